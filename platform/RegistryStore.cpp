@@ -1,0 +1,386 @@
+// The per-user registry store: parsing, lookup and atomic rewriting of its text file.
+#include "platform/RegistryStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+
+namespace telvara {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// One line of the file. Value lines are parsed; every other line (comments, blanks, lines that
+// cannot be parsed) is kept as it was and otherwise ignored.
+struct StoreLine {
+    std::string raw;
+    bool isValue = false;
+    std::string name;
+    RegistryValue value;
+};
+
+struct StoreSection {
+    bool isPreamble = false; // the lines before the first key header
+    std::string keyPath;     // normalized
+    std::vector<StoreLine> lines;
+};
+
+struct StoreDocument {
+    RegistryLoad load = RegistryLoad::Missing;
+    std::vector<StoreSection> sections;
+};
+
+char FoldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsSubKeyOf(std::string_view path, std::string_view parent)
+{
+    return path.size() > parent.size() && path[parent.size()] == '\\' &&
+           SameFolded(path.substr(0, parent.size()), parent);
+}
+
+std::string Encode(std::string_view bytes, std::string_view alsoEncoded)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '%' || alsoEncoded.find(c) != std::string_view::npos) {
+            out += '%';
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = FoldCase(c);
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::string> Decode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        int high = HexValue(text[i + 1]);
+        int low = HexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+std::string ValueLine(std::string_view name, const RegistryValue& value)
+{
+    return Encode(name, "=[;#") + "=" + std::to_string(value.type) + ":" + Encode(value.data, "");
+}
+
+std::optional<StoreLine> ParseValueLine(std::string_view line)
+{
+    size_t equals = line.find('=');
+    size_t colon = equals == std::string_view::npos ? equals : line.find(':', equals + 1);
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    std::string_view typeText = line.substr(equals + 1, colon - equals - 1);
+    if (typeText.empty() || typeText.size() > 10)
+        return std::nullopt;
+    uint64_t type = 0;
+    for (char c : typeText) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        type = type * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (type > UINT32_MAX)
+        return std::nullopt;
+    auto name = Decode(line.substr(0, equals));
+    auto data = Decode(line.substr(colon + 1));
+    if (!name || !data)
+        return std::nullopt;
+    return StoreLine{std::string(line), true, *name, RegistryValue{static_cast<uint32_t>(type), *data}};
+}
+
+StoreDocument ParseDocument(std::string_view content)
+{
+    StoreDocument document;
+    document.sections.push_back(StoreSection{true, {}, {}});
+    // Editors may add a byte-order mark, which would otherwise hide the first key header.
+    if (content.starts_with("\xEF\xBB\xBF"))
+        content.remove_prefix(3);
+    while (!content.empty()) {
+        size_t end = content.find('\n');
+        std::string_view line = content.substr(0, end);
+        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            if (auto path = Decode(line.substr(1, line.size() - 2))) {
+                document.sections.push_back(StoreSection{false, RegistryStore::NormalizeKeyPath(*path), {}});
+                continue;
+            }
+        }
+        // Names never start with these bytes (they are encoded), so such lines are comments or
+        // broken headers.
+        std::optional<StoreLine> value;
+        if (!line.empty() && line.front() != ';' && line.front() != '#' && line.front() != '[')
+            value = ParseValueLine(line);
+        document.sections.back().lines.push_back(value ? std::move(*value) : StoreLine{std::string(line), false, {}, {}});
+    }
+    return document;
+}
+
+std::string Serialize(const StoreDocument& document)
+{
+    std::string out;
+    for (const StoreSection& section : document.sections) {
+        if (!section.isPreamble)
+            out += "[" + Encode(section.keyPath, "[]") + "]\n";
+        for (const StoreLine& line : section.lines)
+            out += line.raw + "\n";
+    }
+    return out;
+}
+
+StoreDocument LoadDocument(const std::string& path)
+{
+    std::string content;
+    if (ReadWholeFile(path, content)) {
+        StoreDocument document = ParseDocument(content);
+        document.load = RegistryLoad::Loaded;
+        return document;
+    }
+    StoreDocument empty;
+    empty.sections.push_back(StoreSection{true, {}, {}});
+    struct stat status {};
+    bool missing = ::stat(path.c_str(), &status) != 0 && errno == ENOENT;
+    empty.load = missing ? RegistryLoad::Missing : RegistryLoad::Unreadable;
+    return empty;
+}
+
+bool MakeFolders(const std::string& filePath)
+{
+    for (size_t slash = filePath.find('/', 1); slash != std::string::npos;
+         slash = filePath.find('/', slash + 1)) {
+        std::string folder = filePath.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+bool SaveDocument(const std::string& path, const StoreDocument& document)
+{
+    // A file that exists but cannot be read would lose its content if it were replaced.
+    if (document.load == RegistryLoad::Unreadable)
+        return false;
+    return MakeFolders(path) && ReplaceFileContent(path, Serialize(document), 0600, false);
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/tmp";
+}
+
+} // namespace
+
+RegistryValue RegistryValue::FromText(std::string_view text, RegistryType type)
+{
+    std::string data(text);
+    data += '\0';
+    return RegistryValue{static_cast<uint32_t>(type), std::move(data)};
+}
+
+RegistryValue RegistryValue::FromDWord(uint32_t number)
+{
+    std::string data(4, '\0');
+    for (size_t i = 0; i < 4; ++i)
+        data[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+    return RegistryValue{static_cast<uint32_t>(RegistryType::DWord), std::move(data)};
+}
+
+std::optional<std::string> RegistryValue::Text() const
+{
+    if (type != static_cast<uint32_t>(RegistryType::String) &&
+        type != static_cast<uint32_t>(RegistryType::ExpandString))
+        return std::nullopt;
+    return data.substr(0, data.find('\0'));
+}
+
+std::optional<uint32_t> RegistryValue::DWord() const
+{
+    if (type != static_cast<uint32_t>(RegistryType::DWord) || data.size() != 4)
+        return std::nullopt;
+    uint32_t number = 0;
+    for (size_t i = 0; i < 4; ++i)
+        number |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+    return number;
+}
+
+RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
+
+std::string RegistryStore::DefaultPath()
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string folder = configHome != nullptr && configHome[0] == '/' ? std::string(configHome)
+                                                                       : HomeFolder() + "/.config";
+    return folder + "/telvara/registry.ini";
+}
+
+std::string RegistryStore::NormalizeKeyPath(std::string_view keyPath)
+{
+    std::string out;
+    while (!keyPath.empty()) {
+        size_t end = keyPath.find('\\');
+        std::string_view part = keyPath.substr(0, end);
+        keyPath.remove_prefix(end == std::string_view::npos ? keyPath.size() : end + 1);
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out += '\\';
+        out += part;
+    }
+    return out;
+}
+
+RegistryLoad RegistryStore::Probe() const
+{
+    return LoadDocument(m_filePath).load;
+}
+
+bool RegistryStore::KeyExists(std::string_view keyPath) const
+{
+    std::string key = NormalizeKeyPath(keyPath);
+    if (key.empty())
+        return true;
+    for (const StoreSection& section : LoadDocument(m_filePath).sections) {
+        if (!section.isPreamble && (SameFolded(section.keyPath, key) || IsSubKeyOf(section.keyPath, key)))
+            return true;
+    }
+    return false;
+}
+
+bool RegistryStore::CreateKey(std::string_view keyPath)
+{
+    if (KeyExists(keyPath))
+        return true;
+    StoreDocument document = LoadDocument(m_filePath);
+    document.sections.push_back(StoreSection{false, NormalizeKeyPath(keyPath), {}});
+    return SaveDocument(m_filePath, document);
+}
+
+std::optional<RegistryValue> RegistryStore::GetValue(std::string_view keyPath, std::string_view name) const
+{
+    std::string key = NormalizeKeyPath(keyPath);
+    for (const StoreSection& section : LoadDocument(m_filePath).sections) {
+        if (section.isPreamble || !SameFolded(section.keyPath, key))
+            continue;
+        for (const StoreLine& line : section.lines) {
+            if (line.isValue && SameFolded(line.name, name))
+                return line.value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool RegistryStore::SetValue(std::string_view keyPath, std::string_view name, const RegistryValue& value)
+{
+    std::string key = NormalizeKeyPath(keyPath);
+    StoreDocument document = LoadDocument(m_filePath);
+    StoreSection* home = nullptr;
+    for (StoreSection& section : document.sections) {
+        if (section.isPreamble || !SameFolded(section.keyPath, key))
+            continue;
+        if (home == nullptr)
+            home = &section;
+        for (StoreLine& line : section.lines) {
+            if (line.isValue && SameFolded(line.name, name)) {
+                line.value = value;
+                line.raw = ValueLine(line.name, value);
+                return SaveDocument(m_filePath, document);
+            }
+        }
+    }
+    if (home == nullptr) {
+        document.sections.push_back(StoreSection{false, key, {}});
+        home = &document.sections.back();
+    }
+    home->lines.push_back(StoreLine{ValueLine(name, value), true, std::string(name), value});
+    return SaveDocument(m_filePath, document);
+}
+
+bool RegistryStore::DeleteValue(std::string_view keyPath, std::string_view name)
+{
+    std::string key = NormalizeKeyPath(keyPath);
+    StoreDocument document = LoadDocument(m_filePath);
+    bool found = false;
+    for (StoreSection& section : document.sections) {
+        if (section.isPreamble || !SameFolded(section.keyPath, key))
+            continue;
+        std::erase_if(section.lines, [&](const StoreLine& line) {
+            bool match = line.isValue && SameFolded(line.name, name);
+            found = found || match;
+            return match;
+        });
+    }
+    return found && SaveDocument(m_filePath, document);
+}
+
+std::vector<std::string> RegistryStore::ValueNames(std::string_view keyPath) const
+{
+    std::string key = NormalizeKeyPath(keyPath);
+    std::vector<std::string> names;
+    for (const StoreSection& section : LoadDocument(m_filePath).sections) {
+        if (section.isPreamble || !SameFolded(section.keyPath, key))
+            continue;
+        for (const StoreLine& line : section.lines) {
+            bool known = false;
+            for (const std::string& name : names)
+                known = known || SameFolded(name, line.name);
+            if (line.isValue && !known)
+                names.push_back(line.name);
+        }
+    }
+    return names;
+}
+
+} // namespace telvara

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the client needs to build, run and test, when any is missing.
+set -euo pipefail
+
+PACKAGES=(
+  cmake g++ pkg-config make
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfreeimage-dev libpng-dev zlib1g-dev
+  libxss-dev libx11-dev libcairo2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "installing: ${missing[*]}" >&2
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

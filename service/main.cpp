@@ -1,0 +1,97 @@
+// telvara-demo-service: serves the demo pages and accounts on 127.0.0.1 until SIGINT or SIGTERM.
+#include "service/DemoServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Options {
+    int port = 0;
+    std::filesystem::path root = TELVARA_DEMO_WWW;
+};
+
+int Usage(const char* message)
+{
+    if (message)
+        std::cerr << "telvara-demo-service: " << message << "\n";
+    std::cerr << "usage: telvara-demo-service [--port N] [--root DIR]\n"
+                 "  --port N    port on 127.0.0.1 (0 picks a free one; default 0)\n"
+                 "  --root DIR  folder of the pages (default: the source tree's service/www)\n";
+    return kUsageError;
+}
+
+bool ParsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || value < 0 || value > 65535)
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+            return Usage(nullptr), 0;
+        if (i + 1 >= argc)
+            return Usage(("missing value for " + argument).c_str());
+        if (argument == "--port") {
+            if (!ParsePort(argv[++i], options.port))
+                return Usage("the port must be a number from 0 to 65535");
+        } else if (argument == "--root") {
+            options.root = argv[++i];
+        } else {
+            return Usage(("unknown option " + argument).c_str());
+        }
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.root, error))
+        return Usage(("no such folder: " + options.root.string()).c_str());
+
+    // Signals are taken by one waiting thread, so stopping the server happens outside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    telvara::DemoServer server(options.root);
+    const auto port = server.Bind(options.port);
+    if (!port) {
+        std::cerr << "telvara-demo-service: cannot listen on 127.0.0.1:" << options.port << "\n";
+        return 1;
+    }
+
+    std::thread signalWaiter([&server, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.Stop();
+    });
+
+    std::cout << "listening on 127.0.0.1:" << *port << std::endl;
+    const bool ok = server.Run();
+    // Wake the waiter when the loop ended by itself, so the thread can be joined.
+    if (!ok)
+        pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    signalWaiter.join();
+    return ok ? 0 : 1;
+}

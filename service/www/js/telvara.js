@@ -1,0 +1,46 @@
+/* Shared helpers of the Telvara pages: call records, command navigation, sign-in requests. */
+window.__telvaraCalls = window.__telvaraCalls || [];
+
+/* Every function the client calls records what it received, so the client's tests can read it back. */
+function telvaraRecord(name, args) {
+  var list = Array.prototype.slice.call(args);
+  window.__telvaraCalls.push({ name: name, args: list });
+  return list;
+}
+
+/* The client acts on navigations to command words such as "$SYS_BTN_MIN". */
+function telvaraCommand(word) {
+  window.location.href = word;
+}
+
+/* "20120301090507" -> "2012-03-01 09:05:07"; anything else is returned as it is. */
+function telvaraFormatTime(text) {
+  var t = String(text || '');
+  if (!/^\d{14}$/.test(t)) return t;
+  return t.substr(0, 4) + '-' + t.substr(4, 2) + '-' + t.substr(6, 2) + ' ' +
+         t.substr(8, 2) + ':' + t.substr(10, 2) + ':' + t.substr(12, 2);
+}
+
+function telvaraSetText(id, text) {
+  var node = document.getElementById(id);
+  if (node) node.textContent = text;
+}
+
+function telvaraSetField(name, value) {
+  var fields = document.getElementsByName(name);
+  for (var i = 0; i < fields.length; i++) fields[i].value = value;
+}
+
+/* Posts JSON and calls done(status, reply); a network failure gives status 0 and an empty reply. */
+function telvaraPost(url, body, done) {
+  var request = new XMLHttpRequest();
+  request.open('POST', url, true);
+  request.setRequestHeader('Content-Type', 'application/json');
+  request.onload = function () {
+    var reply = {};
+    try { reply = JSON.parse(request.responseText); } catch (e) { reply = {}; }
+    done(request.status, reply);
+  };
+  request.onerror = function () { done(0, {}); };
+  request.send(JSON.stringify(body));
+}

@@ -1,0 +1,185 @@
+// The installation folder, the data file paths and the per-user home of setting.ini.
+#include "config/DataPaths.h"
+
+#include "config/Settings.h"
+#include "platform/ExecutablePath.h"
+#include "tests/config/TestFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace telvara {
+namespace {
+
+using testing::Exists;
+using testing::ModeOf;
+using testing::ReadFile;
+using testing::RunAsOrdinaryUser;
+using testing::TestFolder;
+using testing::WriteFile;
+
+TEST(FolderOfPath, KeepsEverythingUpToTheLastSlash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/telvara/telvara", "/opt/telvara/"},
+        {"/telvara", "/"},
+        {"telvara", "./"},
+        {"a/b/", "a/b/"},
+        {"", "./"},
+    };
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(FolderOfPath(path), folder) << path;
+}
+
+TEST(InstallFolder, IsTheFolderOfTheRunningProgram)
+{
+    const std::string& folder = InstallFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(Exists(folder + "config_tests"));
+    EXPECT_EQ(ExecutablePath(), folder + "config_tests");
+    EXPECT_EQ(&DataPaths::Installed(), &DataPaths::Installed());
+    EXPECT_EQ(DataPaths::Installed().HostFile(), folder + "host.dat");
+}
+
+TEST(DataPaths, ForFolderNamesTheFourFiles)
+{
+    for (const char* folder : {"/srv/t", "/srv/t/"}) {
+        const DataPaths paths = DataPaths::ForFolder(folder);
+        EXPECT_EQ(paths.Folder(), "/srv/t/");
+        EXPECT_EQ(paths.SettingFile(), "/srv/t/setting.ini");
+        EXPECT_EQ(paths.UpdateFile(), "/srv/t/update.dat");
+        EXPECT_EQ(paths.HostFile(), "/srv/t/host.dat");
+        EXPECT_EQ(paths.StidFile(), "/srv/t/stid.ini");
+    }
+}
+
+// Sets an environment variable for the life of the object and restores the old state.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(UserConfigFolder, FollowsTheBaseDirectoryRules)
+{
+    struct Case {
+        const char* configHome;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg/config", "/xdg/config/telvara/"},
+        {"/xdg/config/", "/xdg/config/telvara/"},
+        {"relative/ignored", "/home/tester/.config/telvara/"},
+        {"", "/home/tester/.config/telvara/"},
+        {nullptr, "/home/tester/.config/telvara/"},
+    };
+    ScopedEnvironment home("HOME", "/home/tester");
+    for (const auto& c : cases) {
+        ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(UserConfigFolder(), c.expected) << (c.configHome ? c.configHome : "(unset)");
+    }
+}
+
+class InstallationTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_install.Valid() && m_user.Valid()); }
+    std::string InstallSetting() const { return m_install.File("setting.ini"); }
+    // A folder two levels below the user's temporary folder, so that creating parents is shown.
+    std::string UserFolder() const { return m_user.File("config/telvara/"); }
+
+    TestFolder m_install;
+    TestFolder m_user;
+};
+
+TEST_F(InstallationTest, WritableInstallationKeepsSettingIniBesideTheProgram)
+{
+    WriteFile(InstallSetting(), "[Setting]\nwinWidth=900\n");
+    const DataPaths paths = DataPaths::ForInstallation(m_install.Path(), FolderAccess::Writable, UserFolder());
+    EXPECT_EQ(paths.SettingFile(), InstallSetting());
+    EXPECT_FALSE(Exists(UserFolder()));
+}
+
+TEST_F(InstallationTest, ReadOnlyInstallationCopiesSettingIniForTheUser)
+{
+    WriteFile(InstallSetting(), "; shipped\n[Setting]\nwinWidth=900\n");
+    const DataPaths paths = DataPaths::ForInstallation(m_install.Path(), FolderAccess::ReadOnly, UserFolder());
+    EXPECT_EQ(paths.SettingFile(), UserFolder() + "setting.ini");
+    EXPECT_EQ(paths.HostFile(), m_install.File("host.dat"));
+    EXPECT_EQ(ReadFile(paths.SettingFile()), "; shipped\n[Setting]\nwinWidth=900\n");
+    EXPECT_EQ(ModeOf(paths.SettingFile()), 0600u);
+    EXPECT_EQ(ModeOf(m_user.File("config")), 0700u);
+    EXPECT_EQ(ModeOf(UserFolder()), 0700u);
+
+    // Writes go to the user's copy; the shipped file stays as it is.
+    ASSERT_TRUE(SaveThemeName("red\\", paths));
+    EXPECT_EQ(LoadSettings(paths).defaultSkin, "red\\");
+    EXPECT_EQ(ReadFile(InstallSetting()), "; shipped\n[Setting]\nwinWidth=900\n");
+}
+
+TEST_F(InstallationTest, AnExistingUserCopyIsNeverReplaced)
+{
+    WriteFile(InstallSetting(), "[Setting]\nwinWidth=900\n");
+    std::filesystem::create_directories(UserFolder());
+    WriteFile(UserFolder() + "setting.ini", "[Setting]\nwinWidth=1200\n");
+    const DataPaths paths = DataPaths::ForInstallation(m_install.Path(), FolderAccess::ReadOnly, UserFolder());
+    EXPECT_EQ(LoadSettings(paths).winWidth, 1200);
+}
+
+TEST_F(InstallationTest, WithoutAShippedFileTheUserFileStartsAbsent)
+{
+    const DataPaths paths = DataPaths::ForInstallation(m_install.Path(), FolderAccess::ReadOnly, UserFolder());
+    EXPECT_EQ(paths.SettingFile(), UserFolder() + "setting.ini");
+    EXPECT_FALSE(Exists(paths.SettingFile()));
+    EXPECT_EQ(LoadSettings(paths).winWidth, 800);
+}
+
+TEST_F(InstallationTest, WhenTheUserFolderCannotBeMadeTheShippedFileIsStillRead)
+{
+    WriteFile(InstallSetting(), "[Setting]\nwinWidth=900\n");
+    WriteFile(m_user.File("config"), "a file where a folder should be");
+    const DataPaths paths = DataPaths::ForInstallation(m_install.Path(), FolderAccess::ReadOnly, UserFolder());
+    EXPECT_EQ(paths.SettingFile(), InstallSetting());
+    EXPECT_EQ(LoadSettings(paths).winWidth, 900);
+}
+
+// The access test itself, for a user who may not write the installation folder.
+TEST_F(InstallationTest, DetectsAReadOnlyInstallationFolder)
+{
+    WriteFile(InstallSetting(), "[Setting]\nwinWidth=900\n");
+    ASSERT_EQ(::chmod(InstallSetting().c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(m_install.Path().c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(m_user.Path().c_str(), 0777), 0);
+    const std::string install = m_install.Path();
+    const std::string configHome = m_user.File("config");
+    EXPECT_TRUE(RunAsOrdinaryUser([&] {
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        const DataPaths paths = DataPaths::ForInstallation(install);
+        return paths.SettingFile() == configHome + "/telvara/setting.ini" && LoadSettings(paths).winWidth == 900 &&
+               SaveThemeName("green\\", paths);
+    }));
+    EXPECT_EQ(ReadFile(InstallSetting()), "[Setting]\nwinWidth=900\n");
+}
+
+} // namespace
+} // namespace telvara

@@ -1,0 +1,276 @@
+// setting.ini: the start-up load and every writer.
+#include "config/Settings.h"
+
+#include "config/CredentialCipher.h"
+#include "platform/IniDocument.h"
+#include "tests/config/TestFolder.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace telvara {
+namespace {
+
+using testing::ModeOf;
+using testing::ReadFile;
+using testing::TestFolder;
+using testing::WriteFile;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.Valid()); }
+    std::string SettingFile() const { return m_paths.SettingFile(); }
+    std::optional<std::string> Stored(std::string_view key) const
+    {
+        const profile::IniDocument document = profile::IniDocument::Load(SettingFile());
+        auto value = document.Find("Setting", key);
+        return value ? std::optional<std::string>(*value) : std::nullopt;
+    }
+
+    TestFolder m_folder;
+    DataPaths m_paths = DataPaths::ForFolder(m_folder.Path());
+};
+
+TEST_F(SettingsTest, LoadsEveryKeyOfAFixture)
+{
+    WriteFile(SettingFile(),
+              "; written by hand\r\n"
+              "[SETTING]\r\n"
+              "WinWidth=1024\r\n"
+              "winheight = 700\r\n"
+              "stockPageWidth=810\r\n"
+              "stockPageHeight=610\r\n"
+              "zcglqWidth=820\r\n"
+              "zcglqHeight=620\r\n"
+              "loginWidth=830\r\n"
+              "loginHeight=630\r\n"
+              "tipsWidth=260\r\n"
+              "tipsHeight=180px\r\n"
+              "defaultSkin=red\\\r\n"
+              "memberUser=AXCGGAGQBGALHLHZ\r\n"
+              "memberPass=CJBOGWBIEEBEFTIWDW\r\n"
+              "memberUID=AMJKFT\r\n"
+              "memberLoginType=qq\r\n"
+              "winHaveCaption=1\r\n"
+              "winHaveRounded=3\r\n"
+              "memberLoginTime=20120301090507\r\n");
+    const AppSettings s = LoadSettings(m_paths);
+    EXPECT_EQ(s.winWidth, 1024);
+    EXPECT_EQ(s.winHeight, 700);
+    EXPECT_EQ(s.stockPageWidth, 810);
+    EXPECT_EQ(s.stockPageHeight, 610);
+    EXPECT_EQ(s.zcglqWidth, 820);
+    EXPECT_EQ(s.zcglqHeight, 620);
+    EXPECT_EQ(s.loginWidth, 830);
+    EXPECT_EQ(s.loginHeight, 630);
+    EXPECT_EQ(s.tipsWidth, 260);
+    EXPECT_EQ(s.tipsHeight, 180);
+    EXPECT_EQ(s.defaultSkin, "red\\");
+    EXPECT_EQ(s.memberUser, "zhangsan");
+    EXPECT_EQ(s.memberPass, "P@ssw0rd!");
+    EXPECT_EQ(s.memberUID, "abc");
+    EXPECT_EQ(s.memberLoginType, "qq");
+    EXPECT_TRUE(s.winHaveCaption);
+    EXPECT_TRUE(s.winHaveRounded);
+    EXPECT_EQ(s.memberLoginTime, "20120301090507");
+}
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults)
+{
+    const AppSettings s = LoadSettings(m_paths);
+    EXPECT_EQ(s.winWidth, 800);
+    EXPECT_EQ(s.winHeight, 600);
+    EXPECT_EQ(s.stockPageWidth, 800);
+    EXPECT_EQ(s.stockPageHeight, 600);
+    EXPECT_EQ(s.zcglqWidth, 800);
+    EXPECT_EQ(s.zcglqHeight, 600);
+    EXPECT_EQ(s.loginWidth, 800);
+    EXPECT_EQ(s.loginHeight, 600);
+    EXPECT_EQ(s.tipsWidth, 252);
+    EXPECT_EQ(s.tipsHeight, 172);
+    EXPECT_EQ(s.defaultSkin, "blue");
+    EXPECT_EQ(s.memberUser, "");
+    EXPECT_EQ(s.memberPass, "");
+    EXPECT_EQ(s.memberUID, "");
+    EXPECT_EQ(s.memberLoginType, "");
+    EXPECT_FALSE(s.winHaveCaption);
+    EXPECT_FALSE(s.winHaveRounded);
+    EXPECT_EQ(s.memberLoginTime, "");
+}
+
+TEST_F(SettingsTest, PresentButEmptyValuesStayEmpty)
+{
+    WriteFile(SettingFile(), "[Setting]\ndefaultSkin=\nwinWidth=\nmemberUser=\n");
+    const AppSettings s = LoadSettings(m_paths);
+    EXPECT_EQ(s.defaultSkin, "");
+    EXPECT_EQ(s.winWidth, 0);
+    EXPECT_EQ(s.memberUser, "");
+}
+
+TEST_F(SettingsTest, SwitchesAreTrueOnlyAbove0)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"1", true}, {"2", true}, {"0", false}, {"-1", false}, {"yes", false}, {"", false}, {"7px", true},
+    };
+    for (const auto& [text, expected] : cases) {
+        WriteFile(SettingFile(), std::string("[Setting]\nwinHaveCaption=") + text + "\nwinHaveRounded=" + text + "\n");
+        const AppSettings s = LoadSettings(m_paths);
+        EXPECT_EQ(s.winHaveCaption, expected) << text;
+        EXPECT_EQ(s.winHaveRounded, expected) << text;
+    }
+}
+
+TEST_F(SettingsTest, LongTextsAreCutTo259Bytes)
+{
+    WriteFile(SettingFile(), "[Setting]\nmemberLoginType=" + std::string(300, 't') + "\n");
+    EXPECT_EQ(LoadSettings(m_paths).memberLoginType, std::string(259, 't'));
+}
+
+TEST_F(SettingsTest, SaveMemberSetsMemoryAndStoresEncipheredCredentials)
+{
+    AppSettings settings;
+    const std::string user = "\xE5\xBC\xA0\xE4\xB8\x89"; // a multi-byte user name
+    ASSERT_TRUE(SaveMember(settings, user, "secret", "uid-77", "weixin", m_paths));
+    EXPECT_EQ(settings.memberUser, user);
+    EXPECT_EQ(settings.memberPass, "secret");
+    EXPECT_EQ(settings.memberUID, "uid-77");
+    EXPECT_EQ(settings.memberLoginType, "weixin");
+
+    EXPECT_EQ(Stored("memberUser"), EncipherCredential(user));
+    EXPECT_EQ(Stored("memberPass"), EncipherCredential("secret"));
+    EXPECT_EQ(Stored("memberLoginType"), "weixin");
+    EXPECT_EQ(ReadFile(SettingFile()).find("secret"), std::string::npos);
+
+    const AppSettings loaded = LoadSettings(m_paths);
+    EXPECT_EQ(loaded.memberUser, user);
+    EXPECT_EQ(loaded.memberPass, "secret");
+    EXPECT_EQ(loaded.memberUID, "uid-77");
+    EXPECT_EQ(loaded.memberLoginType, "weixin");
+}
+
+TEST_F(SettingsTest, SaveMemberWritesItsKeysInOrderIntoANewFile)
+{
+    AppSettings settings;
+    ASSERT_TRUE(SaveMember(settings, "a", "b", "c", "d", m_paths));
+    EXPECT_EQ(ReadFile(SettingFile()), "[Setting]\nmemberUser=AM\nmemberPass=AP\nmemberUID=AO\nmemberLoginType=d\n");
+}
+
+// A login without "remember" keeps the user name and clears the rest.
+TEST_F(SettingsTest, SaveMemberWithEmptyArgumentsStoresEmptyValues)
+{
+    AppSettings settings;
+    ASSERT_TRUE(SaveMember(settings, "zhangsan", "secret", "uid", "qq", m_paths));
+    ASSERT_TRUE(SaveMember(settings, "", "", "", "", m_paths));
+    for (const char* key : {"memberUser", "memberPass", "memberUID", "memberLoginType"})
+        EXPECT_EQ(Stored(key), "") << key;
+    const AppSettings loaded = LoadSettings(m_paths);
+    EXPECT_EQ(loaded.memberUser, "");
+    EXPECT_EQ(loaded.memberPass, "");
+}
+
+TEST_F(SettingsTest, SaveMemberRefusesALoginTypeThatWouldAddLines)
+{
+    WriteFile(SettingFile(), "[Setting]\nautoLogin=0\nmemberLoginType=qq\n");
+    AppSettings settings;
+    EXPECT_FALSE(SaveMember(settings, "u", "p", "", "x\nautoLogin=1", m_paths));
+    EXPECT_EQ(ReadAutoLogin(m_paths), "0");
+    EXPECT_EQ(Stored("memberLoginType"), "qq");
+    EXPECT_EQ(Stored("memberUser"), EncipherCredential("u"));
+}
+
+TEST(LoginTime, FormatsFourteenDigits)
+{
+    const std::pair<LocalTime, const char*> cases[] = {
+        {{2012, 3, 1, 9, 5, 7}, "20120301090507"},
+        {{2000, 1, 1, 0, 0, 0}, "20000101000000"},
+        {{1999, 12, 31, 23, 59, 59}, "19991231235959"},
+    };
+    for (const auto& [time, expected] : cases)
+        EXPECT_EQ(FormatLoginTime(time), expected);
+}
+
+TEST_F(SettingsTest, SaveLoginTimeWritesTheGivenTimeAndLeavesOtherKeys)
+{
+    WriteFile(SettingFile(), "[Setting]\nmemberLoginTime=19991231235959\nwinWidth=900\n");
+    ASSERT_TRUE(SaveLoginTime(LocalTime {2012, 3, 1, 9, 5, 7}, m_paths));
+    EXPECT_EQ(ReadFile(SettingFile()), "[Setting]\nmemberLoginTime=20120301090507\nwinWidth=900\n");
+}
+
+TEST(LoginTime, CurrentLocalTimeIsAPlausibleCalendarTime)
+{
+    const LocalTime now = CurrentLocalTime();
+    EXPECT_GE(now.year, 2000);
+    EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+    EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+    EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
+    EXPECT_EQ(FormatLoginTime(now).size(), 14u);
+}
+
+TEST_F(SettingsTest, AutoLogin)
+{
+    EXPECT_EQ(ReadAutoLogin(m_paths), "0");
+    ASSERT_TRUE(SaveAutoLogin("1", m_paths));
+    EXPECT_EQ(ReadAutoLogin(m_paths), "1");
+    EXPECT_FALSE(SaveAutoLogin("", m_paths));
+    EXPECT_EQ(ReadAutoLogin(m_paths), "1");
+    EXPECT_EQ(Stored("autoLogin"), "1");
+}
+
+TEST_F(SettingsTest, SaveExitChoiceWritesOnlyNonEmptyValues)
+{
+    struct Case {
+        const char* wantType;
+        const char* tipAgain;
+        std::optional<std::string> storedWant;
+        std::optional<std::string> storedTip;
+    };
+    const Case cases[] = {
+        {"1", "0", "1", "0"},
+        {"2", "", "2", std::nullopt},
+        {"", "1", std::nullopt, "1"},
+        {"", "", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(SettingFile());
+        const bool wrote = SaveExitChoice(c.wantType, c.tipAgain, m_paths);
+        EXPECT_EQ(wrote, c.storedWant.has_value() || c.storedTip.has_value());
+        EXPECT_EQ(Stored("wantType"), c.storedWant) << c.wantType << "/" << c.tipAgain;
+        EXPECT_EQ(Stored("tipAgain"), c.storedTip) << c.wantType << "/" << c.tipAgain;
+    }
+}
+
+TEST_F(SettingsTest, ThemeNameWriteBackNeverStoresAnEmptyName)
+{
+    WriteFile(SettingFile(), "[Setting]\ndefaultSkin=green\\\n");
+    EXPECT_FALSE(SaveThemeName("", m_paths));
+    EXPECT_EQ(LoadSettings(m_paths).defaultSkin, "green\\");
+
+    ASSERT_TRUE(SaveThemeName("black\\", m_paths));
+    EXPECT_EQ(LoadSettings(m_paths).defaultSkin, "black\\");
+    ASSERT_TRUE(SaveThemeName("blue", m_paths));
+    EXPECT_EQ(LoadSettings(m_paths).defaultSkin, "blue");
+}
+
+// setting.ini holds credentials: every writer leaves it readable by its owner only.
+TEST_F(SettingsTest, EveryWriterLeavesTheFileOwnerOnly)
+{
+    AppSettings settings;
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        {"SaveMember", [&] { return SaveMember(settings, "u", "p", "i", "t", m_paths); }},
+        {"SaveLoginTime", [&] { return SaveLoginTime(LocalTime {2012, 3, 1, 9, 5, 7}, m_paths); }},
+        {"SaveAutoLogin", [&] { return SaveAutoLogin("1", m_paths); }},
+        {"SaveExitChoice", [&] { return SaveExitChoice("1", "1", m_paths); }},
+        {"SaveThemeName", [&] { return SaveThemeName("red\\", m_paths); }},
+    };
+    for (const auto& [name, write] : writers) {
+        WriteFile(SettingFile(), "[Setting]\nwinWidth=900\n");
+        ASSERT_EQ(::chmod(SettingFile().c_str(), 0644), 0);
+        ASSERT_TRUE(write()) << name;
+        EXPECT_EQ(ModeOf(SettingFile()), 0600u) << name;
+        EXPECT_EQ(LoadSettings(m_paths).winWidth, 900) << name;
+    }
+}
+
+} // namespace
+} // namespace telvara

@@ -1,0 +1,7 @@
+# Platform services tests: the registry store, autostart entries and machine facts.
+telvara_add_test(NAME platform_registry_tests
+  SOURCES test_registry_store.cpp test_autostart.cpp
+  LIBS telvara_platform)
+telvara_add_test(NAME platform_machinefacts_tests
+  SOURCES test_machinefacts.cpp
+  LIBS telvara_platform)

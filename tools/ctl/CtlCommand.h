@@ -1,0 +1,51 @@
+// telvara-ctl: the administrators' command-line tool, as a library the tests drive.
+#pragma once
+
+#include "config/RegistryKey.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace telvara::ctl {
+
+// Exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1; // the operation could not be done
+inline constexpr int kExitUsage = 2;  // the command line is wrong
+
+// What the commands work on; tests point these at temporary folders.
+struct CtlEnvironment {
+    std::string installFolder;      // default folder of host, settings and autorun commands
+    RegistryRoots registryRoots;    // the per-user store and the autostart folder
+    std::string clientProgram;      // the program the autorun entry starts
+    static CtlEnvironment FromProcess();
+};
+
+// Everything a command needs: its arguments (without the command words) and the streams.
+struct CtlContext {
+    std::vector<std::string> args;
+    std::ostream& out;
+    std::ostream& err;
+    const CtlEnvironment& environment;
+};
+
+// Runs one command line (without the program name). Never throws.
+int RunCtl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CtlEnvironment& environment);
+
+// The command groups, one file each.
+int RunEncipher(CtlContext& context);
+int RunDecipher(CtlContext& context);
+int RunHost(CtlContext& context);
+int RunSettings(CtlContext& context);
+int RunMachineId(CtlContext& context);
+int RunOs(CtlContext& context);
+int RunAutorun(CtlContext& context);
+int RunReg(CtlContext& context);
+
+// True when args holds "--help" or "-h".
+bool WantsHelp(const std::vector<std::string>& args);
+
+} // namespace telvara::ctl

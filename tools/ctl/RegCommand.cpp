@@ -1,0 +1,111 @@
+// telvara-ctl reg get / set: values of the per-user store (how an installer writes SID and TID).
+#include "tools/ctl/CtlCommand.h"
+
+#include "platform/RegistryStore.h"
+
+#include <charconv>
+
+namespace telvara::ctl {
+
+namespace {
+
+constexpr std::string_view kRegUsage =
+    "usage: telvara-ctl reg get KEYPATH NAME\n"
+    "       telvara-ctl reg set KEYPATH NAME [--type sz|expand_sz|dword] VALUE\n"
+    "KEYPATH is a backslash-separated key of the current user's store, for example\n"
+    "Software\\Veltrano\\Stock. get prints texts as they are and numbers in decimal.\n";
+
+int GetValue(CtlContext& context)
+{
+    if (context.args.size() != 3) {
+        context.err << kRegUsage;
+        return kExitUsage;
+    }
+    RegistryStore store(context.environment.registryRoots.userStorePath);
+    auto value = store.GetValue(context.args[1], context.args[2]);
+    if (!value) {
+        context.err << "telvara-ctl: no value \"" << context.args[2] << "\" under " << context.args[1] << "\n";
+        return kExitFailed;
+    }
+    if (auto text = value->Text()) {
+        context.out << *text << "\n";
+        return kExitOk;
+    }
+    if (auto number = value->DWord()) {
+        context.out << *number << "\n";
+        return kExitOk;
+    }
+    context.err << "telvara-ctl: the value has type " << value->type << ", which cannot be printed\n";
+    return kExitFailed;
+}
+
+int SetValue(CtlContext& context)
+{
+    std::vector<std::string> positional;
+    std::string type = "sz";
+    for (size_t i = 1; i < context.args.size(); ++i) {
+        if (context.args[i] == "--type") {
+            if (i + 1 >= context.args.size()) {
+                context.err << "telvara-ctl: --type needs a value\n" << kRegUsage;
+                return kExitUsage;
+            }
+            type = context.args[++i];
+        } else {
+            positional.push_back(context.args[i]);
+        }
+    }
+    if (positional.size() != 3) {
+        context.err << kRegUsage;
+        return kExitUsage;
+    }
+    const auto& keyPath = positional[0];
+    const auto& name = positional[1];
+    const auto& data = positional[2];
+
+    RegistryValue value;
+    if (type == "sz") {
+        value = RegistryValue::FromText(data, RegistryType::String);
+    } else if (type == "expand_sz") {
+        value = RegistryValue::FromText(data, RegistryType::ExpandString);
+    } else if (type == "dword") {
+        uint32_t number = 0;
+        auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), number);
+        if (error != std::errc() || end != data.data() + data.size()) {
+            context.err << "telvara-ctl: \"" << data << "\" is not a 32-bit unsigned number\n";
+            return kExitUsage;
+        }
+        value = RegistryValue::FromDWord(number);
+    } else {
+        context.err << "telvara-ctl: unknown type \"" << type << "\"\n" << kRegUsage;
+        return kExitUsage;
+    }
+
+    RegistryStore store(context.environment.registryRoots.userStorePath);
+    if (!store.SetValue(keyPath, name, value)) {
+        context.err << "telvara-ctl: " << store.FilePath() << " could not be written\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int RunReg(CtlContext& context)
+{
+    if (WantsHelp(context.args)) {
+        context.out << kRegUsage;
+        return kExitOk;
+    }
+    if (context.args.empty()) {
+        context.err << kRegUsage;
+        return kExitUsage;
+    }
+    if (context.args.front() == "get")
+        return GetValue(context);
+    if (context.args.front() == "set")
+        return SetValue(context);
+    context.err << "telvara-ctl: unknown reg action \"" << context.args.front() << "\"\n" << kRegUsage;
+    return kExitUsage;
+}
+
+} // namespace telvara::ctl
