@@ -3,6 +3,7 @@
 
 #include "config/CredentialCipher.h"
 #include "platform/AtomicFile.h"
+#include "platform/posix/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
+
+#include <glib.h>
 
 namespace telvara::ctl {
 namespace {
@@ -31,6 +35,10 @@ protected:
         m_environment.registryRoots.autostartFolder = (m_root / "autostart").string();
         m_environment.registryRoots.autostartWritable = [this](const std::string&) { return m_autostartWritable; };
         m_environment.clientProgram = m_environment.installFolder + "telvara";
+        m_environment.instanceDirectory = (m_root / "run").string();
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all, fs::perm_options::replace);
+        m_environment.sendTimeout = std::chrono::milliseconds(300);
     }
     void TearDown() override { fs::remove_all(m_root); }
 
@@ -213,7 +221,7 @@ TEST_F(CtlTest, AutorunFollowsTheAutostartFolder)
 TEST_F(CtlTest, EveryCommandAnswersHelpAndRefusesBadUsage)
 {
     const std::vector<std::string> commands = {"encipher", "decipher", "host", "settings", "machine-id",
-                                               "os", "autorun", "reg"};
+                                               "os", "autorun", "reg", "send"};
     for (const auto& command : commands) {
         SCOPED_TRACE(command);
         EXPECT_EQ(Run({command, "--help"}), kExitOk);
@@ -244,6 +252,57 @@ TEST_F(CtlTest, MachineCommandsDescribeThisComputer)
 
     ASSERT_EQ(Run({"os"}), kExitOk);
     EXPECT_NE(m_out.str().find("kernel"), std::string::npos) << m_out.str();
+}
+
+TEST_F(CtlTest, SendReachesTheRunningClientOfThisInstallation)
+{
+    auto paths = InstancePathsFor(kClientAppName, m_environment.installFolder, m_environment.instanceDirectory);
+    ASSERT_TRUE(paths);
+    SingleInstance running(*paths);
+    ASSERT_EQ(running.Acquire(), InstanceRole::Primary);
+    std::vector<InstanceMessage> received;
+    ASSERT_TRUE(running.Listen([&](const InstanceMessage& message) { received.push_back(message); }));
+
+    // The tool blocks until the client answers, so the client's loop runs on this thread.
+    auto sendWhileServing = [&](std::vector<std::string> args) {
+        int code = -1;
+        std::thread sender([&] { code = Run(args); });
+        auto deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+        size_t before = received.size();
+        while ((code == -1 || received.size() == before) && g_get_monotonic_time() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            if (code != -1 && code != kExitOk)
+                break;
+            g_usleep(1000);
+        }
+        sender.join();
+        return code;
+    };
+
+    m_environment.sendTimeout = std::chrono::milliseconds(2000);
+    ASSERT_EQ(sendWhileServing({"send", "copydata", "行情 ticker"}), kExitOk) << m_err.str();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].kind, InstanceMessageKind::CopyData);
+    EXPECT_EQ(std::string(received[0].payload.begin(), received[0].payload.end()), "行情 ticker");
+
+    ASSERT_EQ(sendWhileServing({"send", "handoff", "3", "token-42"}), kExitOk) << m_err.str();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].kind, InstanceMessageKind::Handoff);
+    auto record = ParseHandoffRecord(received[1].payload);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, 3);
+    EXPECT_EQ(record->text, "token-42");
+}
+
+TEST_F(CtlTest, SendRefusesBadHandoffsAndReportsAMissingClient)
+{
+    EXPECT_EQ(Run({"send", "copydata", "hello"}), kExitFailed);
+    EXPECT_NE(m_err.str().find("no client"), std::string::npos) << m_err.str();
+    EXPECT_EQ(Run({"send", "handoff", "three", "x"}), kExitUsage);
+    EXPECT_EQ(Run({"send", "handoff", "99999999999", "x"}), kExitUsage);
+    EXPECT_EQ(Run({"send", "handoff", "3", std::string(100, 'x')}), kExitUsage);
+    EXPECT_EQ(Run({"send", "handoff", "3"}), kExitUsage);
+    EXPECT_EQ(Run({"send", "paste", "x"}), kExitUsage);
 }
 
 TEST(CtlProgram, TheBuiltToolRunsAndReportsExitCodes)

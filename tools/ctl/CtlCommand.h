@@ -3,12 +3,17 @@
 
 #include "config/RegistryKey.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace telvara::ctl {
+
+// The application name the running client registers its single instance under.
+inline constexpr std::string_view kClientAppName = "Telvara";
 
 // Exit codes of every command.
 inline constexpr int kExitOk = 0;
@@ -20,6 +25,9 @@ struct CtlEnvironment {
     std::string installFolder;      // default folder of host, settings and autorun commands
     RegistryRoots registryRoots;    // the per-user store and the autostart folder
     std::string clientProgram;      // the program the autorun entry starts
+    // Where the running client's socket is; none: the user's private runtime folder.
+    std::optional<std::string> instanceDirectory;
+    std::chrono::milliseconds sendTimeout{1000};
     static CtlEnvironment FromProcess();
 };
 
@@ -44,6 +52,7 @@ int RunMachineId(CtlContext& context);
 int RunOs(CtlContext& context);
 int RunAutorun(CtlContext& context);
 int RunReg(CtlContext& context);
+int RunSend(CtlContext& context);
 
 // True when args holds "--help" or "-h".
 bool WantsHelp(const std::vector<std::string>& args);

@@ -1,0 +1,43 @@
+// The user-idle calls: idleInit, idleGetLastInputTime, idleTerm, over a replaceable idle source.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace telvara {
+
+// How long the user has not touched keyboard or mouse, in milliseconds.
+class IdleSource {
+ public:
+  virtual ~IdleSource() = default;
+  // None when the source cannot tell right now.
+  virtual std::optional<std::uint32_t> IdleMilliseconds() = 0;
+};
+
+// The X screen-saver extension's idle time, on a display connection of its own.
+class ScreenSaverIdleSource : public IdleSource {
+ public:
+  // Null when there is no display or the server lacks the extension.
+  static std::unique_ptr<ScreenSaverIdleSource> Open();
+  ~ScreenSaverIdleSource() override;
+  std::optional<std::uint32_t> IdleMilliseconds() override;
+
+ private:
+  explicit ScreenSaverIdleSource(void* display) : m_display(display) {}
+  void* m_display;  // Display*
+};
+
+// Makes source the one idleInit takes (tests drive the idle time through it); null returns to
+// the screen-saver extension.
+void SetIdleSource(std::unique_ptr<IdleSource> source);
+
+// Starts idle watching; 0 when no idle source is available (no display or no extension).
+int idleInit(unsigned long threadId);
+// The tick count (GetTickCount scale, 32-bit, wrapping) of the user's last input. Without a
+// working source it is the current tick count, i.e. the user counts as active.
+std::uint32_t idleGetLastInputTime();
+// Ends idle watching and releases the source.
+void idleTerm();
+
+} // namespace telvara
