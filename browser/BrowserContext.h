@@ -1,0 +1,34 @@
+// What every page host's events share: the main page host, the handlers and the rules.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "browser/NavigationFilter.h"
+#include "diag/DebugLog.h"
+#include "platform/webkit/ExternalBrowser.h"
+
+namespace telvara {
+
+class BrowserEventSink;
+class PageCommandHandler;
+class PageReadyHandler;
+class PageWindows;
+
+// One per process, owned by the application and outliving every page host. Pointers may be
+// null until their owners exist; events then skip what needs them.
+struct BrowserContext {
+    std::string installFolder;           // the installation folder, with a trailing '/'
+    NavigationRules rules;
+    BrowserEventSink* mainPageHost = nullptr;
+    PageCommandHandler* commandHandler = nullptr;
+    PageReadyHandler* pageReadyHandler = nullptr;
+    PageWindows* windows = nullptr;
+    // The start-up page's progress display; called only with Progress and ProgressMax above 0.
+    std::function<void(long progress, long progressMax)> startupProgress;
+    ExternalLauncher openOutside = OpenInDefaultBrowser;
+    // Trace lines of the event dispatcher.
+    std::function<void(const std::string&)> trace = [](const std::string& line) { DebugLog(line); };
+};
+
+} // namespace telvara

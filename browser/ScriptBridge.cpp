@@ -1,0 +1,169 @@
+// Script calls and field reads run as function bodies whose arguments are string values.
+#include "browser/ScriptBridge.h"
+
+#include <webkit2/webkit2.h>
+
+#include "browser/BrowserEventSink.h"
+#include "browser/LocalPage.h"
+#include "browser/PageWindows.h"
+#include "platform/webkit/AddressText.h"
+
+namespace telvara {
+
+namespace {
+
+// The body finds the document's window, then the function, and calls it with the arguments
+// telvaraArg0..N. Only those generated names are part of the source; every text is a value.
+std::string CallBody(size_t argumentCount)
+{
+    std::string list;
+    for (size_t i = 0; i < argumentCount; ++i)
+        list += (i == 0 ? "" : ", ") + ("telvaraArg" + std::to_string(i));
+    return "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
+           "if (!w) return false;\n"
+           "const f = w[telvaraFunction];\n"
+           "if (typeof f !== 'function') return false;\n"
+           "f.call(w" + std::string(argumentCount > 0 ? ", " : "") + list + ");\n"
+           "return true;";
+}
+
+constexpr const char* kReadFieldBody =
+    "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
+    "const d = w ? w.document : null;\n"
+    "if (!d) return null;\n"
+    "const all = d.getElementsByTagName('*');\n"
+    "for (let i = 0; i < all.length; ++i) {\n"
+    "  const e = all[i];\n"
+    "  if (e.localName === 'input' && e.namespaceURI === 'http://www.w3.org/1999/xhtml' &&\n"
+    "      e.name === telvaraName)\n"
+    "    return String(e.value);\n"
+    "}\n"
+    "return null;";
+
+constexpr const char* kFrameReachableBody =
+    "const w = window.frames[telvaraFrame];\n"
+    "return !!(w && w.document);";
+
+std::string FrameOf(const DocumentRef* document)
+{
+    return document != nullptr ? document->frameName : std::string();
+}
+
+std::string Tail(const std::string& address)
+{
+    for (const char* folder : {"Z2Urav/html/", "Z2Urav\\html\\"}) {
+        size_t at = address.find(folder);
+        if (at != std::string::npos) {
+            std::string tail = address.substr(at);
+            for (char& c : tail)
+                c = c == '\\' ? '/' : c;
+            return tail;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool ShowLocalPage(const std::string& page, BrowserEventSink& sink)
+{
+    if (WebViewHost* browser = sink.Browser())
+        browser->Navigate(LocalPageAddress(sink.Context().installFolder, page));
+    return true;
+}
+
+bool ShowMainPage(BrowserContext& context, const std::string& address)
+{
+    BrowserEventSink* main = context.mainPageHost;
+    if (main == nullptr || !main->HasDocument())
+        return false;
+    std::string tail = Tail(address);
+    if (tail.empty())
+        return false;
+    if (DecodeAddress(main->Browser()->LocationUrl()).find(tail) != std::string::npos)
+        return false;
+    std::string target = address;
+    for (char& c : target)
+        c = c == '\\' ? '/' : c;
+    return main->Browser()->Navigate(target);
+}
+
+bool CallScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments,
+                const DocumentRef* document)
+{
+    if (!sink.HasDocument())
+        return false;
+    ScriptArguments values{{"telvaraFrame", FrameOf(document)}, {"telvaraFunction", function}};
+    for (size_t i = 0; i < arguments.size(); ++i)
+        values.emplace_back("telvaraArg" + std::to_string(i), arguments[i]);
+    ScriptResult result = sink.Browser()->CallFunction(CallBody(arguments.size()), values);
+    return result.Ok() && result.value == "true";
+}
+
+std::string ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document)
+{
+    if (!sink.HasDocument())
+        return {};
+    ScriptResult result = sink.Browser()->CallFunction(
+        kReadFieldBody, {{"telvaraFrame", FrameOf(document)}, {"telvaraName", name}});
+    return result.Ok() ? result.value : std::string();
+}
+
+std::string ReadPageField(BrowserContext& context, int which, const std::string& name)
+{
+    BrowserEventSink* sink = nullptr;
+    std::optional<DocumentRef> frame;
+    switch (which) {
+    case 0:
+    case 1:
+        if (context.windows != nullptr)
+            sink = context.windows->DialogSink(which == 0 ? DialogPage::Login : DialogPage::Register);
+        break;
+    case 2:
+        sink = context.mainPageHost;
+        break;
+    case 3:
+        frame = InnerFrameDocument(context);
+        if (!frame)
+            return {};
+        sink = context.mainPageHost;
+        break;
+    case 4:
+        if (context.windows != nullptr && context.windows->DialogHasWindow(DialogPage::Tips))
+            sink = context.windows->DialogSink(DialogPage::Tips);
+        break;
+    default:
+        break;
+    }
+    if (sink == nullptr)
+        return {};
+    return ReadFormField(*sink, name, frame ? &*frame : nullptr);
+}
+
+std::optional<DocumentRef> InnerFrameDocument(BrowserContext& context)
+{
+    BrowserEventSink* main = context.mainPageHost;
+    if (main == nullptr || !main->HasDocument())
+        return std::nullopt;
+    ScriptResult result = main->Browser()->CallFunction(kFrameReachableBody, {{"telvaraFrame", kInnerFrameName}});
+    if (!result.Ok() || result.value != "true")
+        return std::nullopt;
+    return DocumentRef{kInnerFrameName};
+}
+
+GtkWidget* FindBrowserServerWindow(GtkWidget* window)
+{
+    GtkWidget* widget = window;
+    while (widget != nullptr) {
+        if (WEBKIT_IS_WEB_VIEW(widget))
+            return widget;
+        if (!GTK_IS_CONTAINER(widget))
+            return nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        widget = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+        g_list_free(children);
+    }
+    return nullptr;
+}
+
+} // namespace telvara

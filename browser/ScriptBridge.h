@@ -1,0 +1,56 @@
+// Native code talking to pages: local pages, script calls, form fields and the inner frame.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/BrowserContext.h"
+
+namespace telvara {
+
+class BrowserEventSink;
+
+// The name of the main page's inner frame.
+inline constexpr const char* kInnerFrameName = "divIframe";
+
+// A document of a page host's page: its own (empty frame name) or that of a named frame,
+// reached from script as window.frames[name].document.
+struct DocumentRef {
+    std::string frameName;
+};
+
+// Navigates the sink's browser to the local page "Z2Urav/html/" + page. Does nothing when the
+// sink has no browser yet; always returns true.
+bool ShowLocalPage(const std::string& page, BrowserEventSink& sink);
+
+// Navigates the main page host to a local page given as a full address, unless the address
+// holds no "Z2Urav/html/" or the main document already shows that page. Needs the main page's
+// document; returns whether it navigated.
+bool ShowMainPage(BrowserContext& context, const std::string& address);
+
+// Calls the page's script function by name with text arguments, in order, as string values
+// (never as script source). False without a document, without such a function, when it throws,
+// or when the page does not answer in time.
+bool CallScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments,
+                const DocumentRef* document = nullptr);
+
+// The value of the first input element (of any type) named name, in document order; select and
+// textarea elements are not fields here. Empty text when there is none or the page cannot be
+// read.
+std::string ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document = nullptr);
+
+// ReadFormField on a page chosen by number: 0 login dialog, 1 registration dialog, 2 main page,
+// 3 the main page's inner frame, 4 the tips pop-up while it has a window. Others: empty text.
+std::string ReadPageField(BrowserContext& context, int which, const std::string& name);
+
+// The main page's inner frame document, when the main page has a document and the frame's
+// document can be reached.
+std::optional<DocumentRef> InnerFrameDocument(BrowserContext& context);
+
+// The widget that shows the page, found from window by stepping to first children: the web view.
+GtkWidget* FindBrowserServerWindow(GtkWidget* window);
+
+} // namespace telvara

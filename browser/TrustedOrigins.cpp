@@ -1,0 +1,89 @@
+// Origin comparison for the command filter.
+#include "browser/TrustedOrigins.h"
+
+#include <glib.h>
+
+namespace telvara {
+
+namespace {
+
+std::string Canonical(const std::string& path)
+{
+    char* canonical = g_canonicalize_filename(path.c_str(), "/");
+    std::string result = canonical;
+    g_free(canonical);
+    return result;
+}
+
+int DefaultPort(const std::string& scheme)
+{
+    if (scheme == "http")
+        return 80;
+    if (scheme == "https")
+        return 443;
+    return -1;
+}
+
+} // namespace
+
+TrustedOrigins::TrustedOrigins(const std::string& installFolder, const std::vector<std::string>& serverLinks)
+{
+    if (!installFolder.empty() && g_path_is_absolute(installFolder.c_str())) {
+        m_localFolder = Canonical(installFolder);
+        if (m_localFolder.back() != '/')
+            m_localFolder += '/';
+    }
+    for (const std::string& link : serverLinks) {
+        Origin origin;
+        if (ParseOrigin(link, origin))
+            m_origins.push_back(origin);
+    }
+}
+
+bool TrustedOrigins::ParseOrigin(const std::string& address, Origin& origin)
+{
+    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (uri == nullptr)
+        return false;
+    const char* scheme = g_uri_get_scheme(uri);
+    const char* host = g_uri_get_host(uri);
+    bool usable = scheme != nullptr && host != nullptr && *host != '\0';
+    if (usable) {
+        origin.scheme = scheme;
+        for (char& c : origin.scheme)
+            c = g_ascii_tolower(c);
+        origin.host = host;
+        for (char& c : origin.host)
+            c = g_ascii_tolower(c);
+        origin.port = g_uri_get_port(uri);
+        if (origin.port < 0)
+            origin.port = DefaultPort(origin.scheme);
+        usable = origin.scheme == "http" || origin.scheme == "https";
+    }
+    g_uri_unref(uri);
+    return usable;
+}
+
+bool TrustedOrigins::IsTrusted(const std::string& pageAddress) const
+{
+    if (g_str_has_prefix(pageAddress.c_str(), "file:")) {
+        if (m_localFolder.empty())
+            return false;
+        char* path = g_filename_from_uri(pageAddress.c_str(), nullptr, nullptr);
+        if (path == nullptr)
+            return false;
+        std::string canonical = Canonical(path);
+        g_free(path);
+        return canonical.compare(0, m_localFolder.size(), m_localFolder) == 0;
+    }
+    Origin origin;
+    if (!ParseOrigin(pageAddress, origin))
+        return false;
+    for (const Origin& trusted : m_origins) {
+        if (trusted == origin)
+            return true;
+    }
+    return false;
+}
+
+} // namespace telvara

@@ -1,0 +1,45 @@
+// The plain window a page's new-window request opens when the client lets it.
+#include "platform/webkit/WebViewState.h"
+
+namespace telvara {
+
+namespace {
+
+constexpr int kPopupWidth = 800;
+constexpr int kPopupHeight = 600;
+
+void OnReadyToShow(WebKitWebView* view, gpointer)
+{
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (GTK_IS_WINDOW(window))
+        gtk_widget_show_all(window);
+}
+
+void OnClose(WebKitWebView* view, gpointer)
+{
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (GTK_IS_WINDOW(window))
+        gtk_widget_destroy(window);
+}
+
+} // namespace
+
+GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
+{
+    GtkWidget* view = related != nullptr ? webkit_web_view_new_with_related_view(related)
+                                         : webkit_web_view_new();
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), kPopupWidth, kPopupHeight);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
+    if (related != nullptr) {
+        // The engine loads the page into the related view and asks for it to be shown.
+        g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReadyToShow), nullptr);
+    } else {
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address.c_str());
+        gtk_widget_show_all(window);
+    }
+    return view;
+}
+
+} // namespace telvara

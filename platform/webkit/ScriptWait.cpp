@@ -1,0 +1,150 @@
+// Synchronous script calls: start the call, then wait in nested main-loop iterations.
+#include "platform/webkit/AddressText.h"
+#include "platform/webkit/WebViewHost.h"
+#include "platform/webkit/WebViewState.h"
+
+namespace telvara {
+
+namespace {
+
+// One call's state, on the heap: the engine's callback and the time-out may arrive after the
+// waiting frame has given up.
+struct PendingScript {
+    bool evaluate = false;
+    bool finished = false;
+    bool timedOut = false;
+    ScriptResult result;
+    GCancellable* cancellable = g_cancellable_new();
+    ~PendingScript() { g_object_unref(cancellable); }
+};
+
+using PendingHandle = std::shared_ptr<PendingScript>;
+
+void ReadValue(JSCValue* value, ScriptResult& result)
+{
+    result.status = ScriptStatus::Ok;
+    if (jsc_value_is_null(value) || jsc_value_is_undefined(value)) {
+        result.isNull = true;
+        return;
+    }
+    char* text = jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)
+                     ? jsc_value_to_string(value)
+                     : jsc_value_to_json(value, 0);
+    if (text != nullptr) {
+        result.value = text;
+        g_free(text);
+    }
+}
+
+void OnScriptFinished(GObject* source, GAsyncResult* asyncResult, gpointer data)
+{
+    std::unique_ptr<PendingHandle> holder(static_cast<PendingHandle*>(data));
+    PendingScript& pending = **holder;
+    GError* error = nullptr;
+    JSCValue* value =
+        pending.evaluate
+            ? webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), asyncResult, &error)
+            : webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), asyncResult, &error);
+    try {
+        if (value != nullptr)
+            ReadValue(value, pending.result);
+        else
+            pending.result.status = ScriptStatus::Failed;
+    } catch (...) {
+        pending.result.status = ScriptStatus::Failed;
+    }
+    if (value != nullptr)
+        g_object_unref(value);
+    if (error != nullptr)
+        g_error_free(error);
+    pending.finished = true;
+}
+
+gboolean OnTimeout(gpointer data)
+{
+    (*static_cast<PendingHandle*>(data))->timedOut = true;
+    return G_SOURCE_REMOVE;
+}
+
+void DeleteHandle(gpointer data)
+{
+    delete static_cast<PendingHandle*>(data);
+}
+
+GVariant* ArgumentDictionary(const ScriptArguments& arguments)
+{
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    for (const auto& [name, value] : arguments) {
+        std::string text = ValidUtf8(value);
+        // A zero byte would end the C string; the page receives the text up to it.
+        g_variant_builder_add(&builder, "{sv}", ValidUtf8(name).c_str(), g_variant_new_string(text.c_str()));
+    }
+    return g_variant_builder_end(&builder);
+}
+
+// Waits until the call finishes, times out, or the view goes away. The state is held so the
+// host may be destroyed by anything that runs meanwhile.
+ScriptResult Wait(const std::shared_ptr<WebViewState>& state, const PendingHandle& pending,
+                  std::chrono::milliseconds timeout)
+{
+    guint timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeout.count()), OnTimeout,
+                                     new PendingHandle(pending), DeleteHandle);
+    ++state->nesting;
+    while (!pending->finished && !pending->timedOut && state->Alive())
+        g_main_context_iteration(nullptr, TRUE);
+    --state->nesting;
+    if (!pending->timedOut)
+        g_source_remove(timer);
+    if (pending->finished)
+        return pending->result;
+    g_cancellable_cancel(pending->cancellable);
+    ScriptResult result;
+    result.status = pending->timedOut && state->Alive() ? ScriptStatus::TimedOut : ScriptStatus::ViewGone;
+    return result;
+}
+
+} // namespace
+
+ScriptResult WebViewHost::CallFunction(const std::string& body, const ScriptArguments& arguments,
+                                       std::chrono::milliseconds timeout)
+{
+    std::shared_ptr<WebViewState> state = m_state;
+    ScriptResult refused;
+    if (!state->Alive()) {
+        refused.status = ScriptStatus::NoView;
+        return refused;
+    }
+    if (state->nesting >= kMaxScriptNesting) {
+        refused.status = ScriptStatus::Refused;
+        return refused;
+    }
+    state->SettleDecisions();
+    auto pending = std::make_shared<PendingScript>();
+    webkit_web_view_call_async_javascript_function(state->view, body.c_str(), -1, ArgumentDictionary(arguments),
+                                                   nullptr, nullptr, pending->cancellable, OnScriptFinished,
+                                                   new PendingHandle(pending));
+    return Wait(state, pending, timeout);
+}
+
+ScriptResult WebViewHost::Evaluate(const std::string& script, std::chrono::milliseconds timeout)
+{
+    std::shared_ptr<WebViewState> state = m_state;
+    ScriptResult refused;
+    if (!state->Alive()) {
+        refused.status = ScriptStatus::NoView;
+        return refused;
+    }
+    if (state->nesting >= kMaxScriptNesting) {
+        refused.status = ScriptStatus::Refused;
+        return refused;
+    }
+    state->SettleDecisions();
+    auto pending = std::make_shared<PendingScript>();
+    pending->evaluate = true;
+    webkit_web_view_evaluate_javascript(state->view, script.c_str(), -1, nullptr, nullptr, pending->cancellable,
+                                        OnScriptFinished, new PendingHandle(pending));
+    return Wait(state, pending, timeout);
+}
+
+} // namespace telvara

@@ -1,0 +1,208 @@
+// The web view host: construction, navigation, the overlay and the state's lifetime.
+#include "platform/webkit/WebViewHost.h"
+
+#include "platform/webkit/ErrorAddress.h"
+#include "platform/webkit/HostUiPolicy.h"
+#include "platform/webkit/WebViewState.h"
+
+namespace telvara {
+
+namespace {
+
+void OnResRequest(WebKitURISchemeRequest* request, gpointer)
+{
+    // The browser's own error addresses show a blank page until the client replaces it.
+    static const char kBlank[] = "<!DOCTYPE html><html><head><title></title></head><body></body></html>";
+    GInputStream* stream = g_memory_input_stream_new_from_data(kBlank, sizeof kBlank - 1, nullptr);
+    webkit_uri_scheme_request_finish(request, stream, sizeof kBlank - 1, "text/html");
+    g_object_unref(stream);
+}
+
+void EnsureErrorScheme()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), "res", OnResRequest,
+                                           nullptr, nullptr);
+}
+
+gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
+{
+    auto* state = static_cast<WebViewState*>(data);
+    try {
+        if (state->painter)
+            state->painter(cr, gtk_widget_get_allocated_width(widget),
+                           gtk_widget_get_allocated_height(widget));
+    } catch (...) {
+        g_warning("the overlay painter failed");
+    }
+    return TRUE;
+}
+
+} // namespace
+
+PendingDecision::~PendingDecision()
+{
+    if (decision != nullptr)
+        g_object_unref(decision);
+}
+
+WebViewState::~WebViewState()
+{
+    if (view != nullptr)
+        g_object_unref(view);
+    if (overlay != nullptr)
+        g_object_unref(overlay);
+}
+
+void WebViewState::Raise(int dispatchId, BrowserEventArgs& args)
+{
+    if (receiver == nullptr || destroyed)
+        return;
+    try {
+        receiver->Invoke(dispatchId, args);
+    } catch (...) {
+        g_warning("browser event %d: the receiver failed", dispatchId);
+    }
+}
+
+void WebViewState::SettleDecisions()
+{
+    for (auto& pending : decisions) {
+        if (!pending->settled) {
+            webkit_policy_decision_ignore(pending->decision);
+            pending->settled = true;
+        }
+    }
+}
+
+WebViewHost::WebViewHost() : m_state(std::make_shared<WebViewState>())
+{
+    EnsureErrorScheme();
+    WebViewState& state = *m_state;
+    state.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    g_object_ref_sink(state.view);
+    WebKitSettings* settings = webkit_web_view_get_settings(state.view);
+    // Local pages read their own frames, and pages may open windows from script; the
+    // navigation filter decides about every one of them.
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+
+    state.overlay = gtk_overlay_new();
+    g_object_ref_sink(state.overlay);
+    gtk_container_add(GTK_CONTAINER(state.overlay), GTK_WIDGET(state.view));
+    state.drawingArea = gtk_drawing_area_new();
+    gtk_widget_set_no_show_all(state.drawingArea, TRUE);
+    g_signal_connect(state.drawingArea, "draw", G_CALLBACK(OnOverlayDraw), &state);
+    gtk_overlay_add_overlay(GTK_OVERLAY(state.overlay), state.drawingArea);
+    gtk_widget_show(GTK_WIDGET(state.view));
+    gtk_widget_show(state.overlay);
+    ConnectViewSignals(state);
+}
+
+WebViewHost::~WebViewHost()
+{
+    WebViewState& state = *m_state;
+    state.receiver = nullptr;
+    bool wasAlive = !state.destroyed;
+    state.destroyed = true;
+    if (state.view != nullptr)
+        g_signal_handlers_disconnect_by_data(state.view, &state);
+    if (state.drawingArea != nullptr)
+        g_signal_handlers_disconnect_by_data(state.drawingArea, &state);
+    // Decisions still being dispatched further up the stack are refused by their handlers.
+    if (wasAlive && state.overlay != nullptr)
+        gtk_widget_destroy(state.overlay);
+    // Wake a script call waiting in the main loop so it sees the host has gone.
+    g_main_context_wakeup(nullptr);
+}
+
+GtkWidget* WebViewHost::Widget() const
+{
+    return m_state->overlay;
+}
+
+GtkWidget* WebViewHost::WebViewWidget() const
+{
+    return m_state->Alive() ? GTK_WIDGET(m_state->view) : nullptr;
+}
+
+bool WebViewHost::HasView() const
+{
+    return m_state->Alive();
+}
+
+void WebViewHost::SetEventReceiver(BrowserEvents* receiver)
+{
+    m_state->receiver = receiver;
+}
+
+bool WebViewHost::Navigate(const std::string& address)
+{
+    WebViewState& state = *m_state;
+    if (!state.Alive())
+        return false;
+    ++state.navigationCount;
+    state.lastRequested = address;
+    webkit_web_view_load_uri(state.view, address.c_str());
+    return true;
+}
+
+std::string WebViewHost::LocationUrl() const
+{
+    const WebViewState& state = *m_state;
+    if (!state.Alive())
+        return {};
+    if (!state.errorLocation.empty())
+        return state.errorLocation;
+    const char* uri = webkit_web_view_get_uri(state.view);
+    return uri != nullptr ? uri : "";
+}
+
+std::string WebViewHost::Title() const
+{
+    if (!m_state->Alive())
+        return {};
+    const char* title = webkit_web_view_get_title(m_state->view);
+    return title != nullptr ? title : "";
+}
+
+bool WebViewHost::IsBusy() const
+{
+    return m_state->Alive() && webkit_web_view_is_loading(m_state->view);
+}
+
+int WebViewHost::ReadyState() const
+{
+    return IsBusy() ? kReadyStateLoading : kReadyStateComplete;
+}
+
+void WebViewHost::InstallUiPolicy()
+{
+    if (m_state->Alive())
+        InstallHostUiPolicy(GTK_WIDGET(m_state->view));
+}
+
+void WebViewHost::SetOverlayPainter(std::function<void(cairo_t*, int, int)> painter)
+{
+    m_state->painter = std::move(painter);
+    if (m_state->drawingArea != nullptr && !m_state->destroyed)
+        gtk_widget_queue_draw(m_state->drawingArea);
+}
+
+void WebViewHost::ShowOverlay(bool shown)
+{
+    if (m_state->destroyed || m_state->drawingArea == nullptr)
+        return;
+    gtk_widget_set_visible(m_state->drawingArea, shown ? TRUE : FALSE);
+}
+
+bool WebViewHost::IsOverlayShown() const
+{
+    return !m_state->destroyed && m_state->drawingArea != nullptr &&
+           gtk_widget_get_visible(m_state->drawingArea);
+}
+
+} // namespace telvara

@@ -1,0 +1,78 @@
+// A page host's browser: one web view inside an overlay, raising the browser events.
+#pragma once
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/webkit/BrowserEvents.h"
+#include "platform/webkit/ScriptResult.h"
+
+namespace telvara {
+
+struct WebViewState;
+
+// Owns a GtkOverlay holding one WebKitWebView and a drawing area above it (the waiting box).
+// Any window embeds Widget(). Events go to the receiver set with SetEventReceiver:
+// BeforeNavigate2 for every navigation a page or the client starts (cancel refuses it),
+// NewWindow2 before a page opens a window, NavigateComplete2 when a load commits,
+// DocumentComplete when a top-level document has finished, TitleChange, ProgressChange,
+// DownloadBegin when a load starts, and NavigateError when a top-level load fails or its
+// main resource answers with an HTTP error status. After NavigateError (unless cancelled) the
+// host goes to its own error address under kErrorPageBase, never showing the engine's page.
+//
+// Script calls are synchronous: they wait for the page's answer in nested main-loop iterations,
+// so anything may run meanwhile, including the destruction of this host. A call made while a
+// BeforeNavigate2 is being decided settles that navigation as refused first: the page would
+// otherwise wait for the decision while the client waits for the page.
+class WebViewHost {
+public:
+    WebViewHost();
+    ~WebViewHost();
+    WebViewHost(const WebViewHost&) = delete;
+    WebViewHost& operator=(const WebViewHost&) = delete;
+
+    // The widget to embed (the overlay). Owned by the host; destroyed with it.
+    GtkWidget* Widget() const;
+    // The web view widget itself, or null once it has been destroyed.
+    GtkWidget* WebViewWidget() const;
+    bool HasView() const;
+
+    // Events go to receiver from now on; null stops them.
+    void SetEventReceiver(BrowserEvents* receiver);
+
+    // Starts a navigation; false when there is no view. A navigation started while a
+    // BeforeNavigate2 is being decided replaces the one being decided.
+    bool Navigate(const std::string& address);
+    // The current location: the engine's address, or the error address while the host shows
+    // its error page.
+    std::string LocationUrl() const;
+    std::string Title() const;
+    bool IsBusy() const;
+    int ReadyState() const;
+
+    // No context menu; Ctrl+N, Ctrl+P, Ctrl+A and Ctrl+F are eaten.
+    void InstallUiPolicy();
+
+    // The drawing area above the view: painter draws it; ShowOverlay shows or hides it.
+    void SetOverlayPainter(std::function<void(cairo_t*, int width, int height)> painter);
+    void ShowOverlay(bool shown);
+    bool IsOverlayShown() const;
+
+    // Runs body as the body of an async function whose parameters are the named arguments (all
+    // strings), and waits for its result.
+    ScriptResult CallFunction(const std::string& body, const ScriptArguments& arguments,
+                              std::chrono::milliseconds timeout = kDefaultScriptTimeout);
+    // Evaluates script text and waits for its result.
+    ScriptResult Evaluate(const std::string& script,
+                          std::chrono::milliseconds timeout = kDefaultScriptTimeout);
+
+private:
+    std::shared_ptr<WebViewState> m_state;
+};
+
+} // namespace telvara

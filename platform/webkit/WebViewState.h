@@ -1,0 +1,61 @@
+// The state a web view host shares with its signal handlers and waiting script calls.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/webkit/BrowserEvents.h"
+
+namespace telvara {
+
+// A navigation whose BeforeNavigate2 is being dispatched; held until it is decided.
+struct PendingDecision {
+    WebKitPolicyDecision* decision = nullptr; // referenced
+    bool settled = false;
+    ~PendingDecision();
+};
+
+// Lives on the heap, shared by the host, its signal handlers and every waiting call, so a
+// host destroyed inside a nested wait leaves nothing dangling.
+struct WebViewState : std::enable_shared_from_this<WebViewState> {
+    GtkWidget* overlay = nullptr;     // referenced
+    GtkWidget* drawingArea = nullptr; // owned by overlay
+    WebKitWebView* view = nullptr;    // referenced
+    bool destroyed = false;           // the host or the view has gone
+    BrowserEvents* receiver = nullptr;
+    std::function<void(cairo_t*, int, int)> painter;
+
+    int nesting = 0;                  // script calls waiting inside each other
+    std::vector<std::shared_ptr<PendingDecision>> decisions;
+    unsigned navigationCount = 0;     // navigations started through the host
+    std::string lastRequested;
+
+    std::string errorLocation;        // the error address while the host shows it
+    std::optional<std::string> pendingErrorPage;
+    int pendingStatus = 0;
+    bool loadFailed = false;
+    std::string failedAddress;
+    std::string approvedNewWindow;    // address of a new-window navigation already approved
+
+    ~WebViewState();
+
+    // Hands an event to the receiver; exceptions stop here so none crosses into GTK.
+    void Raise(int dispatchId, BrowserEventArgs& args);
+    // Refuses every navigation still being decided (before the client waits on the page).
+    void SettleDecisions();
+    bool Alive() const { return !destroyed && view != nullptr; }
+};
+
+// Connects the web view's signals to the state's handlers.
+void ConnectViewSignals(WebViewState& state);
+
+// Opens a window for a page's new-window request: related to view when given, else loading
+// address on its own.
+GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address);
+
+} // namespace telvara

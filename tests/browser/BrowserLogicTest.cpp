@@ -1,0 +1,330 @@
+// Display-free tests of the browser host's rules: error texts, filter, origins, addresses, events.
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/BrowserEventSink.h"
+#include "browser/DrawTextBox.h"
+#include "browser/ErrorText.h"
+#include "browser/KnownPage.h"
+#include "browser/LocalPage.h"
+#include "browser/NavigationFilter.h"
+#include "browser/TrustedOrigins.h"
+#include "platform/webkit/AddressText.h"
+#include "platform/webkit/ErrorAddress.h"
+#include "platform/webkit/ExternalBrowser.h"
+#include "platform/webkit/HostUiPolicy.h"
+#include "tests/browser/BrowserTestSupport.h"
+
+namespace telvara {
+namespace {
+
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+TEST(ErrorTextForUrl, MapsLocationsAndTitlesToMessages)
+{
+    const TextCase cases[] = {
+        {"res://browser/dnserror.htm", "无法显示该功能页(找不到服务器或发生 DNS 错误)"},
+        {"RES://BROWSER/DNSERROR.HTM", "无法显示该功能页(找不到服务器或发生 DNS 错误)"},
+        {"res://browser/navcancl.htm", "不能链接到您请求的功能页。可能暂时不可用。"},
+        {"res://browser/http_404.htm", "未找到(您要查看的功能页可能已被删除、名称已被更改，或者暂时不可用。)"},
+        {"res://browser/servbusy.htm", "服务器太忙(由于当前访问量很大，您要查看的功能页现在不能传送。)"},
+        {"res://x/printnf.htm", "打印错误"},
+        {"res://x/printerr.htm", "打印错误"},
+        {"该页无法显示", "在您没有连接到 Internet 时不能显示此页。"},
+        {"res://x/blank.htm", "blank"},
+        // The first key of the table wins, not the first in the text.
+        {"res://x/dnserror.htm#navcancl.htm", "不能链接到您请求的功能页。可能暂时不可用。"},
+        // No key: the lower-cased input itself; multi-byte text is untouched.
+        {"HTTP://Host/页面", "http://host/页面"},
+        {"", ""},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(ErrorTextForUrl(c.input), c.expected) << c.input;
+    EXPECT_TRUE(ErrorTextForUrl("res://x/http_gen.htm").starts_with("http 405 - "));
+}
+
+TEST(IsErrorTitle, MatchesTheErrorWordsCaseSensitively)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"Not Found", true}, {"not found", false}, {"页面找不到了", true}, {"发生错误", true},
+        {"无法访问", true},  {"Index", false},     {"", false},
+    };
+    for (const auto& [title, expected] : cases)
+        EXPECT_EQ(IsErrorTitle(title), expected) << title;
+}
+
+TEST(IsKnownPage, IsAPlainSubstringTest)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"VX Index", true}, {"Dummy", false}, {"MyPage", true}, {"Amy", false}, {"index", false},
+        {"NewsDetail 1", true}, {"", false},
+    };
+    for (const auto& [title, expected] : cases)
+        EXPECT_EQ(IsKnownPage(title), expected) << title;
+    // "Dummy" holds "my", not "My": the test is case-sensitive.
+}
+
+TEST(LocalPage, EncodesTheFolderAndKeepsThePageQuery)
+{
+    EXPECT_EQ(LocalPageAddress("/opt/telvara/", "StartApp.html"), "file:///opt/telvara/Z2Urav/html/StartApp.html");
+    EXPECT_EQ(LocalPageAddress("/opt/telvara", "a.html?C=x"), "file:///opt/telvara/Z2Urav/html/a.html?C=x");
+    EXPECT_EQ(LocalPageAddress("/home/u/我的 程序/", "i.html"),
+              "file:///home/u/%E6%88%91%E7%9A%84%20%E7%A8%8B%E5%BA%8F/Z2Urav/html/i.html");
+}
+
+TEST(LocalPage, ErrorPageQueryCarriesAnyMessageIntact)
+{
+    const std::string messages[] = {
+        "无法显示该功能页(找不到服务器或发生 DNS 错误)",
+        "http://x/<img src=x onerror=alert(1)>",
+        "a&b=c#d+e f%20g?",
+        "",
+    };
+    for (const std::string& message : messages) {
+        std::string page = ErrorPageName(ErrorPageSize::Full, message);
+        ASSERT_TRUE(page.starts_with("404Error.html?C=")) << page;
+        std::string query = page.substr(16);
+        EXPECT_EQ(query.find_first_of("<>&#+ ?=\"'"), std::string::npos) << query;
+        EXPECT_EQ(test::ErrorPageMessage(page), message);
+    }
+    EXPECT_TRUE(ErrorPageName(ErrorPageSize::Small, "x").starts_with("404SmallError.html?C="));
+}
+
+TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
+{
+    TrustedOrigins trusted("/opt/telvara/", {"http://www.service.example/index.aspx",
+                                             "http://login.service.example:8080/login.aspx", "not a link"});
+    const std::pair<std::string, bool> cases[] = {
+        {"file:///opt/telvara/Z2Urav/html/index.html", true},
+        {"file:///opt/telvara/Z2Urav/html/../../telvara/x.html", true},
+        {"file:///opt/telvara/../other/x.html", false},
+        {"file:///opt/telvara-evil/x.html", false},
+        {"file:///tmp/x.html", false},
+        {"http://www.service.example/other/page.aspx?a=1", true},
+        {"http://WWW.Service.Example:80/", true},
+        {"http://www.service.example:81/", false},
+        {"https://www.service.example/", false},
+        {"http://login.service.example:8080/x", true},
+        {"http://login.service.example/x", false},
+        {"http://www.service.example@evil.example/", false},
+        {"http://evil.example/?www.service.example", false},
+        {"about:blank", false},
+        {"", false},
+        {"res://browser/dnserror.htm", false},
+    };
+    for (const auto& [page, expected] : cases)
+        EXPECT_EQ(trusted.IsTrusted(page), expected) << page;
+}
+
+TEST(TrustedOrigins, WithoutAFolderNoLocalPageIsTrusted)
+{
+    TrustedOrigins trusted("", {});
+    EXPECT_FALSE(trusted.IsTrusted("file:///x.html"));
+    EXPECT_FALSE(trusted.IsTrusted("file:///"));
+}
+
+TEST(FilterNavigation, TestsInOrderFirstMatchDecides)
+{
+    NavigationRules rules;
+    rules.trustedOrigins = TrustedOrigins("/opt/t/", {"http://home.example/"});
+    const std::string trustedPage = "http://home.example/index.html";
+    const std::string otherPage = "http://other.example/";
+    struct Case {
+        std::string address;
+        std::string source;
+        NavigationVerdict expected;
+    };
+    const Case cases[] = {
+        {"res://browser/dnserror.htm", trustedPage, NavigationVerdict::ShowErrorPage},
+        {"res://browser/x.htm?download.telvara.localhost", trustedPage, NavigationVerdict::ShowErrorPage},
+        {"https://download.telvara.localhost/setup.exe", trustedPage, NavigationVerdict::OpenOutside},
+        {"http://download.telvara.localhost/$LOGIN_OK", otherPage, NavigationVerdict::OpenOutside},
+        {"https://home.example/$LOGIN_OK", trustedPage, NavigationVerdict::Cancel},
+        {"http://home.example/me/profile", trustedPage, NavigationVerdict::Cancel},
+        {"http://home.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Candidate},
+        {"file:///opt/t/Z2Urav/html/$LOGIN_OK", "file:///opt/t/Z2Urav/html/login.html", NavigationVerdict::Candidate},
+        {"http://home.example/$SYS_BTN_CLOSE", otherPage, NavigationVerdict::Untrusted},
+        {"app:link1", otherPage, NavigationVerdict::Untrusted},
+        {"http://anything.example/page.html", otherPage, NavigationVerdict::Candidate},
+        {"HTTPS://home.example/", trustedPage, NavigationVerdict::Candidate},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterNavigation(c.address, c.source, rules), c.expected) << c.address << " from " << c.source;
+}
+
+TEST(ErrorAddress, StatusesMapToTheBrowserErrorPages)
+{
+    const std::pair<unsigned, std::optional<std::string>> cases[] = {
+        {400, "http_400.htm"}, {403, "http_403.htm"}, {404, "http_404.htm"}, {405, "http_gen.htm"},
+        {406, "http_406.htm"}, {410, "http_410.htm"}, {500, "http_500.htm"}, {501, "http_501.htm"},
+        {503, "servbusy.htm"}, {200, std::nullopt}, {302, std::nullopt},   {418, std::nullopt},
+    };
+    for (const auto& [status, page] : cases)
+        EXPECT_EQ(ErrorPageForStatus(status), page) << status;
+    EXPECT_EQ(ErrorAddress("dnserror.htm"), "res://browser/dnserror.htm");
+    // Every page name the host produces has a message in the error table.
+    for (const auto& [status, page] : cases) {
+        if (page) {
+            EXPECT_NE(ErrorTextForUrl(ErrorAddress(*page)), ErrorAddress(*page)) << *page;
+        }
+    }
+}
+
+TEST(ErrorAddress, LoadFailuresMapByKind)
+{
+    struct Case {
+        GQuark domain;
+        int code;
+        std::optional<std::string> page;
+    };
+    const Case cases[] = {
+        {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "dnserror.htm"},
+        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "dnserror.htm"},
+        {G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "http_404.htm"},
+        {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "navcancl.htm"},
+        {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, "offcancl.htm"},
+        {G_IO_ERROR, G_IO_ERROR_CANCELLED, std::nullopt},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, std::nullopt},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, std::nullopt},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, "http_404.htm"},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, std::nullopt},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, "navcancl.htm"},
+    };
+    for (const Case& c : cases) {
+        GError* error = g_error_new_literal(c.domain, c.code, "failure");
+        EXPECT_EQ(ErrorPageForLoadError(error), c.page) << g_quark_to_string(c.domain) << " " << c.code;
+        g_error_free(error);
+    }
+    EXPECT_EQ(ErrorPageForLoadError(nullptr), std::nullopt);
+}
+
+TEST(AddressText, DecodesOnlyWhatStaysText)
+{
+    EXPECT_EQ(DecodeAddress("http://h/a%20b/$LOGIN_OK?x=%E4%B8%AD"), "http://h/a b/$LOGIN_OK?x=中");
+    EXPECT_EQ(DecodeAddress("http://h/%00x"), "http://h/%00x");
+    EXPECT_EQ(DecodeAddress("http://h/%FF"), "http://h/%FF");
+    EXPECT_EQ(DecodeAddress("http://h/%zz"), "http://h/%zz");
+    EXPECT_EQ(ValidUtf8("ok 中"), "ok 中");
+    EXPECT_TRUE(g_utf8_validate(ValidUtf8("bad \xFF\xFE end").c_str(), -1, nullptr));
+}
+
+TEST(ExternalBrowser, OnlyHttpAndHttpsLeaveTheClient)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"http://download.telvara.localhost/a.exe", true}, {"HTTPS://download.telvara.localhost/", true},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"-h", false},
+        {"http://x/\nrm", false},    {"", false},
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ(IsOpenableOutside(address), expected) << address;
+    EXPECT_FALSE(OpenInDefaultBrowser("file:///etc/passwd"));
+}
+
+TEST(HostUiPolicy, EatsOnlyCtrlNPAF)
+{
+    const auto ctrl = GDK_CONTROL_MASK;
+    const auto none = static_cast<GdkModifierType>(0);
+    const std::tuple<guint, GdkModifierType, bool> cases[] = {
+        {GDK_KEY_n, ctrl, true},  {GDK_KEY_N, ctrl, true},  {GDK_KEY_p, ctrl, true}, {GDK_KEY_A, ctrl, true},
+        {GDK_KEY_f, ctrl, true},  {GDK_KEY_c, ctrl, false}, {GDK_KEY_v, ctrl, false},
+        {GDK_KEY_n, none, false}, {GDK_KEY_F5, ctrl, false},
+    };
+    for (const auto& [key, state, expected] : cases)
+        EXPECT_EQ(IsEatenAccelerator(key, state), expected) << key;
+}
+
+TEST(WrapTextBoxLines, BreaksAtTheWidthNeverInsideACharacter)
+{
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"请稍候...", 40, "请稍候..."},
+        {"ab||cd", 40, "ab\r\ncd"},
+        {"abcdef", 4, "abcd\r\nef"},
+        {"ab\r\ncdef", 4, "ab\r\ncdef"},
+        // Wide characters take two columns and move whole to the next line.
+        {"a请稍候", 4, "a请\r\n稍候"},
+        {"", 4, ""},
+    };
+    for (const auto& [text, width, expected] : cases)
+        EXPECT_EQ(WrapTextBoxLines(text, width), expected) << text;
+}
+
+// The dispatcher on a sink without a browser: what it logs and passes on.
+class DispatcherTest : public ::testing::Test {
+protected:
+    DispatcherTest()
+    {
+        context.trace = [this](const std::string& line) { trace.push_back(line); };
+        context.startupProgress = [this](long progress, long progressMax) {
+            progressCalls.emplace_back(progress, progressMax);
+        };
+    }
+    BrowserContext context;
+    BrowserEventSink sink{context};
+    std::vector<std::string> trace;
+    std::vector<std::pair<long, long>> progressCalls;
+};
+
+TEST_F(DispatcherTest, ProgressChangeWithoutProgressChangesNothing)
+{
+    struct Case {
+        std::optional<long> progress;
+        std::optional<long> progressMax;
+        std::vector<std::string> trace;
+        bool reachesDisplay;
+    };
+    const Case cases[] = {
+        {0, 100, {}, false},
+        {50, 100, {"ProgressChange: Progress = 50, ProgressMax = 100"}, true},
+        {100, 100, {"ProgressChange: Progress = 100, ProgressMax = 100"}, true},
+        {5, 0, {}, false},
+        {-1, 100, {}, false},
+        {std::nullopt, std::nullopt, {"NULL"}, false},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        progressCalls.clear();
+        BrowserEventArgs args;
+        args.progress = c.progress;
+        args.progressMax = c.progressMax;
+        sink.Invoke(DispId::ProgressChange, args);
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_EQ(progressCalls.size(), c.reachesDisplay ? 1u : 0u);
+    }
+}
+
+TEST_F(DispatcherTest, LogsEventsAsTheyCome)
+{
+    BrowserEventArgs none;
+    sink.Invoke(DispId::DownloadBegin, none);
+    sink.Invoke(DispId::TitleChange, none);
+    sink.Invoke(DispId::BeforeNavigate2, none);
+    sink.Invoke(DispId::StatusTextChange, none);
+    sink.Invoke(4242, none);
+    EXPECT_EQ(trace, (std::vector<std::string>{"DownloadBegin", "TitleChange: NULL", "NULL", "", "Unknown Event4242"}));
+    EXPECT_FALSE(none.cancel);
+}
+
+TEST_F(DispatcherTest, NewWindowWhileNotCompleteIsCancelled)
+{
+    BrowserEventArgs args;
+    args.url = "http://x/";
+    sink.Invoke(DispId::NewWindow2, args);
+    EXPECT_TRUE(args.cancel);
+}
+
+TEST_F(DispatcherTest, CommandFromAnUntrustedPageNeverReachesTheHandler)
+{
+    test::FakeCommandHandler handler;
+    context.commandHandler = &handler;
+    BrowserEventArgs args;
+    args.url = "http://x/$SYS_BTN_CLOSE";
+    sink.Invoke(DispId::BeforeNavigate2, args);
+    EXPECT_TRUE(args.cancel);
+    EXPECT_TRUE(handler.addresses.empty());
+}
+
+} // namespace
+} // namespace telvara

@@ -1,0 +1,144 @@
+// A real web view on served and local pages: events, the navigation filter and page readiness.
+#include "browser/ScriptBridge.h"
+#include "tests/browser/ViewFixture.h"
+
+namespace telvara::test {
+namespace {
+
+std::string LinkPage(const std::string& href, const std::string& extra = "")
+{
+    return "<html><head><title>Index</title><meta charset='utf-8'></head><body>"
+           "<a id='go' href='" + href + "'>go</a>" + extra + "</body></html>";
+}
+
+using PageHostTest = ViewTest;
+
+TEST_F(PageHostTest, CommandCancelsTheNavigationAndReachesTheHandlerOnce)
+{
+    server.Add("/home.html", LinkPage("$LOGIN_OK", "<input type='hidden' name='hidUserName' value='张三'>"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    std::string readInside;
+    commands.onCommand = [&](const std::string&) { readInside = ReadPageField(context, 2, "hidUserName"); };
+    size_t readyBefore = ready.ready.size();
+
+    Eval(*main, "document.getElementById('go').click()");
+    ASSERT_TRUE(RunUntil([&] { return !commands.taken.empty(); }));
+    RunFor(std::chrono::milliseconds(300));
+
+    ASSERT_EQ(commands.taken.size(), 1u);
+    EXPECT_EQ(commands.taken[0], server.Url("/$LOGIN_OK"));
+    // The handler could read the page's fields while the navigation was being decided.
+    EXPECT_EQ(readInside, "张三");
+    EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
+    EXPECT_EQ(ready.ready.size(), readyBefore);
+}
+
+TEST_F(PageHostTest, HttpsAndMeAddressesAreCancelledWithoutReachingTheHandler)
+{
+    server.Add("/home.html", LinkPage("#"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    const std::string cases[] = {"https://127.0.0.1:" + std::to_string(RefusedPort()) + "/$LOGIN_OK",
+                                 server.Url("/me/account.html")};
+    for (const std::string& address : cases) {
+        commands.taken.clear();
+        Eval(*main, "location.href = '" + address + "'");
+        ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + address); })) << address;
+        RunFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(commands.taken.empty()) << address;
+        EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html")) << address;
+    }
+}
+
+TEST_F(PageHostTest, DownloadHostOpensOutsideTheClient)
+{
+    server.Add("/home.html", LinkPage("#"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    const std::string cases[] = {"http://download.telvara.localhost/setup%20v2.exe?for=%E4%B8%AD",
+                                 "https://download.telvara.localhost/setup.exe"};
+    for (const std::string& address : cases) {
+        launched.clear();
+        Eval(*main, "location.href = '" + address + "'");
+        ASSERT_TRUE(RunUntil([&] { return !launched.empty(); })) << address;
+        RunFor(std::chrono::milliseconds(100));
+        // One argument: the address exactly as the page gave it.
+        EXPECT_EQ(launched, std::vector<std::string>{address});
+        EXPECT_TRUE(commands.taken.empty());
+        EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
+    }
+}
+
+TEST_F(PageHostTest, CommandFromAnUntrustedOriginIsRefused)
+{
+    PageServer other;
+    other.Add("/page.html", LinkPage("$SYS_BTN_CLOSE"));
+    ASSERT_TRUE(Open(*main, other.Url("/page.html")));
+    Eval(*main, "document.getElementById('go').click()");
+    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + other.Url("/$SYS_BTN_CLOSE")); }));
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(commands.taken.empty());
+    EXPECT_EQ(main->Browser().LocationUrl(), other.Url("/page.html"));
+    // Ordinary links of the same page still work.
+    Eval(*main, "location.href = '" + other.Url("/page.html?next") + "'");
+    EXPECT_TRUE(RunUntil([&] { return main->Browser().LocationUrl() == other.Url("/page.html?next"); }));
+}
+
+TEST_F(PageHostTest, CommandFromALocalPageOfTheInstallationIsAccepted)
+{
+    install.AddPage("local.html", LinkPage("$SYS_BTN_MIN"));
+    ASSERT_TRUE(Open(*main, install.PageUrl("local.html")));
+    Eval(*main, "document.getElementById('go').click()");
+    ASSERT_TRUE(RunUntil([&] { return !commands.taken.empty(); }));
+    EXPECT_NE(commands.taken[0].find("$SYS_BTN_MIN"), std::string::npos);
+    // Local pages are not announced as ready.
+    EXPECT_TRUE(ready.ready.empty());
+}
+
+TEST_F(PageHostTest, ScriptOpenedWindowGoesThroughTheFilter)
+{
+    server.Add("/home.html", LinkPage("#"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    Eval(*main, "window.open('$SYS_BTN_HELP')");
+    ASSERT_TRUE(RunUntil([&] { return !commands.taken.empty(); }));
+    EXPECT_EQ(commands.taken[0], server.Url("/$SYS_BTN_HELP"));
+}
+
+TEST_F(PageHostTest, OpeningAPageAnnouncesOnlyThePageAsReady)
+{
+    server.Add("/home.html", LinkPage("#"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    RunFor(std::chrono::milliseconds(200));
+    // The blank page opened first is not a completed document of its own.
+    ASSERT_EQ(ready.ready.size(), 1u);
+    EXPECT_EQ(ready.ready[0], &main->Sink());
+    EXPECT_EQ(ready.locations[0], server.Url("/home.html"));
+}
+
+TEST_F(PageHostTest, FailingSubFramesDoNotCompleteThePage)
+{
+    std::string frames = "<iframe src='http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x.html'></iframe>"
+                         "<iframe src='/missing.html'></iframe><iframe src='/ok.html'></iframe>";
+    server.Add("/home.html", LinkPage("#", frames));
+    server.Add("/ok.html", "<html><body>ok</body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    RunFor(std::chrono::milliseconds(800));
+    EXPECT_EQ(ready.ready.size(), 1u);
+    EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
+    EXPECT_FALSE(Traced("==========================NavigateError: "));
+}
+
+TEST_F(PageHostTest, WaitingBoxCoversThePageUntilItIsShown)
+{
+    server.Add("/home.html", LinkPage("#"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    EXPECT_TRUE(main->Browser().IsOverlayShown());
+    EXPECT_FALSE(main->IsPageReady());
+    main->ShowPage();
+    EXPECT_FALSE(main->Browser().IsOverlayShown());
+    EXPECT_TRUE(main->IsPageReady());
+    GtkWidget* window = gtk_widget_get_toplevel(main->Widget());
+    EXPECT_EQ(FindBrowserServerWindow(window), main->Browser().WebViewWidget());
+    EXPECT_EQ(FindBrowserServerWindow(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace telvara::test

@@ -1,0 +1,190 @@
+// Script calls and field reads against real pages, including waits that meet re-entrancy.
+#include "browser/ScriptBridge.h"
+#include "tests/browser/ViewFixture.h"
+
+namespace telvara::test {
+namespace {
+
+constexpr const char* kScriptPage =
+    "<html><head><title>Index</title><meta charset='utf-8'><script>"
+    "var got = null; var calls = 0;"
+    "function Take(a, b, c) { got = [a, b, c]; calls++; }"
+    "function Throws() { throw new Error('no'); }"
+    "function Busy() { var end = Date.now() + 400; while (Date.now() < end) {} }"
+    "var NotAFunction = 5;"
+    "</script></head><body>"
+    "<select name='f'><option value='from-select' selected>s</option></select>"
+    "<textarea name='f'>from-textarea</textarea>"
+    "<select name='onlySelect'><option value='s' selected>s</option></select>"
+    "<textarea name='onlyTextarea'>t</textarea>"
+    "<div><input type='hidden' name='f' value='first'></div>"
+    "<input type='text' name='f' value='second'>"
+    "<input type='checkbox' name='box' value='on-value'>"
+    "<input type='text' name='empty' value=''>"
+    "<iframe name='divIframe' src='/inner.html'></iframe>"
+    "</body></html>";
+
+constexpr const char* kInnerPage =
+    "<html><head><script>var innerGot = null; function VerifyEncrypt(p) { innerGot = p; }</script></head>"
+    "<body><input type='hidden' name='hidThirdUID' value='uid-42'></body></html>";
+
+class ScriptBridgeTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        if (IsSkipped())
+            return;
+        server.Add("/home.html", kScriptPage);
+        server.Add("/inner.html", kInnerPage);
+        ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+        ASSERT_TRUE(RunUntil([&] { return Eval(*main, "String(!!window.frames['divIframe'].VerifyEncrypt)") == "true"; }));
+    }
+};
+
+TEST_F(ScriptBridgeTest, CallScriptDeliversTextArgumentsInOrder)
+{
+    const std::vector<std::string> arguments{"say \"hi\" and 'bye'", "C:\\path\\n\\x00 \\u2028", "行一\n行二\r\n\t末 \xE2\x80\xA8"};
+    ASSERT_TRUE(CallScript(main->Sink(), "Take", arguments));
+    for (size_t i = 0; i < arguments.size(); ++i)
+        EXPECT_EQ(Eval(*main, "got[" + std::to_string(i) + "]"), arguments[i]) << i;
+    EXPECT_EQ(Eval(*main, "String(got.length)"), "3");
+}
+
+TEST_F(ScriptBridgeTest, ArgumentsAreDataAndRunNothing)
+{
+    const std::string injection = "\");document.title='x';//";
+    ASSERT_TRUE(CallScript(main->Sink(), "Take", {injection, "');document.title='y';//", "</script><script>document.title='z'</script>"}));
+    EXPECT_EQ(Eval(*main, "got[0]"), injection);
+    EXPECT_EQ(Eval(*main, "document.title"), "Index");
+    // A function name is looked up, never evaluated.
+    EXPECT_FALSE(CallScript(main->Sink(), "Take);document.title=('x", {}));
+    EXPECT_FALSE(CallScript(main->Sink(), "alert('x')", {}));
+    EXPECT_EQ(Eval(*main, "document.title"), "Index");
+    EXPECT_EQ(Eval(*main, "String(calls)"), "1");
+}
+
+TEST_F(ScriptBridgeTest, CallScriptFailsQuietly)
+{
+    const std::string failing[] = {"Missing", "Throws", "NotAFunction", ""};
+    for (const std::string& function : failing)
+        EXPECT_FALSE(CallScript(main->Sink(), function, {"a"})) << function;
+    BrowserEventSink withoutDocument(context);
+    EXPECT_FALSE(CallScript(withoutDocument, "Take", {"a"}));
+    EXPECT_EQ(ReadFormField(withoutDocument, "f"), "");
+    main->Sink().ReleaseDocument();
+    EXPECT_FALSE(CallScript(main->Sink(), "Take", {"a"}));
+    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "");
+}
+
+TEST_F(ScriptBridgeTest, ReadFormFieldTakesTheFirstInputInDocumentOrder)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"f", "first"}, {"onlySelect", ""}, {"onlyTextarea", ""}, {"box", "on-value"},
+        {"empty", ""},  {"F", ""},          {"missing", ""},      {"", ""},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(ReadFormField(main->Sink(), name), expected) << name;
+    // The current value counts, not the attribute; removing the first input uncovers the next.
+    Eval(*main, "document.getElementsByName('f')[2].value = '第一 \\\"typed\\\"'");
+    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "第一 \"typed\"");
+    Eval(*main, "document.getElementsByName('f')[2].remove()");
+    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "second");
+}
+
+TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
+{
+    std::optional<DocumentRef> inner = InnerFrameDocument(context);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(inner->frameName, "divIframe");
+    EXPECT_EQ(ReadPageField(context, 3, "hidThirdUID"), "uid-42");
+    EXPECT_EQ(ReadPageField(context, 2, "hidThirdUID"), "");
+    EXPECT_EQ(ReadPageField(context, 2, "f"), "first");
+    ASSERT_TRUE(CallScript(main->Sink(), "VerifyEncrypt", {"packed=="}, &*inner));
+    EXPECT_EQ(Eval(*main, "window.frames['divIframe'].innerGot"), "packed==");
+    // The frame has no such function; the main page's is not used instead.
+    EXPECT_FALSE(CallScript(main->Sink(), "Take", {"a"}, &*inner));
+}
+
+TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByNumber)
+{
+    auto dialog = NewHost();
+    server.Add("/login.html", "<html><head><title>login</title></head><body>"
+                              "<input name='hidUserName' value='from-login'></body></html>");
+    ASSERT_TRUE(Open(*dialog, server.Url("/login.html")));
+    windows.sinks[DialogPage::Login] = &dialog->Sink();
+    windows.sinks[DialogPage::Tips] = &dialog->Sink();
+    EXPECT_EQ(ReadPageField(context, 0, "hidUserName"), "from-login");
+    EXPECT_EQ(ReadPageField(context, 1, "hidUserName"), "");
+    // The tips page counts only while its window exists.
+    EXPECT_EQ(ReadPageField(context, 4, "hidUserName"), "");
+    windows.windows[DialogPage::Tips] = true;
+    EXPECT_EQ(ReadPageField(context, 4, "hidUserName"), "from-login");
+    EXPECT_EQ(ReadPageField(context, 5, "hidUserName"), "");
+    EXPECT_EQ(ReadPageField(context, -1, "hidUserName"), "");
+    hosts.push_back(std::move(dialog));
+}
+
+TEST_F(ScriptBridgeTest, CallsNestedInsideAWaitBothComplete)
+{
+    // While the outer call waits on a busy page, a timer makes another call and changes the title.
+    struct Nested {
+        BrowserEventSink* sink;
+        bool done = false;
+        bool result = false;
+    } nested{&main->Sink()};
+    g_timeout_add(50, [](gpointer data) -> gboolean {
+        auto* n = static_cast<Nested*>(data);
+        n->result = CallScript(*n->sink, "Take", {"inner", "b", "c"});
+        n->done = true;
+        return G_SOURCE_REMOVE;
+    }, &nested);
+    EXPECT_TRUE(CallScript(main->Sink(), "Busy", {}));
+    ASSERT_TRUE(RunUntil([&] { return nested.done; }));
+    EXPECT_TRUE(nested.result);
+    EXPECT_EQ(Eval(*main, "got[0]"), "inner");
+}
+
+TEST_F(ScriptBridgeTest, ACallWhoseViewIsDestroyedDuringTheWaitReturnsFalse)
+{
+    g_timeout_add(50, [](gpointer data) -> gboolean {
+        gtk_widget_destroy(static_cast<GtkWidget*>(data));
+        return G_SOURCE_REMOVE;
+    }, main->Widget());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CallScript(main->Sink(), "Busy", {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kDefaultScriptTimeout);
+    EXPECT_FALSE(main->Browser().HasView());
+    EXPECT_FALSE(CallScript(main->Sink(), "Take", {"a"}));
+    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "");
+    EXPECT_FALSE(main->Browser().Navigate("about:blank"));
+}
+
+TEST_F(ScriptBridgeTest, AHostDeletedDuringTheWaitLeavesTheCallSafe)
+{
+    auto dialog = NewHost();
+    ASSERT_TRUE(Open(*dialog, server.Url("/home.html")));
+    PageHost* raw = dialog.release();
+    g_timeout_add(50, [](gpointer data) -> gboolean {
+        delete static_cast<PageHost*>(data);
+        return G_SOURCE_REMOVE;
+    }, raw);
+    // The host (and the sink the call started from) is gone when the wait ends.
+    ScriptResult result = raw->Browser().CallFunction("await new Promise(() => {}); return 1;", {});
+    EXPECT_EQ(result.status, ScriptStatus::ViewGone);
+}
+
+TEST_F(ScriptBridgeTest, ShowMainPageNavigatesOnlyToAnotherLocalPage)
+{
+    install.AddPage("index.html", "<html><head><title>Index</title></head><body></body></html>");
+    const std::string index = "file://" + install.Folder() + "Z2Urav/html/index.html";
+    EXPECT_FALSE(ShowMainPage(context, "http://elsewhere.example/index.html"));
+    ASSERT_TRUE(ShowMainPage(context, index));
+    ASSERT_TRUE(WaitForPage(*main, index));
+    EXPECT_FALSE(ShowMainPage(context, index));
+    BrowserContext empty;
+    EXPECT_FALSE(ShowMainPage(empty, index));
+}
+
+} // namespace
+} // namespace telvara::test
