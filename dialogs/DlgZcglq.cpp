@@ -1,0 +1,24 @@
+// CDlgZcglq: the sign-up page dialog.
+#include "dialogs/DlgZcglq.h"
+
+namespace telvara {
+
+CDlgZcglq::CDlgZcglq(BrowserContext& context, CWnd* parent)
+    : PageDialog(context,
+                 PageDialogTraits{IDD_ZCGLQ, kZcglqBackground, DialogSizing::OnePixelLarger, BusyKeys::ToDialog,
+                                  HostUi::Installed, true, true, true},
+                 parent)
+{
+    m_title = "Telvara 注册";
+}
+
+void CDlgZcglq::OnRegisterPageReady()
+{
+    RevealPage();
+    const MachineIdentity identity = m_identity ? m_identity() : MachineIdentity{};
+    Trace(RegisterTraceLine(identity));
+    RunScriptCalls(RegisterReadyCalls(identity));
+    SetPageReady(true);
+}
+
+} // namespace telvara

@@ -1,0 +1,279 @@
+// PageDialog: the window, browser, readiness, cancel and input filter every page dialog shares.
+#include "dialogs/PageDialog.h"
+
+#include <chrono>
+#include <exception>
+
+#include "browser/ErrorText.h"
+#include "browser/LocalPage.h"
+#include "browser/ScriptBridge.h"
+#include "platform/webkit/ErrorAddress.h"
+#include "dialogs/DialogColour.h"
+#include "dialogs/EditableFocus.h"
+
+namespace telvara {
+
+namespace {
+
+// The style bits a page dialog keeps after creation: no caption and no frame.
+constexpr std::uint32_t kKeptStyleBits = 0x160B0000;
+constexpr UINT kBrowserControlId = 109;
+constexpr std::chrono::milliseconds kReadyStateTimeout{2000};
+
+} // namespace
+
+void ScreenSize(int& width, int& height)
+{
+    width = 1280;
+    height = 800;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr)
+        return;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr)
+        return;
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    width = geometry.width;
+    height = geometry.height;
+}
+
+BEGIN_MESSAGE_MAP(PageDialog, CDialog)
+    ON_MESSAGE(WM_CREATE, OnCreate)
+    ON_MESSAGE(WM_SIZE, OnSize)
+    ON_MESSAGE(WM_DESTROY, OnDestroy)
+END_MESSAGE_MAP()
+
+PageDialog::PageDialog(BrowserContext& context, const PageDialogTraits& traits, CWnd* parent)
+    : CDialog(traits.templateId, parent), m_context(context), m_traits(traits)
+{
+    m_dialogStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    m_title = "Telvara";
+}
+
+PageDialog::~PageDialog()
+{
+    // WM_DESTROY must still reach this class's handler.
+    DestroyWindow();
+}
+
+bool PageDialog::SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect)
+{
+    m_pageUrl = url;
+    m_placement = placement;
+    m_browserRect = browserRect;
+    return true;
+}
+
+WindowGeometry PageDialog::InitialGeometry() const
+{
+    int screenWidth = 0;
+    int screenHeight = 0;
+    ScreenSize(screenWidth, screenHeight);
+    return PlaceDialog(screenWidth, screenHeight, m_placement, m_traits.sizing);
+}
+
+RECT PageDialog::LoadingBrowserRect() const
+{
+    const WindowGeometry shown = ShownBrowserGeometry(m_browserRect);
+    return RECT{m_placement.xOffset, m_placement.yOffset, m_placement.xOffset + shown.width,
+                m_placement.yOffset + shown.height};
+}
+
+LRESULT PageDialog::OnCreate(WPARAM, LPARAM)
+{
+    const WindowGeometry geometry = InitialGeometry();
+    SetWindowPos(ZOrder::Unchanged, geometry.x, geometry.y, geometry.width, geometry.height,
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
+    ModifyStyle(GetStyle() & ~kKeptStyleBits, 0);
+    if (m_traits.roundAndCentre)
+        SetRoundedShape(kDialogCornerEllipse);
+    if (GtkWidget* window = GetWidget()) {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), m_traits.roundAndCentre ? FALSE : TRUE);
+    }
+    return 0;
+}
+
+LRESULT PageDialog::OnSize(WPARAM, LPARAM)
+{
+    // The outline follows the size the window system actually gave the window.
+    if (m_traits.roundAndCentre)
+        SetRoundedShape(kDialogCornerEllipse);
+    return 0;
+}
+
+LRESULT PageDialog::OnDestroy(WPARAM, LPARAM)
+{
+    if (m_host)
+        m_host->Sink().ReleaseDocument();
+    m_pageReady = true;
+    return 0;
+}
+
+bool PageDialog::OnInitDialog()
+{
+    m_pageReady = false;
+    // A new window needs a new browser: the last one went with its window.
+    m_host = std::make_unique<PageHost>(m_context);
+    m_host->SetBackground(m_traits.background);
+    m_host->SetPageUrl(m_pageUrl);
+    if (GtkWidget* client = GetClientContainer()) {
+        gtk_widget_set_app_paintable(client, TRUE);
+        g_signal_connect(client, "draw", G_CALLBACK(OnClientDraw), this);
+    }
+    if (!m_browserWindow.Create(this, kBrowserControlId, LoadingBrowserRect(), WS_CHILD | WS_VISIBLE,
+                                m_host->Widget()))
+        return false;
+    m_host->Create(m_traits.hostUi);
+    ConnectEvents();
+    if (!m_traits.waitingBox)
+        m_host->Browser().ShowOverlay(false);
+    return true;
+}
+
+void PageDialog::ConnectEvents()
+{
+    if (m_host)
+        m_host->Browser().SetEventReceiver(&m_relay);
+}
+
+void PageDialog::EventRelay::Invoke(int dispatchId, BrowserEventArgs& args)
+{
+    PageDialog& dialog = m_dialog;
+    if (!dialog.m_host)
+        return;
+    BrowserEventSink& sink = dialog.m_host->Sink();
+    const bool ownFailure = dispatchId == DispId::NavigateError && args.topLevel && dialog.m_traits.smallErrorPage;
+    sink.Invoke(dispatchId, args);
+    // The sink may have ended the dialog while it ran; a failure it has not taken care of goes
+    // to the small error page inside the dialog instead of the browser's own error page (which
+    // would replace the main page with a full-size error).
+    if (!ownFailure || args.cancel || !dialog.HasWindow() || &dialog.m_host->Sink() != &sink)
+        return;
+    const std::optional<std::string> page =
+        args.statusCode != 0 ? ErrorPageForStatus(static_cast<unsigned>(args.statusCode))
+                             : std::optional<std::string>("dnserror.htm");
+    if (!page)
+        return;
+    args.cancel = true;
+    ShowLocalPage(ErrorPageName(ErrorPageSize::Small, ErrorTextForUrl(*page)), sink);
+}
+
+gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)
+{
+    try {
+        auto* dialog = static_cast<PageDialog*>(self);
+        cairo_save(cr);
+        SetSourceColour(cr, dialog->m_traits.background);
+        cairo_paint(cr);
+        dialog->PaintBackground(cr);
+        cairo_restore(cr);
+    } catch (const std::exception& error) {
+        g_warning("page dialog paint failed: %s", error.what());
+    }
+    return FALSE;
+}
+
+void PageDialog::RevealPage()
+{
+    const WindowGeometry shown = ShownBrowserGeometry(m_browserRect);
+    if (m_browserWindow.GetWidget() != nullptr)
+        m_browserWindow.SetWindowPos(ZOrder::Top, m_placement.xOffset, m_placement.yOffset, shown.width,
+                                     shown.height, SWP_SHOWWINDOW);
+    if (m_host)
+        m_host->ShowPage();
+    m_pageReady = true;
+}
+
+void PageDialog::ShowBrowserWindow(bool shown)
+{
+    if (m_browserWindow.GetWidget() != nullptr)
+        m_browserWindow.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+}
+
+DocumentSnapshot PageDialog::ReadDocument() const
+{
+    DocumentSnapshot document;
+    if (!m_host || !m_host->Sink().HasDocument())
+        return document;
+    WebViewHost& browser = m_host->Browser();
+    document.hasDocument = true;
+    GtkWidget* view = browser.WebViewWidget();
+    document.hasParentWindow = view != nullptr && gtk_widget_is_toplevel(gtk_widget_get_toplevel(view));
+    // The title is read from the document itself: the engine's title property may still hold
+    // the previous page's when the load has just finished.
+    const ScriptResult title = browser.Evaluate("document.title", kReadyStateTimeout);
+    document.title = title.Ok() ? title.value : browser.Title();
+    const ScriptResult state = browser.Evaluate("document.readyState", kReadyStateTimeout);
+    if (state.Ok())
+        document.readyState = state.value;
+    return document;
+}
+
+bool PageDialog::IsReadyFor(std::string_view keyword) const
+{
+    return HasWindow() && IsPageReady(ReadDocument(), keyword);
+}
+
+void PageDialog::Trace(const std::string& line) const
+{
+    if (m_context.trace)
+        m_context.trace(line);
+}
+
+void PageDialog::RunScriptCalls(const std::vector<ScriptCall>& calls)
+{
+    for (const ScriptCall& call : calls) {
+        // A script call waits in the main loop, where the dialog may end; its results are ignored.
+        if (!m_host || !HasWindow())
+            return;
+        CallScript(m_host->Sink(), call.function, call.arguments);
+    }
+}
+
+void PageDialog::OnCancel()
+{
+    if (m_host)
+        m_host->Sink().ReleaseDocument();
+    m_pageReady = true;
+    CDialog::OnCancel();
+}
+
+bool PageDialog::PreTranslateMessage(Message& message)
+{
+    try {
+        switch (message.message) {
+        case WM_MOUSEMOVE: {
+            const POINT client = ScreenToClient(message.point);
+            if (StartsDrag((message.wParam & MK_LBUTTON) != 0, client.y)) {
+                SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), 0);
+                return true;
+            }
+            return false;
+        }
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            // No context menus from the page; the engine opens its menu on the press already.
+            return message.hwnd != GetSafeHwnd();
+        case WM_KEYDOWN: {
+            if (!m_host || !m_host->Browser().HasView())
+                return false;
+            WebViewHost& browser = m_host->Browser();
+            KeyPress key{static_cast<unsigned>(message.wParam), browser.IsBusy(), false};
+            const bool editingKey = key.virtualKey == VK_BACK || key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT;
+            if (editingKey && RouteDialogKey(m_traits.busyKeys, key) == KeyRoute::Consumed)
+                key.inEditableElement = IsEditingText(browser);
+            return RouteDialogKey(m_traits.busyKeys, key) != KeyRoute::Page;
+        }
+        default:
+            return false;
+        }
+    } catch (const std::exception& error) {
+        g_warning("page dialog input filter failed: %s", error.what());
+        return false;
+    }
+}
+
+} // namespace telvara

@@ -1,0 +1,82 @@
+// CSplashPage: the start-up window.
+#include "dialogs/SplashPage.h"
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+#include "browser/LocalPage.h"
+#include "browser/ScriptBridge.h"
+
+namespace telvara {
+
+CSplashPage::CSplashPage(BrowserContext& context, CWnd* parent, PictureErrorReporter reporter)
+    : PageDialog(context,
+                 PageDialogTraits{IDD_SPLASH, kSplashBackground, DialogSizing::OnePixelSmaller, BusyKeys::ToDialog,
+                                  HostUi::Installed, true, false},
+                 parent),
+      m_picture(reporter ? std::move(reporter)
+                         : PictureErrorReporter([](const std::string& text) { g_warning("CPicture Error: %s", text.c_str()); }))
+{
+    m_title = "Telvara";
+}
+
+bool CSplashPage::OnInitDialog()
+{
+    m_browserShown = false;
+    SetPageUrl(LocalPageAddress(Context().installFolder, kStartupPage));
+    if (!PageDialog::OnInitDialog())
+        return false;
+    // The page is transparent so the picture shows through; it stays hidden until the main
+    // window's first page-ready event shows it.
+    if (GtkWidget* view = Host()->Browser().WebViewWidget()) {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
+    }
+    ShowBrowserWindow(false);
+    const std::string picture = Context().installFolder + kStartupPicture;
+    std::error_code error;
+    if (std::filesystem::exists(picture, error))
+        m_picture.Load(picture);
+    Invalidate();
+    return true;
+}
+
+void CSplashPage::PaintBackground(cairo_t* cr)
+{
+    const DialogPlacement& placement = Placement();
+    m_picture.Draw(cr, {placement.xOffset, placement.yOffset, placement.xOffset + placement.width,
+                        placement.yOffset + placement.height});
+}
+
+void CSplashPage::ShowStartupBrowser()
+{
+    m_browserShown = true;
+    if (!HasWindow())
+        return;
+    ShowBrowserWindow(true);
+    if (Host() == nullptr)
+        return;
+    Host()->ShowPage();
+    // The engine cannot blend a transparent page over the window's own drawing on every
+    // display, so the page is given the same picture behind its content.
+    if (m_picture.HasPicture())
+        Host()->Browser().Evaluate("document.documentElement.style.background = "
+                                   "\"url('skin/default/images/startapp_bj.jpg') 0 0 / 100% 100% no-repeat\"; 1");
+}
+
+void CSplashPage::SetProgress(const std::string& text, const std::string& fraction)
+{
+    BrowserEventSink* sink = Sink();
+    if (!HasWindow() || sink == nullptr || !sink->HasDocument())
+        return;
+    CallScript(*sink, "SetProcessBar", {text, fraction});
+}
+
+void CSplashPage::OnProgressChange(long long progress, long long progressMax)
+{
+    if (const auto update = m_progress.Advance(progress, progressMax))
+        SetProgress(update->text, update->fraction);
+}
+
+} // namespace telvara

@@ -1,0 +1,90 @@
+// TipsPopup: the notice window.
+#include "dialogs/TipsPopup.h"
+
+#include <algorithm>
+
+#include "browser/PageHost.h"
+
+namespace telvara {
+
+namespace {
+
+// The work area of the primary monitor (the screen without panels).
+GdkRectangle WorkArea()
+{
+    GdkRectangle area{0, 0, 1280, 800};
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (monitor == nullptr && display != nullptr && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (monitor != nullptr)
+        gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
+} // namespace
+
+TipsPopup::TipsPopup(BrowserContext& context, CWnd* parent)
+    : PageDialog(context,
+                 PageDialogTraits{IDD_TIPS, kTipsBackground, DialogSizing::OnePixelLarger, BusyKeys::ToPage,
+                                  HostUi::Default, false, false},
+                 parent),
+      m_owner(parent)
+{
+    m_title = "Telvara 提示";
+}
+
+void TipsPopup::SetTipsSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    SetPage(PageUrl(), DialogPlacement{0, 0, width, height}, BrowserRect{0, 0, width - 1, height - 1});
+}
+
+WindowGeometry TipsPopup::InitialGeometry() const
+{
+    const GdkRectangle area = WorkArea();
+    return PlaceInCorner(area.x, area.y, area.width, area.height, m_width, m_height);
+}
+
+RECT TipsPopup::LoadingBrowserRect() const
+{
+    // The page loads unseen at its final size; the window is hidden until it is ready.
+    return RECT{0, 0, std::max(0, m_width), std::max(0, m_height)};
+}
+
+bool TipsPopup::Open(const std::string& url)
+{
+    SetPage(url, Placement(), BrowserRectangle());
+    if (!HasWindow())
+        return Create(IDD_TIPS, m_owner);
+    SetPageReady(false);
+    if (Host() == nullptr)
+        return false;
+    Host()->SetPageUrl(url);
+    const bool opened = OpenPage(Host()->Browser(), "", &Host()->Sink(), url) >= 0;
+    ConnectEvents();
+    return opened;
+}
+
+void TipsPopup::Close()
+{
+    if (!HasWindow())
+        return;
+    ShowWindow(SW_HIDE);
+    if (Host() != nullptr) {
+        Host()->Sink().ReleaseDocument();
+        Host()->Browser().Navigate("about:blank");
+    }
+    SetPageReady(true);
+}
+
+void TipsPopup::OnTipsPageReady()
+{
+    RevealPage();
+    const WindowGeometry place = InitialGeometry();
+    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+} // namespace telvara

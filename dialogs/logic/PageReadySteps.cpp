@@ -1,0 +1,45 @@
+// What the login and sign-up dialogs tell their page once it is ready.
+#include "dialogs/logic/PageReadySteps.h"
+
+namespace telvara {
+
+namespace {
+
+std::string HardwareTraceLine(const char* prefix, const MachineIdentity& identity)
+{
+    return std::string(prefix) + "::::hardware======" + identity.machineIdentifier + ",sid===" + identity.sid +
+           ",tid=" + identity.tid + "\n";
+}
+
+std::vector<std::string> IdentityArguments(const MachineIdentity& identity)
+{
+    return {identity.machineIdentifier, identity.sid, identity.tid};
+}
+
+} // namespace
+
+std::string LoginTraceLine(const MachineIdentity& identity)
+{
+    return HardwareTraceLine("login", identity);
+}
+
+std::string RegisterTraceLine(const MachineIdentity& identity)
+{
+    return HardwareTraceLine("regedit", identity);
+}
+
+std::vector<ScriptCall> LoginReadyCalls(const RememberedAccount& account, const MachineIdentity& identity)
+{
+    std::vector<ScriptCall> calls;
+    if (!account.user.empty())
+        calls.push_back({"SetUserInfor", {account.user, account.password, account.autoLogin}});
+    calls.push_back({"SetLoginHW", IdentityArguments(identity)});
+    return calls;
+}
+
+std::vector<ScriptCall> RegisterReadyCalls(const MachineIdentity& identity)
+{
+    return {{"SetRegistHW", IdentityArguments(identity)}};
+}
+
+} // namespace telvara

@@ -1,0 +1,41 @@
+// What the login and sign-up dialogs tell their page once it is ready: trace lines and script calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace telvara {
+
+// The machine identifier and the two service ids handed to the login and sign-up pages.
+struct MachineIdentity {
+    std::string machineIdentifier;
+    std::string sid;
+    std::string tid;
+};
+
+// The remembered account as the login page receives it (deciphered texts; autoLogin is "0"
+// when the key is absent).
+struct RememberedAccount {
+    std::string user;
+    std::string password;
+    std::string autoLogin;
+};
+
+struct ScriptCall {
+    std::string function;
+    std::vector<std::string> arguments;
+    bool operator==(const ScriptCall&) const = default;
+};
+
+// "login::::hardware======" + identifier + ",sid===" + sid + ",tid=" + tid + "\n".
+std::string LoginTraceLine(const MachineIdentity& identity);
+// The same with "regedit::::hardware======".
+std::string RegisterTraceLine(const MachineIdentity& identity);
+
+// The login page first gets the account (SetUserInfor), but only when a user name is
+// remembered, then always the machine identity (SetLoginHW).
+std::vector<ScriptCall> LoginReadyCalls(const RememberedAccount& account, const MachineIdentity& identity);
+// The sign-up page gets only the machine identity (SetRegistHW), never account data.
+std::vector<ScriptCall> RegisterReadyCalls(const MachineIdentity& identity);
+
+} // namespace telvara

@@ -1,0 +1,38 @@
+// The external-account hand-off record another process sends to the main window, and its delivery.
+#include "mainwnd/logic/ExternalHandoff.h"
+
+#include <algorithm>
+
+namespace telvara {
+
+std::optional<ExternalHandoff> ParseExternalHandoff(std::span<const std::uint8_t> record)
+{
+    if (record.size() != kExternalHandoffSize)
+        return std::nullopt;
+    const auto textArea = record.first(kExternalHandoffTextLimit);
+    const auto end = std::find(textArea.begin(), textArea.end(), std::uint8_t {0});
+    ExternalHandoff handoff;
+    handoff.text.assign(textArea.begin(), end);
+    const std::uint32_t kind = static_cast<std::uint32_t>(record[100]) | static_cast<std::uint32_t>(record[101]) << 8
+        | static_cast<std::uint32_t>(record[102]) << 16 | static_cast<std::uint32_t>(record[103]) << 24;
+    handoff.kind = static_cast<std::int32_t>(kind);
+    return handoff;
+}
+
+HandoffOutcome DeliverExternalHandoff(PageBridge& pages, std::span<const std::uint8_t> record)
+{
+    const auto handoff = ParseExternalHandoff(record);
+    if (!handoff)
+        return HandoffOutcome::Refused;
+    if (handoff->kind < 0)
+        return HandoffOutcome::Ignored;
+    if (handoff->kind == 3)
+        pages.CallScript(ScriptTarget::InnerFrame, "DoThirdLogin", {handoff->text});
+    else if (handoff->kind == 2)
+        pages.CallScript(ScriptTarget::InnerFrame, "DoThirdLogin_MF", {handoff->text});
+    else
+        pages.CallScript(ScriptTarget::LoginPage, "DoThirdLogin", {handoff->text});
+    return HandoffOutcome::Delivered;
+}
+
+} // namespace telvara

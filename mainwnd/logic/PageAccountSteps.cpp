@@ -1,0 +1,95 @@
+// The page protocol's account steps: a completed login, the external-account check, the known page.
+#include "mainwnd/logic/PageCommandProtocol.h"
+
+#include "mainwnd/logic/CredentialPacking.h"
+#include "mainwnd/logic/FieldNumber.h"
+
+namespace telvara {
+
+namespace {
+
+bool Contains(const std::string& address, std::string_view word)
+{
+    return address.find(word) != std::string::npos;
+}
+
+} // namespace
+
+void PageCommandProtocol::LoginCompleted(const std::string& address)
+{
+    const PageSource source = Contains(address, "$LOGIN_OK_MF") ? PageSource::MainPage : PageSource::LoginPage;
+    const std::string loginFlag = m_pages.ReadPageField(source, "hidLoginFlag");
+    const std::string user = m_pages.ReadPageField(source, "hidUserName");
+    const std::string password = m_pages.ReadPageField(source, "hidUserPass");
+    const std::string remember = m_pages.ReadPageField(source, "hidRember");
+    const std::string autoLogin = m_pages.ReadPageField(source, "hidAutoLogin");
+    const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID");
+    const std::string loginType = m_pages.ReadPageField(source, "hidAccountLoginType");
+
+    if (FieldNumber(remember) == 1)
+        SaveMember(m_settings, user, password, externalId, loginType, m_paths);
+    else
+        SaveMember(m_settings, user, "", "", "", m_paths);
+    SaveLoginTime(m_hooks.now ? m_hooks.now() : CurrentLocalTime(), m_paths);
+    SaveAutoLogin(autoLogin, m_paths);
+    m_window.StartTimer(kLoginCloseTimer, kLoginCloseDelayMs);
+    m_pages.CallScript(ScriptTarget::MainPage, "LoadVXIndex",
+                       {FieldNumber(loginFlag) == 2 ? "1" : "0", externalId, user});
+    SetMainLoginInfo();
+}
+
+void PageCommandProtocol::SetMainLoginInfo()
+{
+    const bool remembered = !m_settings.memberPass.empty() || !m_settings.memberUID.empty()
+        || !m_settings.memberLoginType.empty();
+    m_pages.CallScript(ScriptTarget::MainPage, "SetMainLoginInfo",
+                       {m_settings.memberUser, m_settings.memberPass, remembered ? "1" : "0", ReadAutoLogin(m_paths),
+                        m_identity.machineIdentifier, m_identity.sid, m_identity.tid, m_settings.memberLoginTime});
+}
+
+void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
+{
+    const bool innerFrameWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MAINFRAME");
+    const bool mainPageWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MF");
+    const PageSource source = innerFrameWord ? PageSource::InnerFrame
+        : mainPageWord                       ? PageSource::MainPage
+                                             : PageSource::LoginPage;
+    const std::string url = m_pages.ReadPageField(source, "hidThirdURL");
+    const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID");
+    const std::string password = m_pages.ReadPageField(source, "hidThirdUPass");
+    const std::string packed = PackCredential(externalId + password);
+    const std::string check = UnpackCredential(packed);
+    if (m_hooks.consoleLine) {
+        m_hooks.consoleLine(url + "|" + externalId + "|" + password);
+        m_hooks.consoleLine("加密串==" + packed);
+        m_hooks.consoleLine("明文串==" + check);
+    }
+    // While the login dialog is open it is the page that asked, whichever word was used.
+    const bool loginOpen = m_window.DialogHasWindow(MainDialog::Login);
+    if (!loginOpen && innerFrameWord)
+        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt", {packed});
+    else if (!loginOpen && mainPageWord)
+        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt_MF", {packed});
+    else
+        m_pages.CallScript(ScriptTarget::LoginPage, "VerifyEncrypt", {packed});
+}
+
+bool PageCommandProtocol::RunKnownPageStep()
+{
+    const auto title = m_pages.MainDocumentTitle();
+    if (!title || !m_hooks.isKnownPage || !m_hooks.isKnownPage(*title))
+        return false;
+    if (m_hooks.isStartingUp && m_hooks.isStartingUp()) {
+        m_window.PositionMainWindow(true);
+        if (m_window.DialogHasWindow(MainDialog::Startup))
+            m_window.CancelDialog(MainDialog::Startup);
+        if (m_hooks.setStartingUp)
+            m_hooks.setStartingUp(false);
+    }
+    if (m_hooks.debugLog)
+        m_hooks.debugLog(*title + "::::hardware======" + m_identity.machineIdentifier + "\n");
+    m_pages.CallScript(ScriptTarget::MainPage, "setLoginInfo", {m_identity.machineIdentifier});
+    return true;
+}
+
+} // namespace telvara

@@ -1,0 +1,176 @@
+// The main window's side of the page protocol: command words, the login steps and the known-page step.
+#include "mainwnd/logic/PageCommandProtocol.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "config/AutoRun.h"
+#include "diag/DebugLog.h"
+#include "mainwnd/logic/AppCommandTable.h"
+#include "mainwnd/logic/FieldNumber.h"
+
+namespace telvara {
+
+namespace {
+
+bool Contains(const std::string& address, std::string_view word)
+{
+    return address.find(word) != std::string::npos;
+}
+
+} // namespace
+
+PageCommandHooks PageCommandHooks::Defaults()
+{
+    PageCommandHooks hooks;
+    hooks.isAutoRunEnabled = [] { return IsAutoRunEnabled(kAutoRunName); };
+    hooks.debugLog = [](std::string text) { DebugLog(std::move(text)); };
+    hooks.consoleLine = [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    hooks.now = [] { return CurrentLocalTime(); };
+    return hooks;
+}
+
+PageCommandProtocol::PageCommandProtocol(PageBridge& pages, MainWindowActions& window, AppSettings& settings,
+                                         DataPaths paths, ClientIdentity identity, PageCommandHooks hooks)
+    : m_pages(pages)
+    , m_window(window)
+    , m_settings(settings)
+    , m_paths(std::move(paths))
+    , m_identity(std::move(identity))
+    , m_hooks(std::move(hooks))
+{
+}
+
+PageCommandProtocol::Handler PageCommandProtocol::HandlerOf(PageCommand command)
+{
+    struct Entry {
+        PageCommand command;
+        Handler handler;
+    };
+    static constexpr std::array kHandlers {
+        Entry {PageCommand::LoginOk, &PageCommandProtocol::LoginCompleted},
+        Entry {PageCommand::SmallErrorClose, &PageCommandProtocol::CloseDialogPages},
+        Entry {PageCommand::LoginClose, &PageCommandProtocol::CloseDialogPages},
+        Entry {PageCommand::SysButtonMin, &PageCommandProtocol::Minimize},
+        Entry {PageCommand::SysButtonZoom, &PageCommandProtocol::ToggleZoom},
+        Entry {PageCommand::SysButtonHelp, &PageCommandProtocol::ReportAutoRun},
+        Entry {PageCommand::SysButtonCloseLocal, &PageCommandProtocol::ConfirmExit},
+        Entry {PageCommand::SysButtonClose, &PageCommandProtocol::ConfirmExit},
+        Entry {PageCommand::ExitButtonOk, &PageCommandProtocol::ExitChoice},
+        Entry {PageCommand::SysButtonVersion, &PageCommandProtocol::Nothing},
+        Entry {PageCommand::SysButtonUpdate, &PageCommandProtocol::CheckForUpdate},
+        Entry {PageCommand::SysButtonUserFeedback, &PageCommandProtocol::Nothing},
+        Entry {PageCommand::SysButtonRestart, &PageCommandProtocol::ShowHomePage},
+        Entry {PageCommand::ThirdLoginCheck, &PageCommandProtocol::ExternalLoginCheck},
+        Entry {PageCommand::OpenLogin, &PageCommandProtocol::OpenLogin},
+        Entry {PageCommand::OpenRegister, &PageCommandProtocol::OpenRegister},
+        Entry {PageCommand::TipsClose, &PageCommandProtocol::CloseTips},
+    };
+    for (const Entry& entry : kHandlers) {
+        if (entry.command == command)
+            return entry.handler;
+    }
+    return &PageCommandProtocol::Nothing;
+}
+
+bool PageCommandProtocol::HandlePageCommand(const std::string& address)
+{
+    if (address == "app:link1")
+        m_window.ShowMessageBox(kLink1Message, "", MessageBoxKind::Ok);
+    if (!Contains(address, "$"))
+        return false;
+    if (m_hooks.debugLog)
+        m_hooks.debugLog(address);
+    if (const auto command = FindPageCommand(address))
+        (this->*HandlerOf(*command))(address);
+    return true;
+}
+
+void PageCommandProtocol::CloseDialogPages(const std::string&)
+{
+    if (m_window.DialogHasWindow(MainDialog::Registration))
+        m_window.CancelDialog(MainDialog::Registration);
+    if (m_window.DialogHasWindow(MainDialog::Login))
+        m_window.CancelDialog(MainDialog::Login);
+}
+
+void PageCommandProtocol::Minimize(const std::string&)
+{
+    m_window.MinimizeMain();
+}
+
+void PageCommandProtocol::ToggleZoom(const std::string&)
+{
+    if (m_window.IsMaximized())
+        m_window.RestoreMain();
+    else
+        m_window.MaximizeMain();
+}
+
+void PageCommandProtocol::ReportAutoRun(const std::string&)
+{
+    const bool enabled = m_hooks.isAutoRunEnabled && m_hooks.isAutoRunEnabled();
+    m_pages.CallScript(ScriptTarget::MainPage, "SetSysAutoRunV", {enabled ? "1" : "0"});
+}
+
+void PageCommandProtocol::ConfirmExit(const std::string&)
+{
+    m_window.ConfirmExit();
+}
+
+void PageCommandProtocol::ExitChoice(const std::string&)
+{
+    const std::string wantType = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinWantType");
+    const std::string tipAgain = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinTipAgain");
+    if (FieldNumber(wantType) == 2) {
+        SaveExitChoice(wantType, tipAgain, m_paths);
+        m_window.Shutdown();
+        m_window.ExitProcess(0);
+        return;
+    }
+    m_window.AddTrayIcon();
+    m_pages.CallScript(ScriptTarget::MainPage, "CloseOpenSysWindow", {"VXExit"});
+    m_window.HideMainWindow();
+    SaveExitChoice(wantType, tipAgain, m_paths);
+}
+
+void PageCommandProtocol::Nothing(const std::string&)
+{
+}
+
+void PageCommandProtocol::CheckForUpdate(const std::string&)
+{
+    m_window.CheckForUpdate(true);
+}
+
+void PageCommandProtocol::ShowHomePage(const std::string&)
+{
+    m_window.NavigateHome();
+}
+
+void PageCommandProtocol::OpenLogin(const std::string&)
+{
+    OpenLoginDialog(m_window);
+}
+
+void PageCommandProtocol::OpenRegister(const std::string&)
+{
+    m_window.ShowRegistrationDialog();
+}
+
+void PageCommandProtocol::CloseTips(const std::string&)
+{
+    m_window.CloseTipsPopup();
+}
+
+HandoffOutcome PageCommandProtocol::HandleHandoff(std::span<const std::uint8_t> record)
+{
+    return DeliverExternalHandoff(m_pages, record);
+}
+
+} // namespace telvara

@@ -1,0 +1,35 @@
+// The main window's routing of a completed page: start-up page, waiting dialog pages, or the main page.
+#pragma once
+
+namespace telvara {
+
+// What the router asks of the window and its dialogs. "Waiting" means the dialog has not yet
+// run its page-ready step and its page now shows the expected title (the tips pop-up also
+// needs a window).
+class PageReadySteps {
+public:
+    virtual ~PageReadySteps() = default;
+    virtual bool StartupPageShown() = 0;
+    // Sets the shown flag and brings the start-up page's browser and skin window up.
+    virtual void ShowStartupPage() = 0;
+    virtual bool LoginPageWaiting() = 0;
+    virtual void OnLoginPageReady() = 0;
+    virtual bool RegisterPageWaiting() = 0;
+    virtual void OnRegisterPageReady() = 0;
+    virtual bool TipsPageWaiting() = 0;
+    virtual void OnTipsPageReady() = 0;
+    virtual void RunKnownPageStep() = 0;
+};
+
+enum class PageReadyRoute {
+    StartupPage,
+    LoginPage,
+    RegisterPage,
+    TipsPage,
+    MainPage,
+};
+
+// Runs the first step that applies, in order, and says which it was.
+PageReadyRoute RoutePageReady(PageReadySteps& steps);
+
+} // namespace telvara

@@ -1,0 +1,34 @@
+// The assertion report of the skin: formatted text to a replaceable handler.
+#include "public/skin/AssertionReport.h"
+
+#include "diag/DebugConsole.h"
+
+namespace telvara {
+
+namespace {
+
+AssertionHandler& Handler()
+{
+    static AssertionHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void ReportAssertion(const char* expression, const char* file, int line)
+{
+    const std::string text = FormatConsoleText("Assertion failed: %s, file %s, line %d\n", expression, file, line);
+    if (Handler())
+        Handler()(text);
+    else
+        ConsolePrintf("%s", text.c_str());
+}
+
+AssertionHandler SetAssertionHandler(AssertionHandler handler)
+{
+    AssertionHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
+
+} // namespace telvara

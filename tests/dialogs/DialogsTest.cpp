@@ -1,0 +1,364 @@
+// The login, sign-up, start-up and tips dialogs on real pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "browser/BrowserContext.h"
+#include "browser/ErrorText.h"
+#include "browser/PageReadyHandler.h"
+#include "browser/PageWindows.h"
+#include "browser/StartupFlag.h"
+#include "dialogs/DlgStockPage.h"
+#include "dialogs/DlgZcglq.h"
+#include "dialogs/SplashPage.h"
+#include "dialogs/TipsPopup.h"
+#include "tests/browser/BrowserTestSupport.h"
+
+namespace telvara {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RunFor;
+using test::RunUntil;
+
+// A page that records every call of the client's script functions.
+std::string RecordingPage(const std::string& title)
+{
+    return "<html><head><meta charset='utf-8'><title>" + title +
+           "</title></head><body style='margin:0;background:#fff'><h3>" + title +
+           "</h3><input id='name' type='text'><a id='far' href='#'>x</a><script>window.calls=[];"
+           "function record(n,a){window.calls.push([n].concat(Array.prototype.slice.call(a)));}"
+           "function SetUserInfor(){record('SetUserInfor',arguments);}"
+           "function SetLoginHW(){record('SetLoginHW',arguments);}"
+           "function SetRegistHW(){record('SetRegistHW',arguments);}"
+           "</script></body></html>";
+}
+
+const MachineIdentity kIdentity{"001122AABBCC_0000ABCDhost00001234", "sid-1", "tid-2"};
+
+// Routes completed documents to the dialogs the way the main window does.
+struct Router : PageReadyHandler, PageWindows {
+    CDlgStockPage* login = nullptr;
+    CDlgZcglq* signUp = nullptr;
+    CSplashPage* splash = nullptr;
+    TipsPopup* tips = nullptr;
+
+    void OnDocumentReady(BrowserEventSink&) override
+    {
+        if (splash != nullptr && !splash->IsBrowserShown()) {
+            splash->ShowStartupBrowser();
+            return;
+        }
+        if (login != nullptr && login->HasWindow() && !login->HasRunPageReady() && login->IsLoginPageReady())
+            login->OnLoginPageReady();
+        else if (signUp != nullptr && signUp->HasWindow() && !signUp->HasRunPageReady() && signUp->IsRegisterPageReady())
+            signUp->OnRegisterPageReady();
+        else if (tips != nullptr && tips->HasWindow() && !tips->HasRunPageReady() && tips->IsTipsPageReady())
+            tips->OnTipsPageReady();
+    }
+    BrowserEventSink* DialogSink(DialogPage page) override
+    {
+        switch (page) {
+        case DialogPage::Login: return login ? login->Sink() : nullptr;
+        case DialogPage::Register: return signUp ? signUp->Sink() : nullptr;
+        case DialogPage::Tips: return tips ? tips->Sink() : nullptr;
+        case DialogPage::Startup: return splash ? splash->Sink() : nullptr;
+        }
+        return nullptr;
+    }
+    bool DialogHasWindow(DialogPage page) override
+    {
+        switch (page) {
+        case DialogPage::Login: return login && login->HasWindow();
+        case DialogPage::Register: return signUp && signUp->HasWindow();
+        case DialogPage::Tips: return tips && tips->HasWindow();
+        case DialogPage::Startup: return splash && splash->HasWindow();
+        }
+        return false;
+    }
+    void ShowMainWindow() override {}
+    void EndStartupPage() override {}
+};
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::EnsureGtk())
+            GTEST_SKIP() << "no display";
+        SetStartingUp(false);
+        const std::string demo = std::string(TELVARA_SOURCE_DIR) + "/demo/Z2Urav/html/";
+        install.AddPage("404SmallError.html", ReadFile(demo + "404SmallError.html"));
+        install.AddPage("404Error.html", ReadFile(demo + "404Error.html"));
+        install.AddPage("StartApp.html", ReadFile(demo + "StartApp.html"));
+        context.installFolder = install.Folder();
+        context.rules.trustedOrigins = TrustedOrigins(install.Folder(), {server.Url("/")});
+        context.commandHandler = &commands;
+        context.pageReadyHandler = &router;
+        context.windows = &router;
+        context.trace = [this](const std::string& line) { trace.push_back(line); };
+    }
+    void TearDown() override { SetStartingUp(true); }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::string Calls(PageDialog& dialog)
+    {
+        return dialog.Host()->Browser().Evaluate("JSON.stringify(window.calls || null)").value;
+    }
+
+    // Waits until the dialog's page has completed at url and nothing more is loading.
+    static bool WaitForPage(PageDialog& dialog, const std::string& url)
+    {
+        return RunUntil([&] {
+            return dialog.Sink() != nullptr && dialog.Sink()->HasDocument() &&
+                   dialog.Host()->Browser().LocationUrl() == url && !dialog.Host()->Browser().IsBusy();
+        });
+    }
+
+    void Screenshot(const std::string& name)
+    {
+        const char* folder = std::getenv("TELVARA_SCREENSHOTS");
+        if (folder == nullptr)
+            return;
+        RunFor(400ms);
+        const std::string command = "import -window root " + std::string(folder) + "/" + name + ".png";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    test::PageServer server;
+    test::TempInstall install;
+    BrowserContext context;
+    test::FakeCommandHandler commands;
+    Router router;
+    std::vector<std::string> trace;
+};
+
+TEST_F(DialogsTest, LoginPageBecomesReadyOnlyForALowercaseLoginTitle)
+{
+    struct Case {
+        const char* title;
+        bool ready;
+    };
+    const Case cases[] = {{"Telvara login - 用户登录", true}, {"Telvara Login", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        server.Add("/login.html", RecordingPage(c.title));
+        CDlgStockPage login(context);
+        router.login = &login;
+        login.SetIdentitySource([] { return kIdentity; });
+        login.SetAccountSource([] { return RememberedAccount{"demo", "demo123", "1"}; });
+        login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+        ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
+        login.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(WaitForPage(login, server.Url("/login.html")));
+        RunUntil([&] { return login.HasRunPageReady(); }, 3s);
+        EXPECT_EQ(login.HasRunPageReady(), c.ready);
+        EXPECT_EQ(login.Host()->Browser().IsOverlayShown(), !c.ready);
+        if (c.ready) {
+            EXPECT_EQ(Calls(login), "[[\"SetUserInfor\",\"demo\",\"demo123\",\"1\"],"
+                                    "[\"SetLoginHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"]]");
+            EXPECT_NE(std::find(trace.begin(), trace.end(),
+                                "login::::hardware======001122AABBCC_0000ABCDhost00001234,sid===sid-1,tid=tid-2\n"),
+                      trace.end());
+            Screenshot("login-ready");
+        } else {
+            EXPECT_EQ(Calls(login), "[]");
+            Screenshot("login-waiting");
+        }
+        login.OnCancel();
+        EXPECT_FALSE(login.HasWindow());
+        router.login = nullptr;
+    }
+}
+
+TEST_F(DialogsTest, EmptyRememberedUserSkipsSetUserInforButNotSetLoginHW)
+{
+    server.Add("/login.html", RecordingPage("login"));
+    CDlgStockPage login(context);
+    router.login = &login;
+    login.SetIdentitySource([] { return kIdentity; });
+    login.SetAccountSource([] { return RememberedAccount{"", "left-over", "1"}; });
+    login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+    ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
+    ASSERT_TRUE(RunUntil([&] { return login.HasRunPageReady(); }));
+    EXPECT_EQ(Calls(login), "[[\"SetLoginHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"]]");
+    login.OnCancel();
+}
+
+TEST_F(DialogsTest, SignUpPageGetsSetRegistHWOncePerLoadAndNoAccount)
+{
+    server.Add("/regist.html", RecordingPage("会员注册"));
+    server.Add("/other.html", RecordingPage("sign up"));
+    CDlgZcglq signUp(context);
+    router.signUp = &signUp;
+    signUp.SetIdentitySource([] { return kIdentity; });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        signUp.SetPage(server.Url("/regist.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
+        ASSERT_TRUE(signUp.Create(IDD_ZCGLQ, nullptr));
+        signUp.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(RunUntil([&] { return signUp.HasRunPageReady(); }));
+        RunFor(500ms);
+        EXPECT_EQ(Calls(signUp), "[[\"SetRegistHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"]]");
+        if (round == 0)
+            Screenshot("signup-ready");
+        signUp.OnCancel();
+    }
+    // A page without "注册" in its title never becomes ready.
+    signUp.SetPage(server.Url("/other.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
+    ASSERT_TRUE(signUp.Create(IDD_ZCGLQ, nullptr));
+    ASSERT_TRUE(WaitForPage(signUp, server.Url("/other.html")));
+    RunFor(500ms);
+    EXPECT_FALSE(signUp.HasRunPageReady());
+    EXPECT_EQ(Calls(signUp), "[]");
+    signUp.OnCancel();
+}
+
+TEST_F(DialogsTest, UnreachableLoginPageShowsTheSmallErrorPageInsideTheDialog)
+{
+    const std::string address = "http://127.0.0.1:" + std::to_string(test::RefusedPort()) + "/login.html";
+    CDlgStockPage login(context);
+    router.login = &login;
+    login.SetPage(address, {0, 0, 400, 300}, {0, 0, 399, 299});
+    ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
+    login.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(RunUntil([&] {
+        return login.Host()->Browser().LocationUrl().find("404SmallError.html?C=") != std::string::npos &&
+               !login.Host()->Browser().IsBusy();
+    })) << login.Host()->Browser().LocationUrl();
+    EXPECT_EQ(test::ErrorPageMessage(login.Host()->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
+    EXPECT_TRUE(RunUntil([&] {
+        return login.Host()->Browser().Evaluate("document.body.textContent").value.find(
+                   ErrorTextForUrl("dnserror.htm")) != std::string::npos;
+    }));
+    login.OnCancel();
+}
+
+TEST_F(DialogsTest, BackspaceEditsTextFieldsAndIsKeptFromThePageElsewhere)
+{
+    server.Add("/login.html", RecordingPage("login"));
+    CDlgStockPage login(context);
+    router.login = &login;
+    login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+    ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
+    ASSERT_TRUE(RunUntil([&] { return login.HasRunPageReady(); }));
+    auto keyDown = [&](UINT key) {
+        Message message{login.GetSafeHwnd(), WM_KEYDOWN, key, 0, {}};
+        return login.PreTranslateMessage(message);
+    };
+    login.Host()->Browser().Evaluate("document.getElementById('name').focus(); 1");
+    EXPECT_FALSE(keyDown(VK_BACK));
+    EXPECT_FALSE(keyDown(VK_LEFT));
+    EXPECT_TRUE(keyDown(VK_F5));
+    login.Host()->Browser().Evaluate("document.getElementById('far').focus(); 1");
+    EXPECT_TRUE(keyDown(VK_BACK));
+    EXPECT_TRUE(keyDown(VK_RIGHT));
+    EXPECT_FALSE(keyDown('A'));
+    login.OnCancel();
+}
+
+TEST_F(DialogsTest, StartupProgressReachesDoneWithFractionOne)
+{
+    const std::string demo = std::string(TELVARA_SOURCE_DIR) + "/demo/Z2Urav/html/skin/default/images/startapp_bj.jpg";
+    std::filesystem::create_directories(install.Folder() + "Z2Urav/html/skin/default/images");
+    std::filesystem::copy_file(demo, install.Folder() + kStartupPicture);
+    CSplashPage splash(context);
+    router.splash = &splash;
+    context.startupProgress = [&](long progress, long progressMax) { splash.OnProgressChange(progress, progressMax); };
+    splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+    ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
+    splash.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(splash.HasPicture());
+    ASSERT_TRUE(WaitForPage(splash, install.PageUrl("StartApp.html")));
+
+    // The main page's load drives the bar; its first completed document shows the start-up page.
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");
+    PageHost main(context);
+    GtkWidget* window = gtk_offscreen_window_new();
+    gtk_container_add(GTK_CONTAINER(window), main.Widget());
+    gtk_widget_show_all(window);
+    context.mainPageHost = &main.Sink();
+    main.SetPageUrl(server.Url("/home.html"));
+    main.Create(HostUi::Default);
+    ASSERT_TRUE(RunUntil([&] {
+        return splash.Host()->Browser().Evaluate("JSON.stringify(window.__telvaraCalls.slice(-1))").value ==
+               "[{\"name\":\"SetProcessBar\",\"args\":[\"装载完成...\",\"1\"]}]";
+    }));
+    EXPECT_TRUE(splash.IsBrowserShown());
+    EXPECT_EQ(splash.Host()->Browser().Evaluate("document.getElementById('progressText').textContent").value,
+              "装载完成...");
+    Screenshot("startup");
+    context.startupProgress = nullptr;
+    context.mainPageHost = nullptr;
+    splash.OnCancel();
+    gtk_widget_destroy(window);
+}
+
+// The colour of one pixel of a shown window, as 0x00BBGGRR.
+std::uint32_t WindowPixel(PageDialog& dialog, int x, int y)
+{
+    GdkWindow* window = gtk_widget_get_window(dialog.GetWidget());
+    GdkPixbuf* pixel = gdk_pixbuf_get_from_window(window, x, y, 1, 1);
+    if (pixel == nullptr)
+        return 0xFFFFFFFF;
+    const guchar* bytes = gdk_pixbuf_get_pixels(pixel);
+    const std::uint32_t colour = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
+    g_object_unref(pixel);
+    return colour;
+}
+
+TEST_F(DialogsTest, MissingStartupPictureLeavesTheWindowsOwnBackground)
+{
+    CSplashPage splash(context);
+    router.splash = &splash;
+    splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+    ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
+    splash.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(splash.HasPicture());
+    ASSERT_TRUE(RunUntil([&] { return WindowPixel(splash, 100, 100) == kSplashBackground; }, 5s))
+        << std::hex << WindowPixel(splash, 100, 100);
+    splash.OnCancel();
+}
+
+TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
+{
+    server.Add("/plain.html", RecordingPage("notice"));
+    server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
+    TipsPopup tips(context);
+    router.tips = &tips;
+    tips.SetTipsSize(300, 180);
+    ASSERT_TRUE(tips.Open(server.Url("/plain.html")));
+    ASSERT_TRUE(WaitForPage(tips, server.Url("/plain.html")));
+    RunFor(500ms);
+    EXPECT_FALSE(tips.IsWindowVisible());
+    EXPECT_FALSE(tips.HasRunPageReady());
+
+    ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
+    ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); }));
+    EXPECT_TRUE(tips.HasRunPageReady());
+    EXPECT_EQ(Calls(tips), "[]");
+    const RECT place = tips.GetWindowRect();
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()) != nullptr
+                                 ? gdk_display_get_primary_monitor(gdk_display_get_default())
+                                 : gdk_display_get_monitor(gdk_display_get_default(), 0),
+                             &area);
+    EXPECT_EQ(place.right, area.x + area.width);
+    EXPECT_EQ(place.bottom, area.y + area.height);
+    Screenshot("tips");
+    tips.Close();
+    EXPECT_FALSE(tips.IsWindowVisible());
+}
+
+} // namespace
+} // namespace telvara
+

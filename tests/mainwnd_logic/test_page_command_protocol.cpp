@@ -1,0 +1,223 @@
+// HandlePageCommand: each row's action, the addresses it lets through, the exit choice, the
+// external-account check and the known-page step.
+#include "mainwnd/logic/PageCommandProtocol.h"
+
+#include "mainwnd/logic/CredentialPacking.h"
+#include "platform/IniDocument.h"
+#include "tests/mainwnd_logic/ProtocolFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+namespace telvara {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::ProtocolTest;
+using testing::ScriptCall;
+
+using Strings = std::vector<std::string>;
+
+TEST_F(ProtocolTest, EachRowReachesItsAction)
+{
+    const struct {
+        const char* address;
+        bool maximized;
+        std::set<MainDialog> withWindow;
+        bool autoRun;
+        Strings actions;
+        std::vector<ScriptCall> calls;
+    } cases[] = {
+        {"$SMALL_ERROR_CLOSE", false, {MainDialog::Login, MainDialog::Registration}, false,
+         {"CancelDialog(Registration)", "CancelDialog(Login)"}, {}},
+        {"$LOGIN_CLOSE", false, {MainDialog::Login}, false, {"CancelDialog(Login)"}, {}},
+        {"$LOGIN_CLOSE", false, {}, false, {}, {}},
+        {"$SYS_BTN_MIN", false, {}, false, {"MinimizeMain"}, {}},
+        {"$SYS_BTN_ZOOM", false, {}, false, {"MaximizeMain"}, {}},
+        {"$SYS_BTN_ZOOM", true, {}, false, {"RestoreMain"}, {}},
+        {"$SYS_BTN_HELP", false, {}, true, {}, {{ScriptTarget::MainPage, "SetSysAutoRunV", {"1"}}}},
+        {"$SYS_BTN_HELP", false, {}, false, {}, {{ScriptTarget::MainPage, "SetSysAutoRunV", {"0"}}}},
+        {"$SYS_BTN_CLOSE_LOCAL", false, {}, false, {"ConfirmExit"}, {}},
+        {"$SYS_BTN_CLOSE", false, {}, false, {"ConfirmExit"}, {}},
+        {"$SYS_BTN_VERSION", false, {}, false, {}, {}},
+        {"$SYS_BTN_UPDATE", false, {}, false, {"CheckForUpdate(1)"}, {}},
+        {"$SYS_BTN_USERFEEDBACK", false, {}, false, {}, {}},
+        {"$SYS_BTN_RESTART", false, {}, false, {"NavigateHome"}, {}},
+        {"$OPEN_LOGIN", false, {MainDialog::Login, MainDialog::Registration}, false,
+         {"CancelDialog(Registration)", "CancelDialog(Login)", "ShowLoginDialogModal"}, {}},
+        {"$OPEN_LOGIN", false, {}, false, {"ShowLoginDialogModal"}, {}},
+        {"$OPEN_REGIST", false, {}, false, {"ShowRegistrationDialog"}, {}},
+        {"$TIPS_CLOSE", false, {}, false, {"CloseTipsPopup"}, {}},
+        {"$NOT_A_COMMAND", false, {MainDialog::Login}, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        window = {};
+        pages = {};
+        window.maximized = c.maximized;
+        window.withWindow = c.withWindow;
+        autoRunEnabled = c.autoRun;
+        PageCommandProtocol protocol = MakeProtocol();
+        EXPECT_TRUE(protocol.HandlePageCommand(std::string("http://127.0.0.1:8080/") + c.address));
+        EXPECT_EQ(window.actions, c.actions);
+        EXPECT_EQ(pages.calls, c.calls);
+    }
+}
+
+TEST_F(ProtocolTest, AddressesWithoutDollarAreOrdinaryNavigations)
+{
+    PageCommandProtocol protocol = MakeProtocol();
+    EXPECT_FALSE(protocol.HandlePageCommand("http://127.0.0.1/index.html"));
+    EXPECT_FALSE(protocol.HandlePageCommand("app:about"));
+    EXPECT_FALSE(protocol.HandlePageCommand(""));
+    EXPECT_THAT(window.actions, IsEmpty());
+    EXPECT_THAT(debugLines, IsEmpty());
+
+    EXPECT_FALSE(protocol.HandlePageCommand("app:link1"));
+    EXPECT_THAT(window.actions,
+                ElementsAre("ShowMessageBox(Link1 was pressed, you can process your command here!||Ok)"));
+    // Only the exact address shows the box.
+    window.actions.clear();
+    EXPECT_FALSE(protocol.HandlePageCommand("app:link10"));
+    EXPECT_THAT(window.actions, IsEmpty());
+}
+
+TEST_F(ProtocolTest, CommandAddressesGoToTheTraceFirst)
+{
+    PageCommandProtocol protocol = MakeProtocol();
+    EXPECT_TRUE(protocol.HandlePageCommand("http://h/$SYS_BTN_MIN"));
+    EXPECT_TRUE(protocol.HandlePageCommand("http://h/$unknown"));
+    EXPECT_THAT(debugLines, ElementsAre("http://h/$SYS_BTN_MIN", "http://h/$unknown"));
+}
+
+std::optional<std::string> StoredSetting(const DataPaths& paths, std::string_view key)
+{
+    const auto document = profile::IniDocument::Load(paths.SettingFile());
+    auto value = document.Find("Setting", key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+TEST_F(ProtocolTest, ExitChoiceTwoSavesThenLeaves)
+{
+    pages.SetField(PageSource::MainPage, "hidExitWinWantType", "2");
+    pages.SetField(PageSource::MainPage, "hidExitWinTipAgain", "1");
+    MakeProtocol().HandlePageCommand("$EXIT_BTN_OK");
+    EXPECT_THAT(window.actions, ElementsAre("Shutdown", "ExitProcess(0)"));
+    EXPECT_THAT(pages.calls, IsEmpty());
+    EXPECT_EQ(StoredSetting(paths, "wantType"), "2");
+    EXPECT_EQ(StoredSetting(paths, "tipAgain"), "1");
+}
+
+TEST_F(ProtocolTest, OtherExitChoicesKeepTheClientInTheTray)
+{
+    for (const char* wantType : {"1", "0", "", " 2x"}) {
+        SCOPED_TRACE(wantType);
+        window = {};
+        pages = {};
+        std::remove(paths.SettingFile().c_str());
+        pages.SetField(PageSource::MainPage, "hidExitWinWantType", wantType);
+        pages.SetField(PageSource::MainPage, "hidExitWinTipAgain", "0");
+        MakeProtocol().HandlePageCommand("$EXIT_BTN_OK");
+        if (std::string(wantType) == " 2x") {
+            // Leading blanks and trailing text still convert to 2.
+            EXPECT_THAT(window.actions, ElementsAre("Shutdown", "ExitProcess(0)"));
+            continue;
+        }
+        EXPECT_THAT(window.actions, ElementsAre("AddTrayIcon", "HideMainWindow"));
+        EXPECT_THAT(pages.calls, ElementsAre(ScriptCall {ScriptTarget::MainPage, "CloseOpenSysWindow", {"VXExit"}}));
+        EXPECT_EQ(StoredSetting(paths, "tipAgain"), "0");
+        EXPECT_EQ(StoredSetting(paths, "wantType"), *wantType ? std::optional<std::string>(wantType) : std::nullopt);
+    }
+}
+
+TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
+{
+    const struct {
+        const char* word;
+        bool loginOpen;
+        PageSource source;
+        ScriptTarget target;
+        const char* function;
+    } cases[] = {
+        {"$THIRD_BTN_LOGINCHECK_MAINFRAME", false, PageSource::InnerFrame, ScriptTarget::InnerFrame, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK_MF", false, PageSource::MainPage, ScriptTarget::InnerFrame, "VerifyEncrypt_MF"},
+        {"$THIRD_BTN_LOGINCHECK", false, PageSource::LoginPage, ScriptTarget::LoginPage, "VerifyEncrypt"},
+        // The login dialog asked: it gets the answer although the fields came from the frame.
+        {"$THIRD_BTN_LOGINCHECK_MAINFRAME", true, PageSource::InnerFrame, ScriptTarget::LoginPage, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK_MF", true, PageSource::MainPage, ScriptTarget::LoginPage, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK", true, PageSource::LoginPage, ScriptTarget::LoginPage, "VerifyEncrypt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + (c.loginOpen ? " with login" : ""));
+        window = {};
+        pages = {};
+        consoleLines.clear();
+        if (c.loginOpen)
+            window.withWindow.insert(MainDialog::Login);
+        pages.SetField(c.source, "hidThirdURL", "https://acct.example/cb");
+        pages.SetField(c.source, "hidThirdUID", "wx_8812");
+        pages.SetField(c.source, "hidThirdUPass", "秘密pw");
+        MakeProtocol().HandlePageCommand(std::string("http://127.0.0.1/") + c.word);
+
+        using Read = std::pair<PageSource, std::string>;
+        EXPECT_THAT(pages.reads, ElementsAre(Read {c.source, "hidThirdURL"}, Read {c.source, "hidThirdUID"},
+                                             Read {c.source, "hidThirdUPass"}));
+        ASSERT_EQ(pages.calls.size(), 1u);
+        EXPECT_EQ(pages.calls[0].target, c.target);
+        EXPECT_EQ(pages.calls[0].function, c.function);
+        ASSERT_EQ(pages.calls[0].arguments.size(), 1u);
+        const std::string packed = pages.calls[0].arguments[0];
+        EXPECT_EQ(UnpackCredential(packed), "wx_8812秘密pw");
+        EXPECT_THAT(consoleLines, ElementsAre("https://acct.example/cb|wx_8812|秘密pw", "加密串==" + packed,
+                                              "明文串==wx_8812秘密pw"));
+        EXPECT_THAT(window.actions, IsEmpty());
+    }
+}
+
+TEST_F(ProtocolTest, KnownPageDuringStartUpShowsTheMainWindowOnce)
+{
+    startingUp = true;
+    window.withWindow.insert(MainDialog::Startup);
+    pages.title = "Index - 首页";
+    PageCommandProtocol protocol = MakeProtocol();
+    EXPECT_TRUE(protocol.RunKnownPageStep());
+    EXPECT_THAT(window.actions, ElementsAre("PositionMainWindow(1)", "CancelDialog(Startup)"));
+    EXPECT_FALSE(startingUp);
+    EXPECT_THAT(debugLines, ElementsAre(std::string("Index - 首页::::hardware======") + testing::kMachineId + "\n"));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall {ScriptTarget::MainPage, "setLoginInfo", {testing::kMachineId}}));
+
+    // Later known pages only hand over the identifier.
+    window.actions.clear();
+    pages.calls.clear();
+    EXPECT_TRUE(protocol.RunKnownPageStep());
+    EXPECT_THAT(window.actions, IsEmpty());
+    EXPECT_EQ(pages.calls.size(), 1u);
+}
+
+TEST_F(ProtocolTest, UnknownPageOrNoDocumentDoesNothing)
+{
+    startingUp = true;
+    PageCommandProtocol protocol = MakeProtocol();
+    EXPECT_FALSE(protocol.RunKnownPageStep());
+    pages.title = "Some other site";
+    EXPECT_FALSE(protocol.RunKnownPageStep());
+    EXPECT_TRUE(startingUp);
+    EXPECT_THAT(window.actions, IsEmpty());
+    EXPECT_THAT(pages.calls, IsEmpty());
+    EXPECT_THAT(debugLines, IsEmpty());
+}
+
+TEST_F(ProtocolTest, HandoffOfKindThreeReachesTheInnerFrame)
+{
+    std::vector<std::uint8_t> record(kExternalHandoffSize, 0);
+    const std::string text = "token=abc";
+    std::copy(text.begin(), text.end(), record.begin());
+    record[100] = 3;
+    EXPECT_EQ(MakeProtocol().HandleHandoff(record), HandoffOutcome::Delivered);
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall {ScriptTarget::InnerFrame, "DoThirdLogin", {"token=abc"}}));
+}
+
+} // namespace
+} // namespace telvara

@@ -1,0 +1,71 @@
+// The order in which a completed page is routed.
+#include "mainwnd/logic/PageReadyRouter.h"
+
+#include <gmock/gmock.h>
+
+namespace telvara {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordingSteps : public PageReadySteps {
+public:
+    bool StartupPageShown() override { return startupShown; }
+    void ShowStartupPage() override
+    {
+        startupShown = true;
+        ran.push_back("ShowStartupPage");
+    }
+    bool LoginPageWaiting() override { return loginWaiting; }
+    void OnLoginPageReady() override
+    {
+        loginWaiting = false;
+        ran.push_back("OnLoginPageReady");
+    }
+    bool RegisterPageWaiting() override { return registerWaiting; }
+    void OnRegisterPageReady() override
+    {
+        registerWaiting = false;
+        ran.push_back("OnRegisterPageReady");
+    }
+    bool TipsPageWaiting() override { return tipsWaiting; }
+    void OnTipsPageReady() override
+    {
+        tipsWaiting = false;
+        ran.push_back("OnTipsPageReady");
+    }
+    void RunKnownPageStep() override { ran.push_back("RunKnownPageStep"); }
+
+    bool startupShown = false;
+    bool loginWaiting = false;
+    bool registerWaiting = false;
+    bool tipsWaiting = false;
+    std::vector<std::string> ran;
+};
+
+TEST(PageReadyRouter, OneStepPerEventInItsOrder)
+{
+    RecordingSteps steps;
+    steps.loginWaiting = steps.registerWaiting = steps.tipsWaiting = true;
+    std::vector<PageReadyRoute> routes;
+    for (int i = 0; i < 6; ++i)
+        routes.push_back(RoutePageReady(steps));
+    EXPECT_THAT(routes, ElementsAre(PageReadyRoute::StartupPage, PageReadyRoute::LoginPage,
+                                    PageReadyRoute::RegisterPage, PageReadyRoute::TipsPage, PageReadyRoute::MainPage,
+                                    PageReadyRoute::MainPage));
+    EXPECT_THAT(steps.ran, ElementsAre("ShowStartupPage", "OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady",
+                                       "RunKnownPageStep", "RunKnownPageStep"));
+}
+
+TEST(PageReadyRouter, NothingWaitingGoesToTheMainPage)
+{
+    RecordingSteps steps;
+    steps.startupShown = true;
+    steps.tipsWaiting = true;
+    EXPECT_EQ(RoutePageReady(steps), PageReadyRoute::TipsPage);
+    EXPECT_EQ(RoutePageReady(steps), PageReadyRoute::MainPage);
+    EXPECT_THAT(steps.ran, ElementsAre("OnTipsPageReady", "RunKnownPageStep"));
+}
+
+} // namespace
+} // namespace telvara

@@ -1,0 +1,208 @@
+// Tests of the pop-up menu window: layout, keyboard, mouse and real events on an X display.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "ui/PopupMenuWindow.h"
+#include "ui/menu/MenuMetrics.h"
+#include "ui/menu/MenuShadow.h"
+
+namespace telvara {
+namespace {
+
+constexpr int kShow = 32771;
+constexpr int kAbout = 32796;
+constexpr int kLocked = 32800;
+constexpr int kExit = 32830;
+
+bool PressKey(const char* key)
+{
+    const std::string command = std::string("xdotool key ") + key;
+    gint status = 0;
+    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
+}
+
+bool ClickAt(int x, int y)
+{
+    const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    gint status = 0;
+    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
+}
+
+Menu TrayLikeMenu()
+{
+    return Menu{{MenuCommand(kShow, "显示主窗口", kMenuDefault), MenuSeparatorItem(), MenuCommand(kAbout, "&About"),
+                 MenuCommand(kLocked, "&Locked", kMenuDisabled), MenuCommand(kExit, "E&xit\tAlt+X")}};
+}
+
+class PopupMenu : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display"; }
+
+    void Open()
+    {
+        menu.Popup(40, 40, [this](int command) {
+            results.push_back(command);
+        });
+        ASSERT_TRUE(menu.IsOpen());
+    }
+    void Spin(int milliseconds)
+    {
+        const gint64 end = g_get_monotonic_time() + milliseconds * 1000;
+        while (g_get_monotonic_time() < end)
+            g_main_context_iteration(nullptr, FALSE);
+    }
+    Point Centre(int index) const
+    {
+        const Rect r = menu.ItemRect(index);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    MenuSettings settings;
+    PopupMenuWindow menu{TrayLikeMenu(), settings};
+    std::vector<int> results;
+};
+
+TEST_F(PopupMenu, LaysItemsOutInsideTheFrameAndShadow)
+{
+    const Rect first = menu.ItemRect(0);
+    EXPECT_EQ(first.left, kMenuFrameWidth);
+    EXPECT_EQ(first.top, kMenuFrameWidth);
+    EXPECT_EQ(menu.ItemRect(1).top, first.bottom);
+    EXPECT_EQ(menu.ItemRect(1).Height(), MeasureMenuItem(menu.GetMenu().items[1].itemData).height);
+    const Rect last = menu.ItemRect(4);
+    EXPECT_EQ(menu.WindowSize(), (Size{last.right + kMenuFrameWidth + kMenuShadowSize,
+                                       last.bottom + kMenuFrameWidth + kMenuShadowSize}));
+    EXPECT_EQ(menu.ItemRect(5), Rect{});
+}
+
+TEST_F(PopupMenu, ArrowsSkipSeparatorsAndEnterChooses)
+{
+    Open();
+    menu.HandleKey(GDK_KEY_Down);
+    EXPECT_EQ(menu.SelectedIndex(), 0);
+    menu.HandleKey(GDK_KEY_Down);
+    EXPECT_EQ(menu.SelectedIndex(), 2);
+    menu.HandleKey(GDK_KEY_Up);
+    menu.HandleKey(GDK_KEY_Up);
+    EXPECT_EQ(menu.SelectedIndex(), 4) << "wraps to the last item";
+    menu.HandleKey(GDK_KEY_Return);
+    EXPECT_EQ(results, std::vector<int>{kExit});
+    EXPECT_FALSE(menu.IsOpen());
+}
+
+TEST_F(PopupMenu, EscapeClosesWithNothing)
+{
+    Open();
+    menu.HandleKey(GDK_KEY_Escape);
+    EXPECT_EQ(results, std::vector<int>{0});
+}
+
+TEST_F(PopupMenu, MnemonicChoosesItsItem)
+{
+    Open();
+    EXPECT_FALSE(menu.HandleKey(GDK_KEY_q));
+    EXPECT_TRUE(menu.IsOpen());
+    menu.HandleKey(GDK_KEY_X);
+    EXPECT_EQ(results, std::vector<int>{kExit});
+}
+
+TEST_F(PopupMenu, DisabledItemsAreNotChosen)
+{
+    Open();
+    menu.HandleKey(GDK_KEY_l);
+    EXPECT_TRUE(menu.IsOpen());
+    const Point p = Centre(3);
+    menu.HandleMotion(p.x, p.y);
+    EXPECT_EQ(menu.SelectedIndex(), 3) << "shown selected";
+    menu.HandleRelease(p.x, p.y);
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(PopupMenu, ReleaseOfTheOpeningClickChoosesNothing)
+{
+    Open();
+    const Point p = Centre(2);
+    menu.HandleRelease(p.x, p.y);
+    EXPECT_TRUE(menu.IsOpen());
+    menu.HandleMotion(p.x, p.y);
+    menu.HandleRelease(p.x, p.y);
+    EXPECT_EQ(results, std::vector<int>{kAbout});
+}
+
+TEST_F(PopupMenu, ClickOutsideCloses)
+{
+    Open();
+    menu.HandlePress(-20, 5);
+    EXPECT_EQ(results, std::vector<int>{0});
+}
+
+TEST_F(PopupMenu, ClickOnTheShadowCountsAsOutside)
+{
+    Open();
+    const Size size = menu.WindowSize();
+    menu.HandlePress(size.width - 2, size.height / 2);
+    EXPECT_EQ(results, std::vector<int>{0});
+}
+
+TEST_F(PopupMenu, SeparatorIsNeverSelected)
+{
+    Open();
+    const Point p = Centre(1);
+    menu.HandleMotion(p.x, p.y);
+    EXPECT_EQ(menu.SelectedIndex(), -1);
+}
+
+TEST_F(PopupMenu, RealKeyEventsReachTheMenu)
+{
+    Open();
+    Spin(200);
+    // Input through the X server, as a user's keys arrive while the menu holds the grab.
+    for (const char* key : {"Down", "Down", "Return"}) {
+        ASSERT_TRUE(PressKey(key));
+        Spin(100);
+    }
+    EXPECT_EQ(results, std::vector<int>{kAbout});
+}
+
+TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
+{
+    Open();
+    Spin(200);
+    ASSERT_TRUE(ClickAt(600, 500));
+    Spin(200);
+    EXPECT_EQ(results, std::vector<int>{0});
+
+    Open();
+    Spin(200);
+    const Point p = Centre(4);
+    ASSERT_TRUE(ClickAt(40 + p.x, 40 + p.y));
+    Spin(200);
+    EXPECT_EQ(results, (std::vector<int>{0, kExit}));
+}
+
+TEST(RunPopupMenu, ReturnsTheChosenCommandFromANestedLoop)
+{
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    int step = 0;
+    // Types Down, Down, Return once the menu is up; a watchdog ends a loop that never returns.
+    const guint driver = g_timeout_add(150, [](gpointer data) -> gboolean {
+        int& step = *static_cast<int*>(data);
+        const char* keys[] = {"Down", "Down", "Return"};
+        PressKey(keys[step]);
+        return ++step < 3 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }, &step);
+    const guint watchdog = g_timeout_add(5000, [](gpointer) -> gboolean {
+        PressKey("Escape");
+        return G_SOURCE_CONTINUE;
+    }, nullptr);
+    const int command = RunPopupMenu(TrayLikeMenu(), 60, 60);
+    g_source_remove(watchdog);
+    if (step < 3)
+        g_source_remove(driver);
+    EXPECT_EQ(command, kAbout);
+}
+
+} // namespace
+} // namespace telvara

@@ -1,0 +1,125 @@
+// Tests of kw_wnd2's handlers: creation, paint, size and redraw through a fake host window.
+#include <gtest/gtest.h>
+
+#include "tests/ui/FakeHostWindow.h"
+#include "tests/ui/PixelTools.h"
+#include "ui/window/ImageSprite.h"
+#include "ui/window/Renderer.h"
+#include "ui/window/kw_wnd2.h"
+
+namespace telvara {
+namespace {
+
+using testing::Argb;
+using testing::PixelAt;
+
+class CountingWindow : public kw_wnd2 {
+public:
+    using kw_wnd2::kw_wnd2;
+    int scenes = 0;
+
+protected:
+    void DrawScene(int backBuffer) override
+    {
+        ++scenes;
+        kw_wnd2::DrawScene(backBuffer);
+    }
+};
+
+class WindowFixture : public ::testing::Test {
+protected:
+    Renderer renderer;
+    CountingWindow window{renderer};
+    testing::FakeHostWindow host;
+};
+
+TEST_F(WindowFixture, CreationNeedsAWindow)
+{
+    EXPECT_EQ(window.OnCreate(nullptr), -1);
+    EXPECT_EQ(window.OnCreate(&host), 0);
+    EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{1, 1}));
+    EXPECT_EQ(window.OnEraseBackground(), 1);
+}
+
+TEST_F(WindowFixture, PaintPostsRedrawUnlessManual)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnPaint();
+    ASSERT_EQ(host.posted.size(), 1u);
+    EXPECT_EQ(host.posted[0], (testing::PostedMessage{kRedrawMessage, 1, 0}));
+    window.SetManualRedraw(true);
+    window.OnPaint();
+    EXPECT_EQ(host.posted.size(), 1u);
+}
+
+TEST_F(WindowFixture, ZeroSizeKeepsTheBackBuffer)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(40, 30);
+    EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{40, 30}));
+    window.OnSize(0, 30);
+    EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{40, 30}));
+}
+
+TEST_F(WindowFixture, FirstRedrawDrawsEverythingThenOnlyWhatChanged)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(40, 30);
+    const int image = renderer.AddImage(testing::ColumnImage(20, 10, [](int x) {
+        return x < 10 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
+    }));
+    ImageSprite sprite;
+    window.GetSurface().AddSprite(sprite, 1);
+    sprite.SetImage(image, 2);
+    sprite.SetPosition(5, 5);
+
+    // A paint before any content still draws the scene, over the whole client area.
+    window.OnRedraw(1);
+    EXPECT_EQ(window.scenes, 1);
+    ASSERT_EQ(host.presented.size(), 1u);
+    EXPECT_EQ(host.presented[0], (std::vector<Rect>{{0, 0, 40, 30}}));
+    EXPECT_EQ(PixelAt(window.BackBufferSurface(), 5, 5), Argb(255, 255, 0, 0));
+    EXPECT_EQ(PixelAt(window.BackBufferSurface(), 0, 0), Argb(255, 255, 255, 255));
+    EXPECT_TRUE(window.GetDirtyRegion().IsEmpty());
+
+    // A paint with content presents without drawing.
+    window.OnRedraw(1);
+    EXPECT_EQ(window.scenes, 1);
+
+    sprite.SetState(1);
+    window.OnRedraw(0);
+    EXPECT_EQ(window.scenes, 2);
+    EXPECT_EQ(host.presented.back(), (std::vector<Rect>{{5, 5, 15, 15}}));
+    EXPECT_EQ(PixelAt(window.BackBufferSurface(), 14, 14), Argb(255, 0, 0, 255));
+}
+
+TEST_F(WindowFixture, HiddenSpriteIsClearedToTheBackground)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(20, 20);
+    const int image = renderer.AddImage(testing::ColumnImage(4, 4, [](int) { return Argb(255, 0, 255, 0); }));
+    ImageSprite sprite;
+    window.GetSurface().AddSprite(sprite, 1);
+    sprite.SetImage(image, 1);
+    window.OnRedraw(0);
+    ASSERT_EQ(PixelAt(window.BackBufferSurface(), 1, 1), Argb(255, 0, 255, 0));
+    sprite.SetVisible(false);
+    window.OnRedraw(0);
+    EXPECT_EQ(PixelAt(window.BackBufferSurface(), 1, 1), Argb(255, 255, 255, 255));
+}
+
+TEST_F(WindowFixture, PrintClientCopiesTheCurrentPicture)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(8, 8);
+    window.SetBackgroundColour(Rgb(10, 20, 30));
+    window.OnRedraw(0);
+    SurfacePtr copy = MakeImageSurface(8, 8);
+    ContextPtr cr(cairo_create(copy.get()));
+    window.OnPrintClient(cr.get());
+    window.OnPrintClient(nullptr);
+    EXPECT_EQ(PixelAt(copy.get(), 7, 7), Argb(255, 10, 20, 30));
+}
+
+} // namespace
+} // namespace telvara

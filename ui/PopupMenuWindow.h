@@ -1,0 +1,90 @@
+// The pop-up menu window: a flat menu drawn with cairo that takes the pointer and keyboard while open.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "ui/menu/Menu.h"
+#include "ui/menu/MenuFont.h"
+#include "ui/menu/MenuPalette.h"
+#include "ui/menu/MenuSettings.h"
+#include "ui/window/CairoHolders.h"
+
+namespace telvara {
+
+// Frame width around the items: an outer line and two inner lines.
+inline constexpr int kMenuFrameWidth = 3;
+
+class PopupMenuWindow {
+public:
+    // Called once when the menu closes: the chosen command id, or 0 when nothing was chosen.
+    using ResultCallback = std::function<void(int command)>;
+
+    PopupMenuWindow(const Menu& menu, const MenuSettings& settings = MenuSettings::Current(),
+                    const SystemColours& colours = {});
+    ~PopupMenuWindow();
+    PopupMenuWindow(const PopupMenuWindow&) = delete;
+    PopupMenuWindow& operator=(const PopupMenuWindow&) = delete;
+
+    // Shows the menu with its top-left corner at the screen point (moved to stay on the
+    // monitor) and grabs the pointer and keyboard. A click outside closes it with 0.
+    void Popup(int x, int y, ResultCallback done);
+    void Close(int command);
+    bool IsOpen() const { return m_open; }
+
+    // The same input handling the window's events use, in window coordinates.
+    bool HandleKey(guint keyval);
+    void HandleMotion(int x, int y);
+    void HandlePress(int x, int y);
+    void HandleRelease(int x, int y);
+
+    int SelectedIndex() const { return m_selected; }
+    // An item's rectangle in window coordinates.
+    Rect ItemRect(int index) const;
+    // The window's size, the shadow included.
+    Size WindowSize() const { return m_size; }
+    GtkWidget* Widget() const { return m_widget; }
+    const Menu& GetMenu() const { return m_menu; }
+
+    // Draws the frame and the items (not the shadow) into cr.
+    void Paint(cairo_t* cr) const;
+
+private:
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+    static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
+
+    int ItemAt(int x, int y) const;
+    bool Choosable(int index) const;
+    void Select(int index);
+    void Activate(int index);
+    void MoveSelection(int step);
+    void PrepareBackground(int x, int y);
+
+    Menu m_menu;
+    MenuSettings m_settings;
+    MenuPalette m_palette;
+    MenuFont m_font;
+    std::vector<int> m_itemTops;
+    int m_itemWidth = 0;
+    Size m_size;
+    int m_selected = -1;
+    bool m_armed = false; // a press or a move inside happened, so a release may choose
+    bool m_open = false;
+    int m_bitsPerPixel = 32;
+    GtkWidget* m_widget = nullptr;
+    GdkSeat* m_grabbedSeat = nullptr;
+    SurfacePtr m_background;
+    ResultCallback m_done;
+};
+
+// Shows the menu at the screen point and waits in a nested main loop until it closes. Returns
+// the chosen command id, or 0.
+int RunPopupMenu(const Menu& menu, int x, int y);
+
+} // namespace telvara

@@ -1,0 +1,192 @@
+// CPicture: loading with the image library and stretched drawing with cairo.
+#include "ui/picture/Picture.h"
+
+#include <FreeImage.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace telvara {
+
+namespace {
+
+// The longest system error text shown to the user.
+constexpr std::size_t kErrorTextLimit = 255;
+
+std::string SystemErrorText(int error)
+{
+    std::string text = std::strerror(error);
+    if (text.size() > kErrorTextLimit)
+        text.resize(kErrorTextLimit);
+    return text;
+}
+
+void EnsureImageLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+}
+
+struct MemoryRelease {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+struct BitmapRelease {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Copies a 32-bit bitmap (bottom-up rows, blue-green-red-alpha bytes) into a new cairo image
+// surface (top-down rows, alpha-premultiplied native 32-bit pixels).
+cairo_surface_t* SurfaceFromBitmap(FIBITMAP* bitmap)
+{
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* source = FreeImage_GetScanLine(bitmap, height - 1 - y);
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const BYTE* pixel = source + x * 4;
+            const std::uint32_t alpha = pixel[FI_RGBA_ALPHA];
+            const auto premultiply = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+            row[x] = (alpha << 24) | (premultiply(pixel[FI_RGBA_RED]) << 16) |
+                     (premultiply(pixel[FI_RGBA_GREEN]) << 8) | premultiply(pixel[FI_RGBA_BLUE]);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+} // namespace
+
+CPicture::CPicture(PictureErrorReporter reporter) : m_reporter(std::move(reporter)) {}
+
+CPicture::~CPicture() = default;
+
+void CPicture::Clear()
+{
+    m_surface.reset();
+    m_height = 0;
+    m_size = 0;
+    m_width = 0;
+}
+
+void CPicture::Report(const std::string& text) const
+{
+    if (m_reporter)
+        m_reporter(text);
+}
+
+bool CPicture::Load(const std::string& path)
+{
+    Clear();
+    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        Report(SystemErrorText(errno));
+        return false;
+    }
+    // The length comes from reading rather than from seeking, so pipes and files that change
+    // while being read give what was actually read.
+    std::vector<std::uint8_t> bytes;
+    try {
+        std::uint8_t chunk[64 * 1024];
+        std::size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+            if (bytes.size() + got > static_cast<std::size_t>(INT_MAX))
+                throw std::bad_alloc();
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    } catch (const std::bad_alloc&) {
+        Report(kPictureNoMemoryText);
+        return false;
+    }
+    const bool readOk = !std::ferror(file.get());
+    if (!readOk)
+        Report(SystemErrorText(errno));
+    const bool loaded = LoadFromBuffer(bytes.data(), bytes.size());
+    m_size = static_cast<int>(bytes.size());
+    return readOk && loaded;
+}
+
+bool CPicture::LoadFromBuffer(const std::uint8_t* bytes, std::size_t length)
+{
+    m_surface.reset();
+    m_width = 0;
+    m_height = 0;
+    if (bytes == nullptr || length == 0 || length > static_cast<std::size_t>(INT_MAX))
+        return false;
+    EnsureImageLibrary();
+    // The image library reads from its memory stream without writing to it.
+    std::unique_ptr<FIMEMORY, MemoryRelease> memory(
+        FreeImage_OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(length)));
+    if (!memory) {
+        Report(kPictureNoMemoryText);
+        return false;
+    }
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), static_cast<int>(length));
+    if (format == FIF_UNKNOWN)
+        return false;
+    if (!FreeImage_FIFSupportsReading(format)) {
+        Report(kPictureNotSupportedText);
+        return false;
+    }
+    std::unique_ptr<FIBITMAP, BitmapRelease> bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    if (!bitmap || FreeImage_GetWidth(bitmap.get()) == 0 || FreeImage_GetHeight(bitmap.get()) == 0)
+        return false;
+    std::unique_ptr<FIBITMAP, BitmapRelease> converted(FreeImage_ConvertTo32Bits(bitmap.get()));
+    if (!converted) {
+        Report(kPictureNoMemoryText);
+        return false;
+    }
+    cairo_surface_t* surface = SurfaceFromBitmap(converted.get());
+    if (surface == nullptr) {
+        Report(kPictureNoMemoryText);
+        return false;
+    }
+    m_surface.reset(surface);
+    m_width = cairo_image_surface_get_width(surface);
+    m_height = cairo_image_surface_get_height(surface);
+    return true;
+}
+
+bool CPicture::Draw(cairo_t* target, const PictureRect& rect) const
+{
+    if (target == nullptr || !m_surface)
+        return false;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    cairo_save(target);
+    cairo_rectangle(target, rect.left, rect.top, width, height);
+    cairo_clip(target);
+    cairo_translate(target, rect.left, rect.top);
+    cairo_scale(target, static_cast<double>(width) / m_width, static_cast<double>(height) / m_height);
+    cairo_set_source_surface(target, m_surface.get(), 0, 0);
+    // Padding keeps the edge pixels solid when the picture is enlarged.
+    cairo_pattern_set_extend(cairo_get_source(target), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_GOOD);
+    cairo_paint(target);
+    cairo_restore(target);
+    if (cairo_status(target) != CAIRO_STATUS_SUCCESS) {
+        Report(kPictureNoMemoryText);
+        return false;
+    }
+    return true;
+}
+
+} // namespace telvara

@@ -1,0 +1,69 @@
+// CPicture: a picture file loaded into memory and drawn stretched into a rectangle.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace telvara {
+
+// The caption of every message about a picture that could not be loaded or drawn.
+inline constexpr const char* kPictureErrorCaption = "CPicture Error";
+inline constexpr const char* kPictureNoMemoryText = "Can not allocate enough memory\t";
+inline constexpr const char* kPictureNotSupportedText = "IPicture interface is not supported\t";
+
+// Shows a failure to the user; the window side shows a message box with kPictureErrorCaption.
+using PictureErrorReporter = std::function<void(const std::string& text)>;
+
+// A rectangle in the target's coordinates; right and bottom are exclusive.
+struct PictureRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Reads JPEG, PNG, BMP, GIF and the other formats the image library knows. A failed load
+// leaves the object empty and usable.
+class CPicture {
+public:
+    explicit CPicture(PictureErrorReporter reporter = {});
+    ~CPicture();
+    CPicture(const CPicture&) = delete;
+    CPicture& operator=(const CPicture&) = delete;
+
+    // Loads the file at path. A file that cannot be opened reports the system's text for the
+    // error and leaves every size 0; data that is no picture fails without a message. Size()
+    // is the file's length once it was read.
+    bool Load(const std::string& path);
+    // Loads a picture from bytes; false when they hold no picture the library can read.
+    bool LoadFromBuffer(const std::uint8_t* bytes, std::size_t length);
+    // Draws the whole picture stretched into rect; false without a target, without a picture
+    // or for an empty rectangle.
+    bool Draw(cairo_t* target, const PictureRect& rect) const;
+
+    bool HasPicture() const { return m_surface != nullptr; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Size() const { return m_size; }
+
+private:
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+
+    void Clear();
+    void Report(const std::string& text) const;
+
+    PictureErrorReporter m_reporter;
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> m_surface;
+    int m_height = 0;
+    int m_size = 0;
+    int m_width = 0;
+};
+
+} // namespace telvara

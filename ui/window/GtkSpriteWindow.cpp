@@ -1,0 +1,155 @@
+// The GTK drawing area behind a sprite window: messages, painting and mouse input.
+#include "ui/window/GtkSpriteWindow.h"
+
+#include "diag/DebugConsole.h"
+#include "ui/window/kw_wnd2.h"
+
+namespace telvara {
+
+namespace {
+
+unsigned KeyFlags(guint state)
+{
+    return (state & GDK_BUTTON1_MASK) ? kMouseLeftButton : 0u;
+}
+
+} // namespace
+
+GtkSpriteWindow::GtkSpriteWindow(kw_wnd2& window) : m_window(window)
+{
+    m_widget = gtk_drawing_area_new();
+    g_object_ref_sink(m_widget);
+    gtk_widget_add_events(m_widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(m_widget, "realize", G_CALLBACK(OnRealize), this);
+    g_signal_connect(m_widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+    g_signal_connect(m_widget, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_widget, "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_widget, "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
+}
+
+GtkSpriteWindow::~GtkSpriteWindow()
+{
+    if (m_idleSource)
+        g_source_remove(m_idleSource);
+    g_signal_handlers_disconnect_by_data(m_widget, this);
+    g_object_unref(m_widget);
+}
+
+void GtkSpriteWindow::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    m_queue.push_back({message, wParam, lParam});
+    // Redraws run before GTK lays out and paints the next frame.
+    if (!m_idleSource)
+        m_idleSource = g_idle_add_full(G_PRIORITY_HIGH_IDLE + 10, OnIdle, this, nullptr);
+}
+
+std::optional<Point> GtkSpriteWindow::CursorPosition() const
+{
+    GdkWindow* window = gtk_widget_get_window(m_widget);
+    if (!window)
+        return std::nullopt;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer)
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    gdk_window_get_device_position(window, pointer, &x, &y, nullptr);
+    return Point{x, y};
+}
+
+void GtkSpriteWindow::PresentRects(const std::vector<Rect>& rects)
+{
+    for (const Rect& rect : rects)
+        gtk_widget_queue_draw_area(m_widget, rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+gboolean GtkSpriteWindow::OnIdle(gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    self->m_idleSource = 0;
+    std::deque<Message> batch;
+    batch.swap(self->m_queue);
+    for (const Message& message : batch)
+        self->Dispatch(message);
+    return G_SOURCE_REMOVE;
+}
+
+void GtkSpriteWindow::Dispatch(const Message& message)
+{
+    try {
+        if (message.message == kRedrawMessage)
+            m_window.OnRedraw(message.wParam);
+        else if (m_handler)
+            m_handler(message.message, message.wParam, message.lParam);
+    } catch (const std::exception& e) {
+        ConsolePrintf("sprite window: message %u failed: %s\n", message.message, e.what());
+    } catch (...) {
+        ConsolePrintf("sprite window: message %u failed\n", message.message);
+    }
+}
+
+void GtkSpriteWindow::OnRealize(GtkWidget*, gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    self->m_created = self->m_window.OnCreate(self) == 0;
+    if (!self->m_created) {
+        ConsolePrintf("sprite window: the renderer could not attach to the window\n");
+        return;
+    }
+    // The widget may have been given its size before it was realized; the back buffer follows it now.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(self->m_widget, &allocation);
+    if (allocation.width > 1 && allocation.height > 1)
+        self->m_window.OnSize(allocation.width, allocation.height);
+}
+
+void GtkSpriteWindow::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    try {
+        self->m_window.OnSize(allocation->width, allocation->height);
+    } catch (...) {
+        ConsolePrintf("sprite window: size change failed\n");
+    }
+}
+
+gboolean GtkSpriteWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    if (cairo_surface_t* back = self->m_window.BackBufferSurface()) {
+        cairo_set_source_surface(cr, back, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
+    self->m_window.OnPaint();
+    return TRUE;
+}
+
+gboolean GtkSpriteWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    if (event->button != GDK_BUTTON_PRIMARY || !self->m_handler)
+        return FALSE;
+    const bool down = event->type == GDK_BUTTON_PRESS;
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+        return FALSE;
+    // The state of a press event is the state before it; the flags describe the state after.
+    const unsigned flags = down ? kMouseLeftButton : 0u;
+    self->Dispatch({down ? kWmLButtonDown : kWmLButtonUp, flags,
+                    MakePointParam(static_cast<int>(event->x), static_cast<int>(event->y))});
+    return TRUE;
+}
+
+gboolean GtkSpriteWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    if (!self->m_handler)
+        return FALSE;
+    self->Dispatch({kWmMouseMove, KeyFlags(event->state),
+                    MakePointParam(static_cast<int>(event->x), static_cast<int>(event->y))});
+    return TRUE;
+}
+
+} // namespace telvara

@@ -1,0 +1,150 @@
+// PNG decoding with libpng and BMP decoding with FreeImage into cairo surfaces.
+#include "ui/window/ImageDecoder.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <FreeImage.h>
+#include <png.h>
+
+namespace telvara {
+
+namespace {
+
+uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
+    return static_cast<uint32_t>(a) << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+SurfacePtr DecodePng(const std::string& path)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return nullptr;
+    png_byte signature[8];
+    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0)
+        return nullptr;
+    std::rewind(file.get());
+
+    // The simplified reader expands palettes and low-bit grey, turns transparency into alpha,
+    // reduces 16-bit channels to 8 and grey to RGB, all by asking for 8-bit RGBA.
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_stdio(&image, file.get()))
+        return nullptr;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    const int width = static_cast<int>(image.width);
+    const int height = static_cast<int>(image.height);
+    SurfacePtr surface = MakeImageSurface(width, height);
+    if (!surface)
+        return nullptr;
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const png_byte* in = rgba.data() + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x, in += 4)
+            row[x] = Premultiply(in[0], in[1], in[2], in[3]);
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+struct BitmapRelease {
+    void operator()(FIBITMAP* b) const { FreeImage_Unload(b); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapRelease>;
+
+SurfacePtr DecodeBmp(const std::string& path)
+{
+    InitialiseImageDecoders();
+    BitmapPtr loaded(FreeImage_Load(FIF_BMP, path.c_str(), 0));
+    if (!loaded)
+        return nullptr;
+    const bool hasAlpha = FreeImage_GetBPP(loaded.get()) == 32;
+    BitmapPtr bitmap(FreeImage_ConvertTo32Bits(loaded.get()));
+    if (!bitmap)
+        return nullptr;
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
+    SurfacePtr surface = MakeImageSurface(width, height);
+    if (!surface)
+        return nullptr;
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        // FreeImage keeps its rows bottom-up.
+        const BYTE* in = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x, in += 4) {
+            const uint8_t alpha = hasAlpha ? in[FI_RGBA_ALPHA] : 0xFF;
+            row[x] = Premultiply(in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE], alpha);
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+} // namespace
+
+void InitialiseImageDecoders()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+}
+
+ImageType ImageTypeFromPath(const std::string& path)
+{
+    if (path.size() < 4)
+        return kImageByExtension;
+    std::string tail = path.substr(path.size() - 4);
+    for (auto& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == ".bmp")
+        return kImageBmp;
+    if (tail == ".tga")
+        return kImageTga;
+    if (tail == ".png")
+        return kImagePng;
+    if (tail == ".jpg")
+        return kImageJpg;
+    return kImageByExtension;
+}
+
+SurfacePtr DecodeImageFile(const std::string& path, int type)
+{
+    if (type == kImageByExtension)
+        type = ImageTypeFromPath(path);
+    switch (type) {
+    case kImageByExtension:
+    case kImageBmp:
+        return DecodeBmp(path);
+    case kImagePng:
+        return DecodePng(path);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace telvara

@@ -1,0 +1,222 @@
+// The cairo renderer: the image table and the four blit modes.
+#include "ui/window/Renderer.h"
+
+#include <cstring>
+
+#include "ui/window/DirtyRegion.h"
+#include "ui/window/HostWindow.h"
+#include "ui/window/ImageDecoder.h"
+
+namespace telvara {
+
+namespace {
+
+// Chooses the sampling filter: an unscaled copy takes pixels as they are, a scaled one is smoothed.
+void SetScaledSource(cairo_t* cr, cairo_surface_t* source, const Rect& destination, const Rect& sourceRect,
+                     cairo_filter_t scaledFilter)
+{
+    const double sx = static_cast<double>(destination.Width()) / sourceRect.Width();
+    const double sy = static_cast<double>(destination.Height()) / sourceRect.Height();
+    cairo_translate(cr, destination.left, destination.top);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, source, -sourceRect.left, -sourceRect.top);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, (sx == 1.0 && sy == 1.0) ? CAIRO_FILTER_NEAREST : scaledFilter);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+}
+
+} // namespace
+
+Renderer::Renderer()
+{
+    InitialiseImageDecoders();
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::AttachToWindow(HostWindow* window)
+{
+    m_window = window;
+    return window != nullptr;
+}
+
+int Renderer::AddImage(SurfacePtr surface)
+{
+    if (!surface)
+        return kNoHandle;
+    const int handle = m_nextImage++;
+    m_images[handle] = Image{std::move(surface), nullptr};
+    return handle;
+}
+
+int Renderer::CreateBlankImage(int width, int height)
+{
+    return AddImage(MakeImageSurface(width, height));
+}
+
+bool Renderer::ResizeImage(int handle, int width, int height, int /*format*/)
+{
+    auto it = m_images.find(handle);
+    if (it == m_images.end())
+        return false;
+    SurfacePtr surface = MakeImageSurface(width, height);
+    if (!surface)
+        return false;
+    it->second = Image{std::move(surface), nullptr};
+    return true;
+}
+
+int Renderer::LoadImage(const std::string& path, int type)
+{
+    return AddImage(DecodeImageFile(path, type));
+}
+
+void Renderer::ReleaseImage(int handle)
+{
+    m_images.erase(handle);
+}
+
+std::optional<Size> Renderer::ImageSize(int handle) const
+{
+    cairo_surface_t* surface = ImageSurface(handle);
+    if (!surface)
+        return std::nullopt;
+    return Size{cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+}
+
+cairo_surface_t* Renderer::ImageSurface(int handle) const
+{
+    auto it = m_images.find(handle);
+    return it == m_images.end() ? nullptr : it->second.surface.get();
+}
+
+ContextPtr Renderer::BeginTarget(int target, const Rect& bounds) const
+{
+    cairo_surface_t* surface = ImageSurface(target);
+    if (!surface || bounds.IsEmpty())
+        return nullptr;
+    ContextPtr cr(cairo_create(surface));
+    // All dirty rectangles form one clip, so that an area two rectangles share is blended once.
+    if (m_clip) {
+        bool any = false;
+        for (const Rect& rect : m_clip->Rects()) {
+            Rect part = rect.Intersect(bounds);
+            if (part.IsEmpty())
+                continue;
+            cairo_rectangle(cr.get(), part.left, part.top, part.Width(), part.Height());
+            any = true;
+        }
+        if (!any)
+            return nullptr;
+    } else {
+        cairo_rectangle(cr.get(), bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    }
+    cairo_clip(cr.get());
+    return cr;
+}
+
+cairo_surface_t* Renderer::KeyedSurface(Image& image)
+{
+    if (image.keyed)
+        return image.keyed.get();
+    cairo_surface_t* source = image.surface.get();
+    const int width = cairo_image_surface_get_width(source);
+    const int height = cairo_image_surface_get_height(source);
+    SurfacePtr keyed = MakeImageSurface(width, height);
+    if (!keyed)
+        return nullptr;
+    cairo_surface_flush(source);
+    cairo_surface_flush(keyed.get());
+    const unsigned char* in = cairo_image_surface_get_data(source);
+    unsigned char* out = cairo_image_surface_get_data(keyed.get());
+    const int inStride = cairo_image_surface_get_stride(source);
+    const int outStride = cairo_image_surface_get_stride(keyed.get());
+    // The transparent colour is the image's top-left pixel.
+    uint32_t key = 0;
+    std::memcpy(&key, in, sizeof key);
+    for (int y = 0; y < height; ++y) {
+        const auto* inRow = reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * inStride);
+        auto* outRow = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outStride);
+        for (int x = 0; x < width; ++x)
+            outRow[x] = inRow[x] == key ? 0u : inRow[x];
+    }
+    cairo_surface_mark_dirty(keyed.get());
+    image.keyed = std::move(keyed);
+    return image.keyed.get();
+}
+
+void Renderer::DrawImage(int target, const Rect& destination, int source, const Rect& sourceRect,
+                         const BlitRecord& blit)
+{
+    auto it = m_images.find(source);
+    if (it == m_images.end() || target == source)
+        return;
+    cairo_surface_t* image = it->second.surface.get();
+    const Rect bounds{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
+    const Rect src = sourceRect.Intersect(bounds);
+    if (src.IsEmpty() || destination.IsEmpty())
+        return;
+    ContextPtr cr = BeginTarget(target, destination);
+    if (!cr)
+        return;
+    cairo_t* c = cr.get();
+    switch (blit.mode) {
+    case kBlitOpaque:
+        SetScaledSource(c, image, destination, src, CAIRO_FILTER_GOOD);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(c);
+        break;
+    case kBlitTile: {
+        cairo_set_source_surface(c, image, static_cast<int32_t>(blit.param1), static_cast<int32_t>(blit.param2));
+        cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_NEAREST);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(c);
+        break;
+    }
+    case kBlitColourKey: {
+        cairo_surface_t* keyed = KeyedSurface(it->second);
+        if (!keyed)
+            return;
+        // A colour key has no partial pixels, so it is never smoothed.
+        SetScaledSource(c, keyed, destination, src, CAIRO_FILTER_NEAREST);
+        cairo_paint(c);
+        break;
+    }
+    case kBlitAlphaBlend:
+        SetScaledSource(c, image, destination, src, CAIRO_FILTER_GOOD);
+        cairo_paint_with_alpha(c, blit.ConstantAlpha() / 255.0);
+        break;
+    default:
+        break;
+    }
+    cairo_surface_flush(ImageSurface(target));
+}
+
+void Renderer::FillRect(int target, const Rect& rect, ColourRef colour)
+{
+    ContextPtr cr = BeginTarget(target, rect);
+    if (!cr)
+        return;
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr.get(), RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0);
+    cairo_paint(cr.get());
+}
+
+void Renderer::BeginDrawing(const DirtyRegion* clip)
+{
+    m_clip = clip;
+}
+
+void Renderer::EndDrawing()
+{
+    m_clip = nullptr;
+}
+
+void Renderer::Present(const DirtyRegion& region)
+{
+    if (m_window && !region.IsEmpty())
+        m_window->PresentRects(region.Rects());
+}
+
+} // namespace telvara

@@ -1,0 +1,91 @@
+// The cairo renderer of sprite windows: image and font tables with integer handles, blits and text.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "ui/window/BlitRecord.h"
+#include "ui/window/CairoHolders.h"
+#include "ui/window/Rect.h"
+
+namespace telvara {
+
+class DirtyRegion;
+class HostWindow;
+
+inline constexpr int kNoHandle = -1;
+
+// Face and size of the font used for text whose font handle is unknown.
+inline constexpr const char* kDefaultGuiFontFace = "Sans";
+inline constexpr int kDefaultGuiFontHeight = 12;
+
+class Renderer {
+public:
+    // Starts the image decoders, so that they are ready before the first image is loaded.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Connects the renderer to the window it presents to; false for no window.
+    bool AttachToWindow(HostWindow* window);
+    HostWindow* Window() const { return m_window; }
+
+    // Images. Every creating call returns a non-negative handle or kNoHandle.
+    int CreateBlankImage(int width, int height);
+    // Replaces the image's pixels by a blank image of the new size. The format argument is
+    // accepted for callers that pass one; every image is 32-bit ARGB.
+    bool ResizeImage(int handle, int width, int height, int format);
+    int LoadImage(const std::string& path, int type = 0);
+    // Enters an existing surface in the table (used by tests and tools).
+    int AddImage(SurfacePtr surface);
+    void ReleaseImage(int handle);
+    std::optional<Size> ImageSize(int handle) const;
+    cairo_surface_t* ImageSurface(int handle) const;
+
+    // Fonts: height in pixels, escapement in tenths of a degree, weight 100-900.
+    int CreateFont(int height, int escapement, int orientation, int weight, const std::string& face);
+    // The size text takes in the font; width and height are swapped for a quarter-turn escapement.
+    Size MeasureText(const std::string& text, int font) const;
+
+    void DrawImage(int target, const Rect& destination, int source, const Rect& sourceRect,
+                   const BlitRecord& blit);
+    // Draws text with a transparent background, clipped to rect, starting from the corner the
+    // font's escapement names.
+    void DrawText(int target, const Rect& rect, const std::string& text, ColourRef colour, int font);
+    void FillRect(int target, const Rect& rect, ColourRef colour);
+
+    // Between these two calls every drawing is limited to the rectangles of the region.
+    void BeginDrawing(const DirtyRegion* clip);
+    void EndDrawing();
+    // Copies the region's rectangles of the back buffer to the window.
+    void Present(const DirtyRegion& region);
+
+private:
+    struct Image {
+        SurfacePtr surface;
+        // The colour-key copy of the image, made on the first colour-key blit.
+        SurfacePtr keyed;
+    };
+    struct Font {
+        std::string face;
+        int height = kDefaultGuiFontHeight;
+        int escapement = 0;
+        int weight = 400;
+    };
+
+    ContextPtr BeginTarget(int target, const Rect& bounds) const;
+    cairo_surface_t* KeyedSurface(Image& image);
+    const Font& FontOrDefault(int font) const;
+
+    std::map<int, Image> m_images;
+    std::map<int, Font> m_fonts;
+    int m_nextImage = 0;
+    int m_nextFont = 0;
+    HostWindow* m_window = nullptr;
+    const DirtyRegion* m_clip = nullptr;
+};
+
+} // namespace telvara

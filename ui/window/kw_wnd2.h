@@ -1,0 +1,73 @@
+// The base of skinned windows: a sprite surface redrawn rectangle by rectangle into a back buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/window/BlitRecord.h"
+#include "ui/window/DirtyRegion.h"
+#include "ui/window/Surface.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+
+namespace telvara {
+
+class HostWindow;
+class Renderer;
+
+// The message handling of a sprite window, free of any toolkit: a native binding calls one
+// handler per message and implements HostWindow for what the handlers need back.
+class kw_wnd2 {
+public:
+    // The renderer is the window's drawing object; it must outlive the window.
+    explicit kw_wnd2(Renderer& renderer);
+    virtual ~kw_wnd2();
+    kw_wnd2(const kw_wnd2&) = delete;
+    kw_wnd2& operator=(const kw_wnd2&) = delete;
+
+    // Creation: attaches the renderer to the window and makes a 1 x 1 back buffer. Returns 0, or
+    // -1 when the renderer cannot attach (the window must then not be created).
+    int OnCreate(HostWindow* window);
+    // Background erasing is never needed: every pixel comes from the back buffer.
+    int OnEraseBackground() const { return 1; }
+    // Unless redraws are manual, a paint asks for a redraw that presents the dirty rectangles.
+    void OnPaint();
+    // The whole new client area becomes dirty; the back buffer follows any size above zero.
+    // Windows that lay out their sprites on a size change override it and call it first.
+    virtual void OnSize(int width, int height);
+    // The redraw message: draws the scene into the back buffer and presents it. The scene is
+    // drawn unless wParam is 1, and always when the back buffer holds nothing yet.
+    void OnRedraw(uintptr_t wParam);
+
+    // Copies the window's current picture (the back buffer) into another drawing context.
+    void OnPrintClient(cairo_t* target) const;
+
+    void SetManualRedraw(bool manual) { m_manualRedraw = manual; }
+    bool ManualRedraw() const { return m_manualRedraw; }
+
+    Surface& GetSurface() { return m_surface; }
+    DirtyRegion& GetDirtyRegion() { return m_dirty; }
+    Renderer& GetRenderer() { return m_renderer; }
+    int BackBuffer() const { return m_backBuffer; }
+    // The back buffer's pixels, for the binding that copies them to the screen.
+    cairo_surface_t* BackBufferSurface() const;
+
+    // Colour of the parts of the client area no sprite covers.
+    void SetBackgroundColour(ColourRef colour) { m_background = colour; }
+
+protected:
+    // Draws the scene into the back buffer, limited to the dirty rectangles. The base clears
+    // them to the background colour and draws the surface's sprites.
+    virtual void DrawScene(int backBuffer);
+
+private:
+    bool m_manualRedraw = false;
+    Renderer& m_renderer;
+    DirtyRegion m_dirty;
+    Surface m_surface;
+    int m_backBuffer = -1;
+    bool m_hasContent = false;
+    ColourRef m_background = Rgb(255, 255, 255);
+};
+
+} // namespace telvara
