@@ -23,7 +23,18 @@ if [ ! -x "$install_dir/telvara" ]; then
 fi
 
 pids=()
+client_group=""
 cleanup() {
+  # The client closes on SIGTERM as through its close box (tray icon, hot key, updater); its
+  # process group then takes whatever it started that is still left (WebKit helpers, updater).
+  if [ -n "$client_group" ]; then
+    kill -TERM "$client_group" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 "$client_group" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- "-$client_group" 2>/dev/null || true
+  fi
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
@@ -71,9 +82,9 @@ trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
 pids+=($!)
 
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
-"$install_dir/telvara" >"$root/build/telvara-run.log" 2>&1 &
-client=$!
-pids+=($client)
+# In a process group of its own, so everything the client starts can be stopped with it.
+setsid "$install_dir/telvara" >"$root/build/telvara-run.log" 2>&1 &
+client_group=$!
 
 shot=0
 for delay in 1 3 6; do
