@@ -3,6 +3,8 @@
 #include "platform/webkit/WebViewHost.h"
 #include "platform/webkit/WebViewState.h"
 
+#include <optional>
+
 namespace telvara {
 
 namespace {
@@ -104,21 +106,27 @@ ScriptResult Wait(const std::shared_ptr<WebViewState>& state, const PendingHandl
     return result;
 }
 
+// A call cannot start without a view, nor deeper than kMaxScriptNesting waits.
+std::optional<ScriptResult> RefuseCall(const WebViewState& state)
+{
+    ScriptResult refused;
+    if (!state.Alive())
+        refused.status = ScriptStatus::NoView;
+    else if (state.nesting >= kMaxScriptNesting)
+        refused.status = ScriptStatus::Refused;
+    else
+        return std::nullopt;
+    return refused;
+}
+
 } // namespace
 
 ScriptResult WebViewHost::CallFunction(const std::string& body, const ScriptArguments& arguments,
                                        std::chrono::milliseconds timeout)
 {
     std::shared_ptr<WebViewState> state = m_state;
-    ScriptResult refused;
-    if (!state->Alive()) {
-        refused.status = ScriptStatus::NoView;
-        return refused;
-    }
-    if (state->nesting >= kMaxScriptNesting) {
-        refused.status = ScriptStatus::Refused;
-        return refused;
-    }
+    if (auto refused = RefuseCall(*state))
+        return *refused;
     state->SettleDecisions();
     auto pending = std::make_shared<PendingScript>();
     webkit_web_view_call_async_javascript_function(state->view, body.c_str(), -1, ArgumentDictionary(arguments),
@@ -130,15 +138,8 @@ ScriptResult WebViewHost::CallFunction(const std::string& body, const ScriptArgu
 ScriptResult WebViewHost::Evaluate(const std::string& script, std::chrono::milliseconds timeout)
 {
     std::shared_ptr<WebViewState> state = m_state;
-    ScriptResult refused;
-    if (!state->Alive()) {
-        refused.status = ScriptStatus::NoView;
-        return refused;
-    }
-    if (state->nesting >= kMaxScriptNesting) {
-        refused.status = ScriptStatus::Refused;
-        return refused;
-    }
+    if (auto refused = RefuseCall(*state))
+        return *refused;
     state->SettleDecisions();
     auto pending = std::make_shared<PendingScript>();
     pending->evaluate = true;
