@@ -23,4 +23,7 @@ cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L unit
 
+# The parsers under libFuzzer for a bounded time (FUZZ_SECONDS per target).
+./scripts/fuzz.sh
+
 echo "test.sh: all tests passed"

@@ -9,7 +9,8 @@ namespace {
 
 std::string Escape(const std::string& text, const char* allowed)
 {
-    char* escaped = g_uri_escape_string(text.c_str(), allowed, FALSE);
+    // Escaped by length, so a zero byte in a message becomes %00 instead of silently ending it.
+    char* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), allowed);
     std::string result = escaped != nullptr ? escaped : "";
     g_free(escaped);
     return result;

@@ -243,6 +243,15 @@ std::string IniDocument::LineEnding() const
     return "\n";
 }
 
+// What ends an unterminated last line before text is added at position at. A last line that
+// ends in a lone CR only needs its LF: another CR would become part of that line's value.
+std::string IniDocument::LineBreakBefore(size_t at, const std::string& eol) const
+{
+    if (at == 0 || m_text[at - 1] == '\n')
+        return {};
+    return m_text[at - 1] == '\r' ? "\n" : eol;
+}
+
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
     if (!IsStorableSectionName(section) || !IsStorableKeyName(key) || HasLineBreakOrZero(value))
@@ -254,15 +263,12 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
             m_text.replace(line->valueBegin, line->contentEnd - line->valueBegin, value);
         } else {
             size_t at = found->keys.empty() ? found->headerEnd : found->keys.back().lineEnd;
-            std::string insertion;
-            if (at > 0 && m_text[at - 1] != '\n')
-                insertion += eol;
+            std::string insertion = LineBreakBefore(at, eol);
             insertion.append(key).append("=").append(value).append(eol);
             m_text.insert(at, insertion);
         }
     } else {
-        if (!m_text.empty() && m_text.back() != '\n')
-            m_text += eol;
+        m_text += LineBreakBefore(m_text.size(), eol);
         m_text.append("[").append(section).append("]").append(eol);
         m_text.append(key).append("=").append(value).append(eol);
     }

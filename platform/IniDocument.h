@@ -80,6 +80,7 @@ private:
     const KeyLine* FindKey(const Section& section, std::string_view key) const;
     std::string_view Slice(size_t begin, size_t end) const;
     std::string LineEnding() const;
+    std::string LineBreakBefore(size_t at, const std::string& eol) const;
 
     std::string m_text;
     std::vector<Section> m_sections;

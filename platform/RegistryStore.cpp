@@ -144,6 +144,9 @@ StoreDocument ParseDocument(std::string_view content)
     while (!content.empty()) {
         size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);
+        // Kept as read, CR included, so that a line no change touches is written back byte for
+        // byte: dropping the CR on every rewrite would eat raw CRs at the end of a value.
+        const std::string_view whole = line;
         content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -159,7 +162,9 @@ StoreDocument ParseDocument(std::string_view content)
         std::optional<StoreLine> value;
         if (!line.empty() && line.front() != ';' && line.front() != '#' && line.front() != '[')
             value = ParseValueLine(line);
-        document.sections.back().lines.push_back(value ? std::move(*value) : StoreLine{std::string(line), false, {}, {}});
+        if (value)
+            value->raw = std::string(whole);
+        document.sections.back().lines.push_back(value ? std::move(*value) : StoreLine{std::string(whole), false, {}, {}});
     }
     return document;
 }

@@ -1,6 +1,8 @@
 // telvara-demo-service: serves the demo pages and accounts on 127.0.0.1 until SIGINT or SIGTERM.
 #include "service/DemoServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cerrno>
@@ -81,14 +83,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::thread signalWaiter([&server, stopSignals] {
+    // A stop that arrives before the accept loop runs would be lost, so it is repeated until the
+    // loop has ended.
+    std::atomic<bool> loopEnded = false;
+    std::thread signalWaiter([&server, &loopEnded, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.Stop();
+        while (!loopEnded) {
+            server.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
 
     std::cout << "listening on 127.0.0.1:" << *port << std::endl;
     const bool ok = server.Run();
+    loopEnded = true;
     // Wake the waiter when the loop ended by itself, so the thread can be joined.
     if (!ok)
         pthread_kill(signalWaiter.native_handle(), SIGTERM);

@@ -293,7 +293,8 @@ TEST_F(DialogsTest, StartupProgressReachesDoneWithFractionOne)
         return splash.Host()->Browser().Evaluate("JSON.stringify(window.__telvaraCalls.slice(-1))").value ==
                "[{\"name\":\"SetProcessBar\",\"args\":[\"装载完成...\",\"1\"]}]";
     }));
-    EXPECT_TRUE(splash.IsBrowserShown());
+    // The bar can reach its end just before the main page's load-finished event shows the browser.
+    EXPECT_TRUE(RunUntil([&] { return splash.IsBrowserShown(); }));
     EXPECT_EQ(splash.Host()->Browser().Evaluate("document.getElementById('progressText').textContent").value,
               "装载完成...");
     Screenshot("startup");

@@ -203,9 +203,13 @@ TEST(IdleTime, ScreenSaverExtensionResetsOnInput) {
     GTEST_SKIP() << "xdotool is not installed";
   }
   ASSERT_EQ(idleInit(1), 1) << "Xvfb has the screen-saver extension";
-  g_usleep(300 * 1000);
-  const std::uint32_t before = TicksSince(GetTickCount(), idleGetLastInputTime());
-  EXPECT_GE(before, 250u);
+  // Other tests may share this display and move its pointer, so wait for a quiet moment.
+  std::uint32_t before = 0;
+  for (int attempt = 0; attempt < 100 && before < 250u; ++attempt) {
+    g_usleep(100 * 1000);
+    before = TicksSince(GetTickCount(), idleGetLastInputTime());
+  }
+  ASSERT_GE(before, 250u) << "the display never stayed idle for 250 ms";
   ASSERT_EQ(std::system("xdotool mousemove_relative 1 1"), 0);
   g_usleep(20 * 1000);
   const std::uint32_t after = TicksSince(GetTickCount(), idleGetLastInputTime());

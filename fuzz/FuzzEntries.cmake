@@ -1,0 +1,21 @@
+# The fuzz entry points as a library, shared by the fuzzers and by the replay tests.
+include_guard(GLOBAL)
+
+# The display-free sources of the browser folder are compiled in here, because the browser
+# library itself links the toolkit, which unit-only and fuzz builds leave out.
+add_library(telvara_fuzz_entries STATIC
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/FuzzTarget.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/ScratchFile.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/ProfileEntries.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/DataFileEntries.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/MessageEntries.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/BrowserTextEntries.cpp
+  ${PROJECT_SOURCE_DIR}/browser/ErrorText.cpp
+  ${PROJECT_SOURCE_DIR}/browser/KnownPage.cpp
+  ${PROJECT_SOURCE_DIR}/browser/LocalPage.cpp
+  ${PROJECT_SOURCE_DIR}/browser/NavigationFilter.cpp
+  ${PROJECT_SOURCE_DIR}/browser/TrustedOrigins.cpp
+)
+target_link_libraries(telvara_fuzz_entries PUBLIC
+  telvara_config telvara_platform telvara_posix telvara_mainwnd_logic telvara_skin telvara_diag
+  PkgConfig::GLIB)
