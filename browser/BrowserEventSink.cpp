@@ -8,6 +8,8 @@
 #include "browser/ErrorTitle.h"
 #include "browser/LocalPage.h"
 #include "browser/PageCommandHandler.h"
+#include "browser/PageWindows.h"
+#include "browser/StartupFlag.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/ScriptBridge.h"
 #include "platform/webkit/AddressText.h"
@@ -27,6 +29,15 @@ void ShowErrorForLocation(BrowserContext& context, const std::string& location)
 {
     if (context.mainPageHost != nullptr)
         ShowLocalPage(ErrorPageName(ErrorPageSize::Full, ErrorTextForUrl(location)), *context.mainPageHost);
+    // The local error page is no known page, so nothing else would end the start-up window when
+    // the service cannot be reached at start-up: show the main window with the error now.
+    if (IsStartingUp()) {
+        SetStartingUp(false);
+        if (context.windows != nullptr) {
+            context.windows->ShowMainWindow();
+            context.windows->EndStartupPage();
+        }
+    }
 }
 
 } // namespace

@@ -55,6 +55,8 @@ WebViewState::~WebViewState()
         g_object_unref(view);
     if (overlay != nullptr)
         g_object_unref(overlay);
+    if (drawingArea != nullptr)
+        g_object_unref(drawingArea);
 }
 
 void WebViewState::Raise(int dispatchId, BrowserEventArgs& args)
@@ -94,6 +96,8 @@ WebViewHost::WebViewHost() : m_state(std::make_shared<WebViewState>())
     g_object_ref_sink(state.overlay);
     gtk_container_add(GTK_CONTAINER(state.overlay), GTK_WIDGET(state.view));
     state.drawingArea = gtk_drawing_area_new();
+    // Held like the view, so the destructor can still disconnect it after a window took it down.
+    g_object_ref_sink(state.drawingArea);
     gtk_widget_set_no_show_all(state.drawingArea, TRUE);
     g_signal_connect(state.drawingArea, "draw", G_CALLBACK(OnOverlayDraw), &state);
     gtk_overlay_add_overlay(GTK_OVERLAY(state.overlay), state.drawingArea);

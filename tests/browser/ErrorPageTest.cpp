@@ -74,6 +74,18 @@ TEST_F(ErrorPageTest, ErrorTitleAtStartUpShowsTheErrorPageAndTheMainWindow)
     EXPECT_TRUE(Traced("还是启动窗口::::>>>>>>>>该页找不到\n"));
 }
 
+TEST_F(ErrorPageTest, UnreachableServiceAtStartUpShowsTheErrorPageAndTheMainWindow)
+{
+    SetStartingUp(true);
+    main->SetPageUrl("http://127.0.0.1:" + std::to_string(RefusedPort()) + "/index.html");
+    main->Create(HostUi::Default);
+    ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
+    EXPECT_EQ(ErrorPageMessage(main->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
+    EXPECT_TRUE(RunUntil([&] { return windows.mainWindowShown == 1; }));
+    EXPECT_EQ(windows.startupEnded, 1);
+    EXPECT_FALSE(IsStartingUp());
+}
+
 TEST_F(ErrorPageTest, ErrorTitleLaterShowsInTheDialogThatHasAWindow)
 {
     server.Add("/home.html", "<html><head><title>Index</title></head><body></body></html>");

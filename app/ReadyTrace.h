@@ -1,0 +1,13 @@
+// The opt-in trace of when the main page is ready, for start-up measurements.
+#pragma once
+
+namespace telvara {
+
+// Remembers the moment the program started; main calls it first.
+void MarkProgramStart();
+
+// When the environment has TELVARA_TRACE_READY=1, writes "main-page-ready <ms>" (milliseconds
+// since MarkProgramStart) to standard error, once per process.
+void TraceMainPageReady();
+
+} // namespace telvara

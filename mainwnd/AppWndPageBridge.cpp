@@ -1,0 +1,43 @@
+// The page protocol's view of the real pages: fields and script calls through the browser host.
+#include "mainwnd/AppWndPageBridge.h"
+
+#include "browser/BrowserEventSink.h"
+#include "browser/PageWindows.h"
+#include "browser/ScriptBridge.h"
+
+namespace telvara {
+
+std::string AppWndPageBridge::ReadPageField(PageSource which, const std::string& name)
+{
+    return telvara::ReadPageField(m_context, static_cast<int>(which), name);
+}
+
+bool AppWndPageBridge::CallScript(ScriptTarget target, const std::string& function,
+                                  const std::vector<std::string>& arguments)
+{
+    switch (target) {
+    case ScriptTarget::MainPage:
+        return m_context.mainPageHost != nullptr && telvara::CallScript(*m_context.mainPageHost, function, arguments);
+    case ScriptTarget::InnerFrame: {
+        if (m_context.mainPageHost == nullptr)
+            return false;
+        const std::optional<DocumentRef> frame = InnerFrameDocument(m_context);
+        return frame && telvara::CallScript(*m_context.mainPageHost, function, arguments, &*frame);
+    }
+    case ScriptTarget::LoginPage: {
+        BrowserEventSink* sink = m_context.windows ? m_context.windows->DialogSink(DialogPage::Login) : nullptr;
+        return sink != nullptr && telvara::CallScript(*sink, function, arguments);
+    }
+    }
+    return false;
+}
+
+std::optional<std::string> AppWndPageBridge::MainDocumentTitle()
+{
+    BrowserEventSink* sink = m_context.mainPageHost;
+    if (sink == nullptr || !sink->HasDocument())
+        return std::nullopt;
+    return sink->Browser()->Title();
+}
+
+} // namespace telvara

@@ -1,0 +1,27 @@
+// The page protocol's view of the real pages: fields and script calls through the browser host.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/BrowserContext.h"
+#include "mainwnd/logic/PageBridge.h"
+
+namespace telvara {
+
+// Reads fields and calls scripts in the main page, its inner frame "divIframe" and the login
+// dialog's page, as the shared browser context knows them at the moment of the call.
+class AppWndPageBridge : public PageBridge {
+public:
+    explicit AppWndPageBridge(BrowserContext& context) : m_context(context) {}
+
+    std::string ReadPageField(PageSource which, const std::string& name) override;
+    bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) override;
+    std::optional<std::string> MainDocumentTitle() override;
+
+private:
+    BrowserContext& m_context;
+};
+
+} // namespace telvara

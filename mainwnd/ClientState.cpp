@@ -1,0 +1,14 @@
+// The process-wide data the application object holds.
+#include "mainwnd/ClientState.h"
+
+#include "mainwnd/shell/UpdaterCommandLine.h"
+#include "platform/ExecutablePath.h"
+
+namespace telvara {
+
+ClientState::ClientState(const std::string& folder)
+    : installFolder(folder.empty() || folder.back() == '/' ? folder : folder + "/"),
+      paths(DataPaths::ForInstallation(installFolder)),
+      programName(ProgramNameOf(ExecutablePath())) {}
+
+} // namespace telvara
