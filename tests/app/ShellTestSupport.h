@@ -202,9 +202,13 @@ struct XWindowInfo {
   }
 };
 
+// Windows come and go while a test looks at them; a request about a window that has just gone
+// fails, and the default handler would end the whole test program for it.
+inline int IgnoreVanishedWindowError(Display*, XErrorEvent*) { return 0; }
+
 class XConnection {
  public:
-  XConnection() : m_display(XOpenDisplay(nullptr)) {}
+  XConnection() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreVanishedWindowError); }
   ~XConnection() {
     if (m_display != nullptr) XCloseDisplay(m_display);
   }
