@@ -310,14 +310,14 @@ gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* c
     return Guarded<gboolean>(TRUE, [&] { return OnTlsFailed(view, uri, certificate, flags, data); });
 }
 
-void TitleTrampoline(GObject* view, GParamSpec* spec, gpointer data)
+void TitleTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
-    Guarded<int>(0, [&] { OnTitle(view, spec, data); return 0; });
+    Guarded<int>(0, [&] { OnTitle(view, property, data); return 0; });
 }
 
-void ProgressTrampoline(GObject* view, GParamSpec* spec, gpointer data)
+void ProgressTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
-    Guarded<int>(0, [&] { OnProgress(view, spec, data); return 0; });
+    Guarded<int>(0, [&] { OnProgress(view, property, data); return 0; });
 }
 
 } // namespace
