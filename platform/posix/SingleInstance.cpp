@@ -226,8 +226,11 @@ gboolean SingleInstance::OnReadable(gint fd, GIOCondition, gpointer data) {
         }
         if (state == InstanceFrameReader::State::Complete) {
           self->m_pending.push_back(connection->reader.GetMessage());
-          if (self->m_deliverSource == 0) {
-            self->m_deliverSource = g_idle_add(OnDeliver, self);
+          // Delivered at the priority of the page's own events: an idle source would wait
+          // behind a page that keeps the loop busy. A delivery already running (a handler in a
+          // nested loop) takes the new message when its handler returns.
+          if (self->m_deliverSource == 0 && !self->m_delivering) {
+            self->m_deliverSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnDeliver, self, nullptr);
           }
           self->Close(connection, kReplyAccepted);
           return G_SOURCE_REMOVE;
@@ -258,9 +261,10 @@ gboolean SingleInstance::OnConnectionTimeout(gpointer data) {
 gboolean SingleInstance::OnDeliver(gpointer data) {
   auto* self = static_cast<SingleInstance*>(data);
   self->m_deliverSource = 0;
-  std::list<InstanceMessage> messages;
-  messages.swap(self->m_pending);
-  for (const InstanceMessage& message : messages) {
+  self->m_delivering = true;
+  while (!self->m_pending.empty()) {
+    const InstanceMessage message = std::move(self->m_pending.front());
+    self->m_pending.pop_front();
     try {
       if (self->m_handler) {
         self->m_handler(message);
@@ -269,6 +273,7 @@ gboolean SingleInstance::OnDeliver(gpointer data) {
       ConsolePrintf("instance request handler failed\n");
     }
   }
+  self->m_delivering = false;
   return G_SOURCE_REMOVE;
 }
 

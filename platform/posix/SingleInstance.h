@@ -50,7 +50,8 @@ enum class InstanceRole {
 // socket file left behind is removed and bound again by the next primary.
 class SingleInstance {
  public:
-  // Called on the main loop, one idle turn after the message was accepted and answered.
+  // Called on the main loop after the message was accepted and answered, one message at a time
+  // and in the order they arrived, even when a handler runs a nested loop.
   using RequestHandler = std::function<void(const InstanceMessage&)>;
 
   explicit SingleInstance(InstancePaths paths);
@@ -78,6 +79,7 @@ class SingleInstance {
   int m_listenFd = -1;
   guint m_listenSource = 0;
   guint m_deliverSource = 0;
+  bool m_delivering = false;
   RequestHandler m_handler;
   std::list<std::unique_ptr<Connection>> m_connections;
   std::list<InstanceMessage> m_pending;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -204,6 +205,45 @@ TEST_F(InstanceTest, MalformedMessagesAreRefusedAndTheServerKeepsWorking) {
   ASSERT_TRUE(RunUntil([&] { return received.size() == 2; }));
   EXPECT_EQ(received[0].payload, big);
   EXPECT_EQ(ParseHandoffRecord(received[1].payload)->text, "token");
+}
+
+// A page that keeps the loop busy (a source that is always ready at the default priority) must
+// not starve delivery, and a handler that waits in a nested loop, as a synchronous script call
+// does, must not be entered again: the messages that arrive meanwhile follow it, in order.
+TEST_F(InstanceTest, MessagesReachABusyLoopInOrderOneHandlerAtATime) {
+  SingleInstance server(m_paths);
+  ASSERT_EQ(server.Acquire(), InstanceRole::Primary);
+  std::vector<std::string> received;
+  int depth = 0, deepest = 0;
+  ASSERT_TRUE(server.Listen([&](const InstanceMessage& m) {
+    deepest = std::max(deepest, ++depth);
+    received.emplace_back(m.payload.begin(), m.payload.end());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      g_main_context_iteration(nullptr, FALSE);
+    }
+    --depth;
+  }));
+  const guint busy = g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+
+  constexpr int kMessages = 30;
+  auto sent = std::async(std::launch::async, [&] {
+    int delivered = 0;
+    for (int i = 0; i < kMessages; ++i) {
+      const std::string text = "m" + std::to_string(i);
+      const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+      delivered += SendToRunningInstance(m_paths, InstanceMessageKind::CopyData, bytes) == SendResult::Delivered;
+    }
+    return delivered;
+  });
+  EXPECT_EQ(Await(sent), kMessages);
+  const bool all = RunUntil([&] { return received.size() == kMessages; });
+  g_source_remove(busy);
+  ASSERT_TRUE(all) << received.size() << " of " << kMessages << " delivered";
+  for (int i = 0; i < kMessages; ++i) {
+    EXPECT_EQ(received[i], "m" + std::to_string(i));
+  }
+  EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(InstanceTest, SenderReportsMissingInstanceAndInvalidPayload) {
