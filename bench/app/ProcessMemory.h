@@ -1,8 +1,10 @@
-// Memory of a process tree: the process and its descendants, PSS summed from /proc.
+// Memory of a process tree: the process and its descendants, summed from /proc.
 #pragma once
 
 #include <dirent.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <map>
 
 #include "tests/app/ShellTestSupport.h"
@@ -35,16 +37,27 @@ inline std::vector<pid_t> ProcessTree(pid_t root) {
   return tree;
 }
 
-inline double PssMiB(pid_t root) {
+// The sum of the named smaps_rollup fields (in KiB) over the tree, in MiB.
+inline double RollupMiB(pid_t root, std::initializer_list<const char*> fields) {
   long kib = 0;
   for (pid_t pid : ProcessTree(root)) {
     std::istringstream lines(ReadText("/proc/" + std::to_string(pid) + "/smaps_rollup"));
     std::string line;
     while (std::getline(lines, line)) {
-      if (line.rfind("Pss:", 0) == 0) kib += std::atol(line.c_str() + 4);
+      for (const char* field : fields) {
+        const std::size_t length = std::strlen(field);
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+          kib += std::atol(line.c_str() + length + 1);
+      }
     }
   }
   return kib / 1024.0;
 }
+
+inline double PssMiB(pid_t root) { return RollupMiB(root, {"Pss"}); }
+
+// Memory no other process shares. Unlike PSS it does not shrink when other programs map the same
+// libraries, as other WebKit programs on a shared machine do.
+inline double PrivateMiB(pid_t root) { return RollupMiB(root, {"Private_Clean", "Private_Dirty"}); }
 
 } // namespace telvara::shelltest

@@ -129,9 +129,14 @@ ScriptResult WebViewHost::CallFunction(const std::string& body, const ScriptArgu
         return *refused;
     state->SettleDecisions();
     auto pending = std::make_shared<PendingScript>();
-    webkit_web_view_call_async_javascript_function(state->view, body.c_str(), -1, ArgumentDictionary(arguments),
-                                                   nullptr, nullptr, pending->cancellable, OnScriptFinished,
+    // The engine takes a reference of its own on the arguments but leaves a floating one
+    // floating, which would leak the dictionary on every call; holding our own sunk reference
+    // and dropping it once the call is on its way frees it.
+    GVariant* dictionary = g_variant_ref_sink(ArgumentDictionary(arguments));
+    webkit_web_view_call_async_javascript_function(state->view, body.c_str(), -1, dictionary, nullptr, nullptr,
+                                                   pending->cancellable, OnScriptFinished,
                                                    new PendingHandle(pending));
+    g_variant_unref(dictionary);
     return Wait(state, pending, timeout);
 }
 
