@@ -29,7 +29,18 @@ std::string LocalPageAddress(const std::string& installFolder, const std::string
 std::string ErrorPageName(ErrorPageSize size, const std::string& message)
 {
     const char* page = size == ErrorPageSize::Full ? "404Error.html?C=" : "404SmallError.html?C=";
-    return page + Escape(message, nullptr);
+    // The error page is opened like any navigation, whose decoded address is taken for a page
+    // command when it holds a "$": a message with one (a page title, a failing address) would
+    // swallow its own error page. The full-width sign reads the same to the user.
+    std::string shown;
+    shown.reserve(message.size());
+    for (char c : message) {
+        if (c == '$')
+            shown += "\xEF\xBC\x84";
+        else
+            shown += c;
+    }
+    return page + Escape(shown, nullptr);
 }
 
 } // namespace telvara

@@ -15,7 +15,8 @@ enum class ErrorPageSize { Full, Small };
 std::string LocalPageAddress(const std::string& installFolder, const std::string& page);
 
 // "404Error.html?C=" (or "404SmallError.html?C=") + the message percent-encoded as a query
-// value, so any message arrives intact and the page can show it as text.
+// value, so any message arrives intact and the page can show it as text. A "$" of the message
+// becomes the full-width sign U+FF04, so the address never reads as a page command.
 std::string ErrorPageName(ErrorPageSize size, const std::string& message);
 
 } // namespace telvara

@@ -1,6 +1,8 @@
 // The navigation filter: error addresses, downloads, refused addresses, page commands.
 #include "browser/NavigationFilter.h"
 
+#include <string_view>
+
 namespace telvara {
 
 namespace {
@@ -8,6 +10,23 @@ namespace {
 bool Contains(const std::string& text, const std::string& part)
 {
     return !part.empty() && text.find(part) != std::string::npos;
+}
+
+// A page's command word resolves against the address of the document that navigates, so a
+// frame from another origin inside a trusted page shows itself in the command's own address.
+// Only web addresses carry an origin; local and "app:" addresses are judged by the page alone.
+bool CommandAddressTrusted(const std::string& address, const TrustedOrigins& trusted)
+{
+    constexpr std::string_view kWeb = "http://";
+    if (address.size() < kWeb.size())
+        return true;
+    for (size_t i = 0; i < kWeb.size(); ++i) {
+        const char c = address[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kWeb[i])
+            return true;
+    }
+    const size_t pathStart = address.find_first_of("/?#", kWeb.size());
+    return trusted.IsTrusted(address.substr(0, pathStart) + "/");
 }
 
 } // namespace
@@ -26,7 +45,8 @@ NavigationVerdict FilterNavigation(const std::string& address, const std::string
         return NavigationVerdict::OpenOutside;
     if (Contains(address, "https://") || Contains(address, "/me"))
         return NavigationVerdict::Cancel;
-    if (LooksLikeCommand(address) && !rules.trustedOrigins.IsTrusted(sourcePage))
+    if (LooksLikeCommand(address) &&
+        (!rules.trustedOrigins.IsTrusted(sourcePage) || !CommandAddressTrusted(address, rules.trustedOrigins)))
         return NavigationVerdict::Untrusted;
     return NavigationVerdict::Candidate;
 }

@@ -27,7 +27,9 @@ struct NavigationRules {
 bool LooksLikeCommand(const std::string& address);
 
 // Tests the address in order; the first that matches decides. All matching is plain,
-// case-sensitive substring search. sourcePage is the address of the page that navigates.
+// case-sensitive substring search. sourcePage is the address of the page that navigates. A
+// command is taken only from a trusted page, and, when it is a web address, only at a trusted
+// origin: a frame of another origin cannot send commands through its trusted parent page.
 NavigationVerdict FilterNavigation(const std::string& address, const std::string& sourcePage,
                                    const NavigationRules& rules);
 

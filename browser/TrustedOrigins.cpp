@@ -69,7 +69,11 @@ bool TrustedOrigins::IsTrusted(const std::string& pageAddress) const
     if (g_str_has_prefix(pageAddress.c_str(), "file:")) {
         if (m_localFolder.empty())
             return false;
-        char* path = g_filename_from_uri(pageAddress.c_str(), nullptr, nullptr);
+        // Only the path names the file. The query may hold anything (the error pages carry
+        // their message there), and an escaped "/" in it would make the whole address unusable
+        // as a file name.
+        const std::string file = pageAddress.substr(0, pageAddress.find_first_of("?#"));
+        char* path = g_filename_from_uri(file.c_str(), nullptr, nullptr);
         if (path == nullptr)
             return false;
         std::string canonical = Canonical(path);

@@ -1,4 +1,5 @@
 // The plain window a page's new-window request opens when the client lets it.
+#include "platform/webkit/PopupLimit.h"
 #include "platform/webkit/WebViewState.h"
 
 namespace telvara {
@@ -7,6 +8,14 @@ namespace {
 
 constexpr int kPopupWidth = 800;
 constexpr int kPopupHeight = 600;
+
+// The pop-up windows that exist now; everything runs on the GUI thread.
+int g_openPopupWindows = 0;
+
+void OnWindowDestroyed(GtkWidget*, gpointer)
+{
+    --g_openPopupWindows;
+}
 
 void OnReadyToShow(WebKitWebView* view, gpointer)
 {
@@ -26,11 +35,17 @@ void OnClose(WebKitWebView* view, gpointer)
 
 GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
 {
+    if (g_openPopupWindows >= kMaxPopupWindows) {
+        g_message("refused a new window for %s: %d windows are open already", address.c_str(), g_openPopupWindows);
+        return nullptr;
+    }
     GtkWidget* view = related != nullptr ? webkit_web_view_new_with_related_view(related)
                                          : webkit_web_view_new();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), kPopupWidth, kPopupHeight);
     gtk_container_add(GTK_CONTAINER(window), view);
+    ++g_openPopupWindows;
+    g_signal_connect(window, "destroy", G_CALLBACK(OnWindowDestroyed), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
     if (related != nullptr) {
         // The engine loads the page into the related view and asks for it to be shown.

@@ -55,7 +55,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
 void ConnectViewSignals(WebViewState& state);
 
 // Opens a window for a page's new-window request: related to view when given, else loading
-// address on its own.
+// address on its own. Returns null, opening nothing, while kMaxPopupWindows are open.
 GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address);
 
 } // namespace telvara

@@ -93,6 +93,14 @@ TEST(LocalPage, ErrorPageQueryCarriesAnyMessageIntact)
     EXPECT_TRUE(ErrorPageName(ErrorPageSize::Small, "x").starts_with("404SmallError.html?C="));
 }
 
+// A "$" in the decoded address would make the client take its own error page for a page command.
+TEST(LocalPage, ErrorPageAddressNeverReadsAsAPageCommand)
+{
+    const std::string page = ErrorPageName(ErrorPageSize::Full, "无法 $SYS_BTN_MIN $$");
+    EXPECT_EQ(test::ErrorPageMessage(page), "无法 \uFF04SYS_BTN_MIN \uFF04\uFF04");
+    EXPECT_FALSE(LooksLikeCommand(DecodeAddress(LocalPageAddress("/opt/telvara/", page))));
+}
+
 TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
 {
     TrustedOrigins trusted("/opt/telvara/", {"http://www.service.example/index.aspx",
@@ -114,6 +122,11 @@ TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
         {"about:blank", false},
         {"", false},
         {"res://browser/dnserror.htm", false},
+        // The error pages carry their message, escaped slashes included, in the query.
+        {"file:///opt/telvara/Z2Urav/html/404Error.html?C=%3Cb%3Ex%3C%2Fb%3E%20http%3A%2F%2Fa%2Fb", true},
+        {"file:///opt/telvara/Z2Urav/html/index.html#top%2Fx", true},
+        {"file:///opt/telvara-evil/x.html?/opt/telvara/", false},
+        {"file:///tmp/x.html#/opt/telvara/x.html", false},
     };
     for (const auto& [page, expected] : cases)
         EXPECT_EQ(trusted.IsTrusted(page), expected) << page;
@@ -147,6 +160,13 @@ TEST(FilterNavigation, TestsInOrderFirstMatchDecides)
         {"http://home.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Candidate},
         {"file:///opt/t/Z2Urav/html/$LOGIN_OK", "file:///opt/t/Z2Urav/html/login.html", NavigationVerdict::Candidate},
         {"http://home.example/$SYS_BTN_CLOSE", otherPage, NavigationVerdict::Untrusted},
+        // A frame of another origin inside a trusted page: its relative command lands there.
+        {"http://other.example/news/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
+        {"HTTP://other.example?$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
+        {"http://home.example.other.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
+        {"http://HOME.example:80/a/$SYS_BTN_CLOSE?x#y", trustedPage, NavigationVerdict::Candidate},
+        {"http://home.example#$SYS_BTN_MIN", trustedPage, NavigationVerdict::Candidate},
+        {"http://other.example/page.html?price=$5", trustedPage, NavigationVerdict::Untrusted},
         {"app:link1", otherPage, NavigationVerdict::Untrusted},
         {"http://anything.example/page.html", otherPage, NavigationVerdict::Candidate},
         {"HTTPS://home.example/", trustedPage, NavigationVerdict::Candidate},
