@@ -147,6 +147,13 @@ void PageDialog::EventRelay::Invoke(int dispatchId, BrowserEventArgs& args)
     BrowserEventSink& sink = dialog.m_host->Sink();
     const bool ownFailure = dispatchId == DispId::NavigateError && args.topLevel && dialog.m_traits.smallErrorPage;
     sink.Invoke(dispatchId, args);
+    // The small error page runs no ready step, which is what otherwise shows the browser: it is
+    // shown as soon as it has loaded, so the user reads the message and can close the dialog.
+    if (dispatchId == DispId::DocumentComplete && args.topLevel && dialog.HasWindow() && !dialog.m_pageReady &&
+        &dialog.m_host->Sink() == &sink && IsSmallErrorPage(dialog.m_host->Browser().LocationUrl())) {
+        dialog.ShowBrowserInPlace();
+        return;
+    }
     // The sink may have ended the dialog while it ran; a failure it has not taken care of goes
     // to the small error page inside the dialog instead of the browser's own error page (which
     // would replace the main page with a full-size error).
@@ -178,13 +185,18 @@ gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)
 
 void PageDialog::RevealPage()
 {
+    ShowBrowserInPlace();
+    m_pageReady = true;
+}
+
+void PageDialog::ShowBrowserInPlace()
+{
     const WindowGeometry shown = ShownBrowserGeometry(m_browserRect);
     if (m_browserWindow.GetWidget() != nullptr)
         m_browserWindow.SetWindowPos(ZOrder::Top, m_placement.xOffset, m_placement.yOffset, shown.width,
                                      shown.height, SWP_SHOWWINDOW);
     if (m_host)
         m_host->ShowPage();
-    m_pageReady = true;
 }
 
 void PageDialog::ShowBrowserWindow(bool shown)

@@ -71,6 +71,9 @@ protected:
     bool IsReadyFor(std::string_view keyword) const;
     // Shows the browser at its final place in place of the waiting box and sets the flag.
     void RevealPage();
+    // Shows the browser where the page goes without counting the page as ready, for the small
+    // error page, which runs no ready step.
+    void ShowBrowserInPlace();
     // Shows or hides the browser's child window without touching the ready flag.
     void ShowBrowserWindow(bool shown);
     void Trace(const std::string& line) const;

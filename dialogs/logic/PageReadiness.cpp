@@ -14,4 +14,14 @@ bool IsPageReady(const DocumentSnapshot& document, std::string_view keyword)
            document.hasParentWindow && IsFinishedReadyState(document.readyState);
 }
 
+bool IsSmallErrorPage(std::string_view address)
+{
+    constexpr std::string_view kScheme = "file://";
+    constexpr std::string_view kFile = "/404SmallError.html";
+    if (address.substr(0, kScheme.size()) != kScheme)
+        return false;
+    const std::string_view path = address.substr(0, address.find_first_of("?#"));
+    return path.size() >= kFile.size() && path.substr(path.size() - kFile.size()) == kFile;
+}
+
 } // namespace telvara

@@ -27,4 +27,8 @@ bool IsFinishedReadyState(std::string_view readyState);
 // ready state is finished.
 bool IsPageReady(const DocumentSnapshot& document, std::string_view keyword);
 
+// True for the client's own small error page (a file:// address whose file is
+// "404SmallError.html", with or without its message): a dialog shows it without a ready step.
+bool IsSmallErrorPage(std::string_view address);
+
 } // namespace telvara

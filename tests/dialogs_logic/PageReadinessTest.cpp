@@ -62,5 +62,22 @@ TEST(PageReadiness, NeedsADocumentAndAParentWindow)
     EXPECT_FALSE(IsPageReady(noParent, kLoginTitleKeyword));
 }
 
+TEST(PageReadiness, OnlyTheClientsOwnSmallErrorPageIsShownWithoutAReadyStep)
+{
+    const std::pair<std::string_view, bool> cases[] = {
+        {"file:///opt/telvara/Z2Urav/html/404SmallError.html?C=%E6%97%A0%E6%B3%95", true},
+        {"file:///opt/telvara/Z2Urav/html/404SmallError.html", true},
+        {"file:///opt/telvara/Z2Urav/html/404SmallError.html#top", true},
+        {"file:///opt/telvara/Z2Urav/html/404Error.html?C=x", false},
+        {"file:///opt/telvara/Z2Urav/html/my404SmallError.html", false},
+        {"file:///opt/telvara/404SmallError.html.bak", false},
+        {"http://127.0.0.1:8377/404SmallError.html", false},
+        {"file:///x/login.html?next=/404SmallError.html", false},
+        {"", false},
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ(IsSmallErrorPage(address), expected) << address;
+}
+
 } // namespace
 } // namespace telvara
