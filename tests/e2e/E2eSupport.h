@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "tests/app/ShellTestSupport.h"
 
 #include <X11/Xutil.h>
+#include <netinet/in.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 
 namespace telvara::e2e {
 
@@ -153,6 +157,196 @@ inline void SaveScreenshot(const fs::path& file) {
   std::error_code ignored;
   fs::create_directories(file.parent_path(), ignored);
   std::system(("import -window root '" + file.string() + "' >/dev/null 2>&1").c_str());
+}
+
+// ---- the client's navigation trace, local page reads, iconify requests, stored keys ----
+
+// The addresses the client wrote to its standard output as hexadecimal dumps (one dump for every
+// committed navigation), in order. A dump's lines follow each other 16 bytes apart; a line that
+// is not full, or a line whose address does not follow, ends the dump before it.
+inline std::vector<std::string> DumpedAddresses(const std::string& log) {
+  std::vector<std::string> addresses;
+  std::istringstream lines(log);
+  std::string line;
+  bool open = false;
+  unsigned long expected = 0;
+  while (std::getline(lines, line)) {
+    if (line.size() < 11 || line.compare(8, 3, " | ") != 0 ||
+        line.find_first_not_of("0123456789ABCDEF") < 8) {
+      open = false;
+      continue;
+    }
+    const unsigned long address = std::stoul(line.substr(0, 8), nullptr, 16);
+    std::string bytes;
+    size_t at = 11;
+    for (int cell = 0; cell < 16 && at + 2 <= line.size(); ++cell, at += 3) {
+      const std::string hex = line.substr(at, 2);
+      if (hex == "__") break;
+      if (!std::isxdigit(static_cast<unsigned char>(hex[0])) || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+        break;
+      bytes += static_cast<char>(std::stoi(hex, nullptr, 16));
+    }
+    if (!open || address != expected) addresses.emplace_back();
+    if (addresses.empty()) addresses.emplace_back();
+    addresses.back() += bytes;
+    open = bytes.size() == 16;
+    expected = (address + 16) & 0xFFFFFFFFul;
+  }
+  return addresses;
+}
+
+// "%E6%9C%AA" and the like turned back into their bytes; anything else is kept as it is.
+inline std::string PercentDecoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The messages the client handed to the local error page of that name ("404Error.html" or
+// "404SmallError.html"), in the order the client showed them, read from its navigation trace.
+inline std::vector<std::string> ErrorPageMessages(const std::string& log, const std::string& page) {
+  std::vector<std::string> messages;
+  const std::string marker = "/" + page + "?C=";
+  for (const std::string& address : DumpedAddresses(log)) {
+    const auto at = address.find(marker);
+    if (at != std::string::npos && address.rfind("file://", 0) == 0)
+      messages.push_back(PercentDecoded(address.substr(at + marker.size())));
+  }
+  return messages;
+}
+
+// Records which files of one folder are opened, such as the local pages the client loads: the
+// moment the client reads its error page is seen even while nothing of it is on the screen.
+class FolderReads {
+ public:
+  explicit FolderReads(const fs::path& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd >= 0 && inotify_add_watch(m_fd, folder.c_str(), IN_OPEN) < 0) {
+      close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~FolderReads() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  FolderReads(const FolderReads&) = delete;
+  FolderReads& operator=(const FolderReads&) = delete;
+  bool Watching() const { return m_fd >= 0; }
+
+  // How often the file of that name has been opened so far.
+  int Opened(const std::string& name) {
+    Drain();
+    return static_cast<int>(std::count(m_opened.begin(), m_opened.end(), name));
+  }
+
+ private:
+  void Drain() {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t length = m_fd >= 0 ? read(m_fd, buffer, sizeof buffer) : -1;
+      if (length <= 0) return;
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) m_opened.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+  int m_fd;
+  std::vector<std::string> m_opened;
+};
+
+// The requests the clients of this X server send the window manager to iconify a window. The
+// journeys run without a window manager, so the request is what there is to see of a minimised
+// window; it must be created before the request is sent.
+class IconifyRequests {
+ public:
+  IconifyRequests() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display == nullptr) return;
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+  }
+  ~IconifyRequests() {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+  }
+  IconifyRequests(const IconifyRequests&) = delete;
+  IconifyRequests& operator=(const IconifyRequests&) = delete;
+  bool Open() const { return m_display != nullptr; }
+
+  // True once a request to iconify that window has arrived.
+  bool Seen(Window window) {
+    const Atom changeState = XInternAtom(m_display, "WM_CHANGE_STATE", False);
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == changeState &&
+          event.xclient.data.l[0] == IconicState)
+        m_iconified.push_back(event.xclient.window);
+    }
+    return std::find(m_iconified.begin(), m_iconified.end(), window) != m_iconified.end();
+  }
+
+ private:
+  Display* m_display;
+  std::vector<Window> m_iconified;
+};
+
+// A key of the "Setting" section of setting.ini as stored, or none when it is not there: the
+// exit choice is written there but not listed by `telvara-ctl settings`.
+inline std::optional<std::string> StoredKey(const fs::path& installFolder, const std::string& key) {
+  std::istringstream lines(ReadText(installFolder / "setting.ini"));
+  std::string line;
+  bool inSetting = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inSetting = line == "[Setting]";
+    } else if (inSetting && line.rfind(key + "=", 0) == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+// A port on 127.0.0.1 that nothing listens on at this moment.
+inline std::optional<int> FreeLocalPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  std::optional<int> port;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+// Starts the demo service on a given port; its log tells when it listens.
+inline Child StartDemoServiceOn(int port, const fs::path& log) {
+  Child service({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", std::to_string(port), "--root",
+                 std::string(TELVARA_SOURCE_DIR) + "/service/www"},
+                log);
+  WaitFor([&] { return ReadText(log).find("listening on 127.0.0.1:") != std::string::npos; }, 5s);
+  return service;
+}
+
+// Writes the installation's host.dat for these three links.
+inline bool WriteHostFile(const fs::path& installFolder, const std::string& home, const std::string& login,
+                          const std::string& regedit) {
+  return std::system((CtlPath() + " host make --home '" + home + "' --login '" + login + "' --regedit '" + regedit +
+                      "' --out '" + (installFolder / "host.dat").string() + "' >/dev/null 2>&1")
+                         .c_str()) == 0;
 }
 
 } // namespace telvara::e2e

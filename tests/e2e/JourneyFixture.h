@@ -158,11 +158,16 @@ class Journey : public ::testing::Test {
 
   // Points at a menu item, waits until the menu marks it (the frame drawn around its row), then
   // clicks it: a click before the item is marked can go unanswered.
+  // On a loaded machine the first motion can reach the menu before it takes input, so the
+  // pointer moves again (a pixel further) until the row is marked. A row that was marked from
+  // the start never changes; it is clicked after the last try, and the journey checks the result.
   bool ChooseMenuItem(const XWindowInfo& menu, int y) {
     const auto row = [&] { return m_screen->Area(menu.x + 2, y - 12, menu.width - 4, 24); };
     const auto plain = row();
-    if (Xdotool("mousemove " + Point(menu.CentreX(), y)) != 0) return false;
-    WaitFor([&] { return row() != plain; }, 2s);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (Xdotool("mousemove " + Point(menu.CentreX() + attempt, y)) != 0) return false;
+      if (WaitFor([&] { return row() != plain; }, 2s)) break;
+    }
     return Xdotool("click 1") == 0;
   }
 

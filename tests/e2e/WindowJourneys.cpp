@@ -46,7 +46,9 @@ class WindowJourney : public Journey {
 };
 
 TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes) {
-  ASSERT_EQ(CaptionHue(), std::optional<Hue>(Hue::Blue)) << "the demo settings start blue";
+  // The caption may be painted a moment after the page (an unpainted one reads as black).
+  ASSERT_TRUE(WaitFor([&] { return CaptionHue() == Hue::Blue; }, 5s))
+      << "the demo settings start blue; the caption is " << CaptionHue().value_or(Hue::Other);
   // Every run starts the cycle at red, whatever theme was stored.
   const Hue expected[] = {Hue::Red, Hue::Green, Hue::Blue, Hue::Black, Hue::Red};
   for (Hue hue : expected) {

@@ -1,0 +1,378 @@
+// Journeys with hostile pages (the test pages under service/www/hostile): a flood of new windows,
+// 10 MB titles, commands from another origin, and script and markup injected through every text
+// the client hands to a page. The client must stay up and answering, and run nothing it was fed.
+#include "tests/e2e/JourneyFixture.h"
+
+#include "platform/webkit/PopupLimit.h"
+
+namespace telvara::e2e {
+namespace {
+
+// The hostile texts of service/www/hostile/hostile-texts.js, byte for byte.
+const std::string kUser = "q'uote\"s \\back\\slash </script><script>window.__injected='user'</script>\n"
+                          "');window.__injected='user2';//";
+const std::string kPass = "\"+(window.__injected='pass')+\"\r\n${window.__injected='pass2'}`\\\u2028\u2029"
+                          "<img src=x onerror=\"window.__injected='pass3'\">";
+const std::string kExternalId = "\\');window.__injected='uid';//\\u0027";
+const std::string kLoginType = "1';window.__injected='type';'";
+// A hand-off record holds at most 99 bytes of text.
+const std::string kHandoff = "');window.__injected='handoff';//\"</script>\\\n${1}";
+
+// The journey's second demo service: pages on another port are another origin.
+class OtherService {
+ public:
+  explicit OtherService(const fs::path& log)
+      : m_child({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", "0", "--root",
+                 std::string(TELVARA_SOURCE_DIR) + "/service/www"},
+                log) {
+    WaitFor([&] {
+      const std::string text = ReadText(log);
+      const auto at = text.find("listening on 127.0.0.1:");
+      if (at == std::string::npos) return false;
+      m_port = text.substr(at + 23, text.find_first_not_of("0123456789", at + 23) - at - 23);
+      return !m_port.empty();
+    }, 5s);
+  }
+  const std::string& Port() const { return m_port; }
+
+ private:
+  Child m_child;
+  std::string m_port;
+};
+
+// "%41" -> "A"; the reports carry every received text percent-encoded.
+std::string PercentDecoded(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// A page's report "hostile:name:a,b&name:c": each name with its decoded list of texts (an empty
+// list reads as one empty text).
+using Report = std::map<std::string, std::vector<std::string>>;
+
+std::optional<Report> ParseReport(const std::string& text) {
+  if (text.rfind("hostile:", 0) != 0) return std::nullopt;
+  Report report;
+  for (const std::string& part : Split(text.substr(8), '&')) {
+    const auto colon = part.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    std::vector<std::string> values;
+    for (const std::string& value : Split(part.substr(colon + 1), ',')) values.push_back(PercentDecoded(value));
+    report[part.substr(0, colon)] = values;
+  }
+  return report;
+}
+
+// A value of setting.ini's one section as it stands in the file.
+std::optional<std::string> IniValue(const fs::path& file, const std::string& key) {
+  std::istringstream lines(ReadText(file));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return std::nullopt;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+class HostileJourney : public Journey {
+ protected:
+  // Starts the demo service and points the installation's main page (and login page) at pages of it.
+  void UsePages(const std::string& home, const std::string& login = "/login.html") {
+    ASSERT_TRUE(m_install.StartService());
+    const std::string base = m_install.HomeLink().substr(0, m_install.HomeLink().rfind('/'));
+    ASSERT_EQ(RunCtl({"host", "make", "--home", base + home, "--login", base + login, "--regedit",
+                      base + "/regist.html", "--out", (m_install.Folder() / "host.dat").string()}),
+              std::optional<std::string>(""));
+  }
+
+  // Runs telvara-ctl without a shell, so any text is one argument; its output, or none on failure.
+  std::optional<std::string> RunCtl(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{CtlPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const fs::path output = m_install.Root() / ("ctl-" + std::to_string(++m_ctlRuns) + ".out");
+    Child ctl(argv, output);
+    if (ctl.WaitExit(10s) != std::optional<int>(0)) return std::nullopt;
+    return ReadText(output);
+  }
+  // The plain text of a credential stored in setting.ini.
+  std::optional<std::string> StoredCredential(const std::string& key) {
+    const auto letters = IniValue(m_install.SettingFile(), key);
+    if (!letters) return std::nullopt;
+    if (letters->empty()) return std::string();
+    auto plain = RunCtl({"decipher", *letters});
+    if (!plain || plain->empty() || plain->back() != '\n') return std::nullopt;
+    plain->pop_back();
+    return plain;
+  }
+  // Writes a remembered account into setting.ini the way the client stores it.
+  void RememberAccount(const std::string& user, const std::string& password) {
+    std::string text = ReadText(m_install.SettingFile());
+    const std::pair<std::string, std::string> credentials[] = {{"memberUser", user}, {"memberPass", password}};
+    for (const auto& [key, plain] : credentials) {
+      auto letters = RunCtl({"encipher", plain});
+      ASSERT_TRUE(letters && !letters->empty()) << "telvara-ctl could not encipher";
+      letters->pop_back();
+      const auto at = text.find("\n" + key + "=");
+      ASSERT_NE(at, std::string::npos) << key;
+      text.replace(at + key.size() + 2, text.find('\n', at + 1) - at - key.size() - 2, *letters);
+    }
+    WriteText(m_install.SettingFile(), text);
+  }
+
+  // The report a test page hands over through the exit choice stored in setting.ini.
+  std::optional<Report> WaitReport(const std::string& key = "tipAgain") {
+    std::optional<Report> report;
+    WaitFor([&] {
+      const auto value = key == "tipAgain" ? IniValue(m_install.SettingFile(), key) : StoredCredential(key);
+      return value && (report = ParseReport(*value)).has_value();
+    }, 20s);
+    return report;
+  }
+
+  std::string ClientOutput() const { return ReadText(ClientLog("client.log")); }
+
+  // The windows pages opened: shown top-level windows of the client at the pop-up's size.
+  int OpenPopups(pid_t pid) {
+    int count = 0;
+    for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+      if (w.viewable && w.width == 800 && w.height == 600) ++count;
+    }
+    return count;
+  }
+  // The processes the client runs: web content, network, the updater.
+  int ChildProcesses(pid_t pid) {
+    const auto list = CommandOutput("pgrep -P " + std::to_string(pid));
+    return list ? static_cast<int>(Occurrences(*list, "\n")) : 0;
+  }
+
+  // The local error page in the main window: its light field around the white message box.
+  bool ErrorPageShown(const XWindowInfo& main) {
+    auto field = m_screen->Pixel(main.x + 150, main.y + 600);
+    auto box = m_screen->Pixel(main.x + 650, main.y + 470);
+    return field && box && field->Near(Rgb{238, 242, 247}, 6) && box->Near(Rgb{255, 255, 255}, 4);
+  }
+  // Dark pixels of the message lines in the error page's box.
+  int ErrorMessageInk(const XWindowInfo& main) {
+    return m_screen->DarkPixels(main.x + 370, main.y + 318, 330, 64, 450);
+  }
+  // Chooses the error page's first link, "重新加载", from the keyboard: a long message moves it.
+  bool Retry(const XWindowInfo& main) { return ClickIn(main, 150, 600) && Xdotool("key Tab Return") == 0; }
+
+  // The client still takes a click on its caption: the close button brings up the exit box.
+  void ExpectExitBoxFromCaption(const XWindowInfo& main) {
+    ASSERT_TRUE(ClickIn(main, MainPlaces::kCloseX, MainPlaces::kCloseY));
+    EXPECT_TRUE(WaitFor([&] { return ViewableNamed(m_client.Pid(), "提示信息").has_value(); }, 5s))
+        << "the caption's close button brought up no exit box";
+  }
+
+  int m_ctlRuns = 0;
+};
+
+TEST_F(HostileJourney, WindowFloodIsBoundedAndTheClientKeepsAnswering) {
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/flood.html"));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+
+  // The page asks for 300 windows, then for "$SYS_BTN_HELP"; the answer reaches it and it reports.
+  auto report = WaitReport();
+  ASSERT_TRUE(report.has_value()) << "the flooding page never heard back from the client\n" << ClientOutput();
+  EXPECT_EQ((*report)["flood"], std::vector<std::string>{"300"});
+  ASSERT_EQ((*report)["autorun"].size(), 1u);
+
+  // The windows the page got settle at the bound; the rest were refused and said so.
+  int popups = -1;
+  EXPECT_TRUE(WaitFor([&] {
+    const int now = OpenPopups(pid);
+    const bool settled = now == popups;
+    popups = now;
+    return settled && now == kMaxPopupWindows;
+  }, 15s)) << popups << " windows are open";
+  EXPECT_EQ(Occurrences(ClientOutput(), "refused a new window"), static_cast<size_t>(300 - kMaxPopupWindows));
+  // One web process per window: besides them only a few others run (the main page's, the network
+  // process, the updater, the start-up page's while it ends), nowhere near one per request.
+  EXPECT_LE(ChildProcesses(pid), kMaxPopupWindows + 6);
+
+  // The report went through the exit choice "keep running": the main window went to the tray,
+  // and the tray brings it back with its page.
+  std::optional<XWindowInfo> icon;
+  ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon(pid)).has_value(); }, 10s)) << "no tray icon";
+  EXPECT_TRUE(WaitFor([&] { return !MainWindowViewable(pid); }, 5s));
+  ASSERT_EQ(Xdotool("mousemove " + Point(icon->CentreX(), icon->CentreY()) + " click --repeat 2 --delay 80 1"), 0);
+  EXPECT_TRUE(WaitFor([&] { return MainWindowViewable(pid); }, 10s)) << "the tray did not bring the window back";
+  EXPECT_TRUE(ProcessAlive(pid));
+}
+
+TEST_F(HostileJourney, TenMegabyteTitlesLeaveTheClientWorking) {
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/title.html"));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+
+  // A 10 MB title, a question answered, then a 10 MB title with error words: the error page.
+  std::optional<XWindowInfo> main;
+  ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(pid)) && main->viewable && ErrorPageShown(*main); }, 30s))
+      << "the error title did not bring up the local error page\n" << ClientOutput();
+  EXPECT_GT(ErrorMessageInk(*main), 200) << "the error page shows no message";
+  // The window keeps its own short caption, whatever the page calls itself.
+  EXPECT_EQ(main->name, "Telvara");
+
+  // Back to the page from the error page's retry link; the page asks again and reports.
+  ASSERT_TRUE(Retry(*main));
+  auto report = WaitReport();
+  ASSERT_TRUE(report.has_value()) << "the page did not hear back after the error page\n" << ClientOutput();
+  EXPECT_EQ((*report)["title"], std::vector<std::string>{"answered-before-and-after-the-error-page"});
+  EXPECT_TRUE(ProcessAlive(pid));
+}
+
+TEST_F(HostileJourney, MarkupInAnErrorTitleIsShownAsTextAndRunsNothing) {
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/markup-title.html"));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+
+  // The title holds a covering magenta block, an image whose error handler would minimise the
+  // window through "$SYS_BTN_MIN", and that command word itself.
+  std::optional<XWindowInfo> main;
+  ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(pid)) && main->viewable && ErrorPageShown(*main); }, 20s))
+      << "the markup title did not bring up the local error page\n" << ClientOutput();
+  EXPECT_TRUE(WaitFor([&] { return ErrorMessageInk(*main) > 200; }, 5s)) << "the markup is not shown as text";
+  int magenta = 0;
+  for (const Rgb& c : m_screen->Area(main->x + 10, main->y + 100, main->width - 20, main->height - 110)) {
+    if (c.Near(Rgb{255, 0, 255}, 30)) ++magenta;
+  }
+  EXPECT_EQ(magenta, 0) << "the title's markup was rendered";
+
+  // The client answers its caption while the error page stays up: nothing minimised the window.
+  ASSERT_NO_FATAL_FAILURE(ExpectExitBoxFromCaption(*main));
+  EXPECT_TRUE(MainWindowViewable(pid));
+  EXPECT_TRUE(ErrorPageShown(*main));
+}
+
+TEST_F(HostileJourney, CommandsFromAnotherOriginAreRefused) {
+  OtherService other(m_install.Root() / "other-service.log");
+  ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/trusted.html?" + other.Port()));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+
+  // The trusted page leaves for the other origin, whose page tries to end the client (its exit
+  // choice asks to leave), to close and to minimise it, then turns orange.
+  std::optional<XWindowInfo> main;
+  ASSERT_TRUE(WaitFor([&] {
+    main = MainWindow(pid);
+    auto page = main ? m_screen->Pixel(main->x + 500, main->y + 400) : std::nullopt;
+    return page && page->Near(Rgb{0xe7, 0x6f, 0x51}, 10);
+  }, 20s)) << "the untrusted page did not finish its attempts\n" << ClientOutput();
+  EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, 5s))
+      << ClientOutput();
+  for (const char* word : {"$EXIT_BTN_OK", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$SYS_BTN_MIN"}) {
+    EXPECT_NE(ClientOutput().find(std::string("refused the command http://127.0.0.1:") + other.Port() +
+                                  "/hostile/" + word + " from the untrusted page"),
+              std::string::npos)
+        << word;
+  }
+  EXPECT_TRUE(ProcessAlive(pid));
+  EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value()) << "an exit box came up";
+  EXPECT_TRUE(MainWindowViewable(pid));
+  EXPECT_FALSE(IniValue(m_install.SettingFile(), "tipAgain").has_value()) << "the exit choice was stored";
+
+  ASSERT_NO_FATAL_FAILURE(ExpectExitBoxFromCaption(*main));
+}
+
+TEST_F(HostileJourney, CommandsFromAFrameOfAnotherOriginAreRefused) {
+  OtherService other(m_install.Root() / "other-service.log");
+  ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/trusted-frame.html?" + other.Port()));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+
+  // The same untrusted page, now in a frame of the trusted main page: its command words land on
+  // its own origin, and the client refuses them although the window's page is trusted.
+  std::optional<XWindowInfo> main;
+  ASSERT_TRUE(WaitFor([&] {
+    main = MainWindow(pid);
+    auto frame = main ? m_screen->Pixel(main->x + 340, main->y + 380) : std::nullopt;
+    return frame && frame->Near(Rgb{0xe7, 0x6f, 0x51}, 10);
+  }, 20s)) << "the framed page did not finish its attempts\n" << ClientOutput();
+  EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, 5s))
+      << ClientOutput();
+  for (const char* word : {"$EXIT_BTN_OK", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$SYS_BTN_MIN"}) {
+    EXPECT_NE(ClientOutput().find(std::string("refused the command http://127.0.0.1:") + other.Port() +
+                                  "/hostile/" + word + " from "),
+              std::string::npos)
+        << word;
+  }
+  EXPECT_TRUE(ProcessAlive(pid));
+  EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value()) << "an exit box came up";
+  EXPECT_TRUE(MainWindowViewable(pid));
+  EXPECT_FALSE(TrayIcon(pid).has_value()) << "the exit choice sent the window to the tray";
+
+  ASSERT_NO_FATAL_FAILURE(ExpectExitBoxFromCaption(*main));
+}
+
+TEST_F(HostileJourney, InjectedTextsReachTheMainPageExactlyAndNeverRun) {
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/inject-main.html"));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+  // The inner frame gets a hostile hand-off while the page signs in with its hostile fields.
+  ASSERT_TRUE(RunCtl({"send", "handoff", "3", kHandoff, "--install", m_install.Folder().string()}).has_value());
+
+  auto report = WaitReport();
+  ASSERT_TRUE(report.has_value()) << "the page never reported\n" << ClientOutput();
+  EXPECT_EQ((*report)["login"], (std::vector<std::string>{"1", kExternalId, kUser}));
+  EXPECT_EQ((*report)["main"], (std::vector<std::string>{kUser, kPass, "1", "1"}));
+  EXPECT_EQ((*report)["handoff"], std::vector<std::string>{kHandoff});
+  EXPECT_EQ((*report)["calls"], std::vector<std::string>{"1"});
+  EXPECT_EQ((*report)["injected"], (std::vector<std::string>{"", ""})) << "a hostile text ran as script";
+
+  // What was stored is what the page sent.
+  EXPECT_EQ(StoredCredential("memberUser"), kUser);
+  EXPECT_EQ(StoredCredential("memberPass"), kPass);
+  EXPECT_EQ(StoredCredential("memberUID"), kExternalId);
+  EXPECT_EQ(IniValue(m_install.SettingFile(), "memberLoginType"), kLoginType);
+  EXPECT_TRUE(WaitFor([&] { return TrayIcon(pid).has_value(); }, 10s)) << "the exit choice left no tray icon";
+  EXPECT_TRUE(ProcessAlive(pid));
+}
+
+TEST_F(HostileJourney, RememberedHostileAccountReachesTheLoginPageExactly) {
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/open-login.html", "/hostile/inject-login.html"));
+  ASSERT_NO_FATAL_FAILURE(RememberAccount(kUser, kPass));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+
+  // The login page reports SetUserInfor's texts as the user name of a sign-in without "remember".
+  auto report = WaitReport("memberUser");
+  ASSERT_TRUE(report.has_value()) << "the login page never reported\n" << ClientOutput();
+  EXPECT_EQ((*report)["userinfor"], (std::vector<std::string>{kUser, kPass, "0"}));
+  EXPECT_EQ((*report)["injected"], std::vector<std::string>{""}) << "a hostile text ran as script";
+  EXPECT_EQ(StoredCredential("memberPass"), std::string());
+  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录").has_value(); }, 10s))
+      << "the login window stayed open";
+  EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
+}
+
+} // namespace
+} // namespace telvara::e2e
