@@ -56,8 +56,12 @@ inline double RollupMiB(pid_t root, std::initializer_list<const char*> fields) {
 
 inline double PssMiB(pid_t root) { return RollupMiB(root, {"Pss"}); }
 
-// Memory no other process shares. Unlike PSS it does not shrink when other programs map the same
-// libraries, as other WebKit programs on a shared machine do.
+// Pages no other process maps at the moment, clean and dirty.
 inline double PrivateMiB(pid_t root) { return RollupMiB(root, {"Private_Clean", "Private_Dirty"}); }
+
+// Pages this tree has written and shares with no other process: its own heap, stacks and
+// buffers. Unlike PSS and private clean pages, it does not change when other programs happen to
+// map the same libraries, as other WebKit programs on a shared machine do.
+inline double PrivateDirtyMiB(pid_t root) { return RollupMiB(root, {"Private_Dirty"}); }
 
 } // namespace telvara::shelltest

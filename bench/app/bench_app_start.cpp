@@ -1,8 +1,11 @@
 // Whole-process start of the client against a bare WebKitGTK window loading the same main
-// page in the same run: time from process start to the page's load finished, and PSS summed
-// over each process and its WebKit helper processes.
+// page in the same run: time from process start to the page's load finished, and the PSS
+// and private dirty memory summed over each process and its WebKit helper processes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench/app/Median.h"
 #include "bench/app/ProcessMemory.h"
 
 namespace telvara::shelltest {
@@ -11,6 +14,7 @@ namespace {
 struct Sample {
   double milliseconds = 0;
   double pss = 0;
+  double dirtyMiB = 0;
   bool ok = false;
 };
 
@@ -25,6 +29,7 @@ Sample Measure(const std::vector<std::string>& argv, const fs::path& log, const 
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::this_thread::sleep_for(1s);
   sample.pss = PssMiB(child.Pid());
+  sample.dirtyMiB = PrivateDirtyMiB(child.Pid());
   child.Stop();
   return sample;
 }
@@ -42,31 +47,40 @@ void BM_ClientStartAgainstBareWebView(benchmark::State& state) {
   }
   setenv("TELVARA_TRACE_READY", "1", 1);
   const std::string bare = std::string(TELVARA_BINARY_DIR) + "/bench/app/bare_webview";
-  double clientMs = 0, bareMs = 0, clientPss = 0, barePss = 0;
-  int runs = 0;
+  std::vector<double> clientMs, bareMs, clientPss, barePss, clientDirty, bareDirty;
   for (auto _ : state) {
     const Sample client = Measure({(install.Folder() / "telvara").string()}, install.Root() / "client.log",
                                   "main-page-ready");
     const Sample floor = Measure({bare, install.HomeLink()}, install.Root() / "bare.log", "load-finished");
     if (!client.ok || !floor.ok) {
-      state.SkipWithError("a page did not finish loading");
+      state.SkipWithError(!client.ok ? "the client's main page did not finish loading within 30 s"
+                                     : "the bare window's page did not finish loading within 30 s");
       return;
     }
     state.SetIterationTime(client.milliseconds / 1000.0);
-    clientMs += client.milliseconds;
-    bareMs += floor.milliseconds;
-    clientPss += client.pss;
-    barePss += floor.pss;
-    ++runs;
+    std::fprintf(stderr,
+                 "run %zu client %7.1f ms PSS %6.1f dirty %6.1f MiB   bare %7.1f ms PSS %6.1f dirty %6.1f MiB\n",
+                 clientMs.size(), client.milliseconds, client.pss, client.dirtyMiB, floor.milliseconds, floor.pss,
+                 floor.dirtyMiB);
+    clientMs.push_back(client.milliseconds);
+    bareMs.push_back(floor.milliseconds);
+    clientPss.push_back(client.pss);
+    barePss.push_back(floor.pss);
+    clientDirty.push_back(client.dirtyMiB);
+    bareDirty.push_back(floor.dirtyMiB);
   }
-  if (runs == 0) return;
-  // Means over the runs; the ratios compare the client with the bare window of the same run.
-  state.counters["client_ms"] = clientMs / runs;
-  state.counters["bare_ms"] = bareMs / runs;
-  state.counters["time_ratio"] = clientMs / bareMs;
-  state.counters["client_pss_MiB"] = clientPss / runs;
-  state.counters["bare_pss_MiB"] = barePss / runs;
-  state.counters["pss_ratio"] = barePss > 0 ? clientPss / barePss : 0;
+  if (clientMs.empty()) return;
+  // Medians over the runs, so one run slowed by the shared machine does not move the figure; the
+  // ratios compare the client with the bare window measured in the same runs.
+  state.counters["client_ms"] = Median(clientMs);
+  state.counters["bare_ms"] = Median(bareMs);
+  state.counters["time_ratio"] = Median(bareMs) > 0 ? Median(clientMs) / Median(bareMs) : 0;
+  state.counters["client_pss_MiB"] = Median(clientPss);
+  state.counters["bare_pss_MiB"] = Median(barePss);
+  state.counters["pss_ratio"] = Median(barePss) > 0 ? Median(clientPss) / Median(barePss) : 0;
+  state.counters["client_dirty_MiB"] = Median(clientDirty);
+  state.counters["bare_dirty_MiB"] = Median(bareDirty);
+  state.counters["dirty_ratio"] = Median(bareDirty) > 0 ? Median(clientDirty) / Median(bareDirty) : 0;
 }
 BENCHMARK(BM_ClientStartAgainstBareWebView)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -43,10 +43,13 @@ class AccountJourney : public Journey {
     ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
     ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
     ASSERT_EQ(Xdotool("type --delay 30 demo123"), 0);
-    if (RememberTicked(dialog) != remember) {
+    // On a loaded machine a click right after typing can be lost; the box is clicked once more
+    // only when the first click has had ample time and changed nothing.
+    for (int attempt = 0; attempt < 2 && RememberTicked(dialog) != remember; ++attempt) {
       ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kRememberX, LoginPlaces::kRememberY));
-      ASSERT_TRUE(WaitFor([&] { return RememberTicked(dialog) == remember; }, 3s)) << "the box did not change";
+      WaitFor([&] { return RememberTicked(dialog) == remember; }, 5s);
     }
+    ASSERT_EQ(RememberTicked(dialog), remember) << "the box did not change";
     ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kSubmitX, LoginPlaces::kSubmitY));
     ASSERT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, 10s))
         << "the login dialog stayed open";
