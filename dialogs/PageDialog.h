@@ -31,11 +31,15 @@ struct PageDialogTraits {
     bool waitingBox = true;
     // A page of this dialog that cannot be loaded is replaced by the small error page here.
     bool smallErrorPage = false;
+    // A window made without a page gets its browser with its first page: every browser runs a
+    // web content process of its own, tens of MiB for a window that shows nothing yet.
+    bool browserWithFirstPage = false;
 };
 
 // The window is created by DoModal or Create and may be created again after it has ended; each
-// window gets a fresh browser. The page host of the last window stays until the next one is
-// made, so Sink() stays valid after the window is gone.
+// window gets a fresh browser. A modal run releases its browser when it returns (its web content
+// process would hold tens of MiB for a page nobody sees); after a modeless window the page host
+// stays until the next one is made, so Sink() stays valid after that window is gone.
 class PageDialog : public CDialog {
 public:
     PageDialog(BrowserContext& context, const PageDialogTraits& traits, CWnd* parent);
@@ -55,6 +59,10 @@ public:
     PageHost* Host() const { return m_host.get(); }
     // The page's document as the readiness test sees it.
     DocumentSnapshot ReadDocument() const;
+
+    // Runs the dialog modally, then releases its browser. Nothing of the dialog's page runs on
+    // the stack here: the host is made inside this call and its callbacks have all returned.
+    INT_PTR DoModal();
 
     void OnCancel() override;
     bool PreTranslateMessage(Message& message) override;
@@ -91,6 +99,8 @@ protected:
 
     // Sends the browser's events through this dialog to its sink (after every OpenPage).
     void ConnectEvents();
+    // Makes the page host and the child window that holds its browser, for m_pageUrl.
+    bool MakeBrowser();
 
 private:
     // Passes the browser's events on to the sink, keeping failed loads of the dialog's page

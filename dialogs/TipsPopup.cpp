@@ -27,7 +27,7 @@ GdkRectangle WorkArea()
 TipsPopup::TipsPopup(BrowserContext& context, CWnd* parent)
     : PageDialog(context,
                  PageDialogTraits{IDD_TIPS, kTipsBackground, DialogSizing::OnePixelLarger, BusyKeys::ToPage,
-                                  HostUi::Default, false, false},
+                                  HostUi::Default, false, false, false, true},
                  parent),
       m_owner(parent)
 {
@@ -59,7 +59,8 @@ bool TipsPopup::Open(const std::string& url)
     if (!HasWindow())
         return Create(IDD_TIPS, m_owner);
     SetPageReady(false);
-    if (Host() == nullptr)
+    // The window made at start-up has no browser until its first notice.
+    if (Host() == nullptr && !MakeBrowser())
         return false;
     Host()->SetPageUrl(url);
     const bool opened = OpenPage(Host()->Browser(), "", &Host()->Sink(), url) >= 0;

@@ -211,6 +211,7 @@ TEST_F(MainWindowTest, LoginDialogSignsInClosesOnceAndTheNextStartFillsTheAccoun
   });
   // The modal loop of the login dialog runs inside this call until timer 0 ends it.
   Window().SendMessage(WM_COMMAND, 32818);
+  EXPECT_EQ(Window().LoginDialog().Host(), nullptr) << "the finished dialog keeps its browser";
   EXPECT_TRUE(sawLoginHW);
   if (restarted) {
     EXPECT_GE(std::chrono::steady_clock::now() - signedIn, 450ms) << "the dialog stays until timer 0";
