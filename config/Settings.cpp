@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace telvara {
 
@@ -20,7 +22,7 @@ using KeyValue = std::pair<std::string_view, std::string_view>;
 // Writes the keys in order in one atomic replacement. setting.ini holds credentials, so it is
 // always left readable by its owner only. A key whose value cannot be stored keeps its old
 // value; the others are still written, and the result says whether all of them were.
-bool WriteSettingKeys(const DataPaths& paths, std::initializer_list<KeyValue> keys)
+bool WriteSettingKeys(const DataPaths& paths, std::span<const KeyValue> keys)
 {
     std::optional<IniDocument> document = IniDocument::LoadForUpdate(paths.SettingFile());
     if (!document)
@@ -29,6 +31,29 @@ bool WriteSettingKeys(const DataPaths& paths, std::initializer_list<KeyValue> ke
     for (const auto& [key, value] : keys)
         allStored = document->Set(kSettingSection, key, value) && allStored;
     return document->Save(paths.SettingFile(), profile::FileAccess::OwnerOnly) && allStored;
+}
+
+bool WriteSettingKeys(const DataPaths& paths, std::initializer_list<KeyValue> keys)
+{
+    return WriteSettingKeys(paths, std::span<const KeyValue>(keys.begin(), keys.size()));
+}
+
+// The three credentials as they are stored.
+struct MemberLetters {
+    std::string user;
+    std::string password;
+    std::string externalId;
+};
+
+// Sets the four member fields in memory and enciphers the credentials for the file.
+MemberLetters RememberMember(AppSettings& settings, std::string_view user, std::string_view password,
+                             std::string_view externalId, std::string_view loginType)
+{
+    settings.memberUser = user;
+    settings.memberPass = password;
+    settings.memberUID = externalId;
+    settings.memberLoginType = loginType;
+    return {EncipherCredential(user), EncipherCredential(password), EncipherCredential(externalId)};
 }
 
 } // namespace
@@ -68,16 +93,10 @@ AppSettings LoadSettings(const DataPaths& paths)
 bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password,
                 std::string_view externalId, std::string_view loginType, const DataPaths& paths)
 {
-    settings.memberUser = user;
-    settings.memberPass = password;
-    settings.memberUID = externalId;
-    settings.memberLoginType = loginType;
-    const std::string userLetters = EncipherCredential(user);
-    const std::string passwordLetters = EncipherCredential(password);
-    const std::string idLetters = EncipherCredential(externalId);
-    return WriteSettingKeys(paths, {{"memberUser", userLetters},
-                                    {"memberPass", passwordLetters},
-                                    {"memberUID", idLetters},
+    const MemberLetters letters = RememberMember(settings, user, password, externalId, loginType);
+    return WriteSettingKeys(paths, {{"memberUser", letters.user},
+                                    {"memberPass", letters.password},
+                                    {"memberUID", letters.externalId},
                                     {"memberLoginType", loginType}});
 }
 
@@ -110,6 +129,21 @@ bool SaveAutoLogin(std::string_view value, const DataPaths& paths)
     if (value.empty())
         return false;
     return WriteSettingKeys(paths, {{"autoLogin", value}});
+}
+
+bool SaveSignIn(AppSettings& settings, const SignInRecord& record, const DataPaths& paths)
+{
+    const MemberLetters letters =
+        RememberMember(settings, record.user, record.password, record.externalId, record.loginType);
+    const std::string stamp = FormatLoginTime(record.time);
+    std::vector<KeyValue> keys{{"memberUser", letters.user},
+                               {"memberPass", letters.password},
+                               {"memberUID", letters.externalId},
+                               {"memberLoginType", record.loginType},
+                               {"memberLoginTime", stamp}};
+    if (!record.autoLogin.empty())
+        keys.emplace_back("autoLogin", record.autoLogin);
+    return WriteSettingKeys(paths, keys);
 }
 
 std::string ReadAutoLogin(const DataPaths& paths)

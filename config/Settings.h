@@ -45,6 +45,22 @@ bool SaveLoginTime(const LocalTime& now = CurrentLocalTime(), const DataPaths& p
 // Writes autoLogin when value is not empty; an empty value writes nothing and returns false.
 bool SaveAutoLogin(std::string_view value, const DataPaths& paths = DataPaths::Installed());
 
+// What a completed sign-in stores: the account as SaveMember takes it, the login time, and
+// autoLogin (not written when empty).
+struct SignInRecord {
+    std::string_view user;
+    std::string_view password;
+    std::string_view externalId;
+    std::string_view loginType;
+    LocalTime time;
+    std::string_view autoLogin;
+};
+
+// SaveMember, SaveLoginTime and SaveAutoLogin in one replacement of the file: a sign-in costs
+// one atomic write instead of three, and no reader sees the account without its time. The
+// in-memory memberLoginTime stays as loaded. Returns false when not everything was stored.
+bool SaveSignIn(AppSettings& settings, const SignInRecord& record, const DataPaths& paths = DataPaths::Installed());
+
 // Reads autoLogin now; "0" when absent.
 std::string ReadAutoLogin(const DataPaths& paths = DataPaths::Installed());
 

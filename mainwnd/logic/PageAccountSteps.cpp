@@ -26,12 +26,17 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
     const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID");
     const std::string loginType = m_pages.ReadPageField(source, "hidAccountLoginType");
 
-    if (FieldNumber(remember) == 1)
-        SaveMember(m_settings, user, password, externalId, loginType, m_paths);
-    else
-        SaveMember(m_settings, user, "", "", "", m_paths);
-    SaveLoginTime(m_hooks.now ? m_hooks.now() : CurrentLocalTime(), m_paths);
-    SaveAutoLogin(autoLogin, m_paths);
+    // Without "remember" only the user name is kept. The account, the login time and autoLogin
+    // go to setting.ini in one write.
+    const bool keep = FieldNumber(remember) == 1;
+    SignInRecord record;
+    record.user = user;
+    record.password = keep ? std::string_view(password) : std::string_view();
+    record.externalId = keep ? std::string_view(externalId) : std::string_view();
+    record.loginType = keep ? std::string_view(loginType) : std::string_view();
+    record.time = m_hooks.now ? m_hooks.now() : CurrentLocalTime();
+    record.autoLogin = autoLogin;
+    SaveSignIn(m_settings, record, m_paths);
     m_window.StartTimer(kLoginCloseTimer, kLoginCloseDelayMs);
     m_pages.CallScript(ScriptTarget::MainPage, "LoadVXIndex",
                        {FieldNumber(loginFlag) == 2 ? "1" : "0", externalId, user});

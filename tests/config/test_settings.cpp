@@ -217,6 +217,56 @@ TEST_F(SettingsTest, AutoLogin)
     EXPECT_EQ(Stored("autoLogin"), "1");
 }
 
+// A sign-in stores what SaveMember, SaveLoginTime and SaveAutoLogin would, byte for byte.
+TEST_F(SettingsTest, SaveSignInStoresWhatTheThreeWritersWould)
+{
+    const std::string before = "[Setting]\nwinWidth=900\nautoLogin=0\nmemberLoginTime=19991231235959\n";
+    const LocalTime time{2012, 3, 1, 9, 5, 7};
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* externalId;
+        const char* loginType;
+        const char* autoLogin;
+    };
+    const Case cases[] = {
+        {"remembered", "secret", "uid-77", "weixin", "1"},
+        {"user name only", "", "", "", "0"},
+        {"no autoLogin field", "secret", "", "qq", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(SettingFile(), before);
+        AppSettings separate;
+        SaveMember(separate, "zhangsan", c.password, c.externalId, c.loginType, m_paths);
+        SaveLoginTime(time, m_paths);
+        SaveAutoLogin(c.autoLogin, m_paths);
+        const std::string expected = ReadFile(SettingFile());
+
+        WriteFile(SettingFile(), before);
+        AppSettings together;
+        EXPECT_TRUE(SaveSignIn(together, {"zhangsan", c.password, c.externalId, c.loginType, time, c.autoLogin},
+                               m_paths));
+        EXPECT_EQ(ReadFile(SettingFile()), expected);
+        EXPECT_EQ(together.memberUser, separate.memberUser);
+        EXPECT_EQ(together.memberPass, separate.memberPass);
+        EXPECT_EQ(together.memberUID, separate.memberUID);
+        EXPECT_EQ(together.memberLoginType, separate.memberLoginType);
+    }
+}
+
+// A value that cannot be stored keeps its old value and the result says so; the rest is written.
+TEST_F(SettingsTest, SaveSignInRefusesALoginTypeThatWouldAddLines)
+{
+    WriteFile(SettingFile(), "[Setting]\nautoLogin=0\nmemberLoginType=qq\n");
+    AppSettings settings;
+    EXPECT_FALSE(SaveSignIn(settings, {"u", "p", "", "x\nautoLogin=1", LocalTime{2012, 3, 1, 9, 5, 7}, "0"}, m_paths));
+    EXPECT_EQ(ReadAutoLogin(m_paths), "0");
+    EXPECT_EQ(Stored("memberLoginType"), "qq");
+    EXPECT_EQ(Stored("memberUser"), EncipherCredential("u"));
+    EXPECT_EQ(Stored("memberLoginTime"), "20120301090507");
+}
+
 TEST_F(SettingsTest, SaveExitChoiceWritesOnlyNonEmptyValues)
 {
     struct Case {
