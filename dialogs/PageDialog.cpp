@@ -123,22 +123,14 @@ INT_PTR PageDialog::DoModal()
 bool PageDialog::OnInitDialog()
 {
     m_pageReady = false;
+    // A new window needs a new browser: the last one went with its window.
+    m_host = std::make_unique<PageHost>(m_context);
+    m_host->SetBackground(m_traits.background);
+    m_host->SetPageUrl(m_pageUrl);
     if (GtkWidget* client = GetClientContainer()) {
         gtk_widget_set_app_paintable(client, TRUE);
         g_signal_connect(client, "draw", G_CALLBACK(OnClientDraw), this);
     }
-    // A new window needs a new browser: the last one went with its window.
-    m_host.reset();
-    if (m_traits.browserWithFirstPage && m_pageUrl.empty())
-        return true;
-    return MakeBrowser();
-}
-
-bool PageDialog::MakeBrowser()
-{
-    m_host = std::make_unique<PageHost>(m_context);
-    m_host->SetBackground(m_traits.background);
-    m_host->SetPageUrl(m_pageUrl);
     if (!m_browserWindow.Create(this, kBrowserControlId, LoadingBrowserRect(), WS_CHILD | WS_VISIBLE,
                                 m_host->Widget()))
         return false;

@@ -31,9 +31,6 @@ struct PageDialogTraits {
     bool waitingBox = true;
     // A page of this dialog that cannot be loaded is replaced by the small error page here.
     bool smallErrorPage = false;
-    // A window made without a page gets its browser with its first page: every browser runs a
-    // web content process of its own, tens of MiB for a window that shows nothing yet.
-    bool browserWithFirstPage = false;
 };
 
 // The window is created by DoModal or Create and may be created again after it has ended; each
@@ -99,8 +96,6 @@ protected:
 
     // Sends the browser's events through this dialog to its sink (after every OpenPage).
     void ConnectEvents();
-    // Makes the page host and the child window that holds its browser, for m_pageUrl.
-    bool MakeBrowser();
 
 private:
     // Passes the browser's events on to the sink, keeping failed loads of the dialog's page

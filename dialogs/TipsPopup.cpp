@@ -27,7 +27,7 @@ GdkRectangle WorkArea()
 TipsPopup::TipsPopup(BrowserContext& context, CWnd* parent)
     : PageDialog(context,
                  PageDialogTraits{IDD_TIPS, kTipsBackground, DialogSizing::OnePixelLarger, BusyKeys::ToPage,
-                                  HostUi::Default, false, false, false, true},
+                                  HostUi::Default, false, false},
                  parent),
       m_owner(parent)
 {
@@ -59,8 +59,7 @@ bool TipsPopup::Open(const std::string& url)
     if (!HasWindow())
         return Create(IDD_TIPS, m_owner);
     SetPageReady(false);
-    // The window made at start-up has no browser until its first notice.
-    if (Host() == nullptr && !MakeBrowser())
+    if (Host() == nullptr)
         return false;
     Host()->SetPageUrl(url);
     const bool opened = OpenPage(Host()->Browser(), "", &Host()->Sink(), url) >= 0;

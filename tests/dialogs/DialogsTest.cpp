@@ -360,29 +360,6 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     EXPECT_FALSE(tips.IsWindowVisible());
 }
 
-// The main window makes the tips window at start-up, long before any notice: that window holds
-// no browser (each runs a web content process) until its first page is opened.
-TEST_F(DialogsTest, TipsWindowMadeWithoutAPageGetsItsBrowserWithTheFirstNotice)
-{
-    server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
-    TipsPopup tips(context);
-    router.tips = &tips;
-    tips.SetTipsSize(300, 180);
-    ASSERT_TRUE(tips.Create(IDD_TIPS, nullptr));
-    EXPECT_TRUE(tips.HasWindow());
-    EXPECT_EQ(tips.Host(), nullptr);
-    EXPECT_EQ(tips.Sink(), nullptr);
-    EXPECT_FALSE(tips.IsTipsPageReady());
-    tips.Close();
-
-    ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
-    ASSERT_NE(tips.Host(), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); }));
-    EXPECT_TRUE(tips.HasRunPageReady());
-    tips.Close();
-    EXPECT_FALSE(tips.IsWindowVisible());
-}
-
 } // namespace
 } // namespace telvara
 

@@ -272,26 +272,37 @@ TEST_F(HostileJourney, MarkupInAnErrorTitleIsShownAsTextAndRunsNothing) {
   EXPECT_TRUE(ErrorPageShown(*main));
 }
 
-TEST_F(HostileJourney, CommandsFromAnotherOriginAreRefused) {
+// A page of another origin tries to end the client (its exit choice asks to leave), to close and
+// to minimise it, then turns orange: as the main page the trusted page left for, and as a frame of
+// the trusted main page, whose command words then land on the frame's own origin.
+struct ForeignPage {
+  const char* name;
+  const char* trustedPage;  // takes the other service's port as its query
+  int orangeX, orangeY;     // a point of the window the foreign page paints orange when done
+  const char* refusedFrom;  // how the refusal names the page it came from
+};
+
+class ForeignCommandJourney : public HostileJourney, public ::testing::WithParamInterface<ForeignPage> {};
+
+TEST_P(ForeignCommandJourney, CommandsFromAnotherOriginAreRefused) {
+  const ForeignPage& c = GetParam();
   OtherService other(m_install.Root() / "other-service.log");
   ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
-  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/trusted.html?" + other.Port()));
+  ASSERT_NO_FATAL_FAILURE(UsePages(std::string(c.trustedPage) + "?" + other.Port()));
   ASSERT_NO_FATAL_FAILURE(StartMainClient());
   const pid_t pid = m_client.Pid();
 
-  // The trusted page leaves for the other origin, whose page tries to end the client (its exit
-  // choice asks to leave), to close and to minimise it, then turns orange.
   std::optional<XWindowInfo> main;
   ASSERT_TRUE(WaitFor([&] {
     main = MainWindow(pid);
-    auto page = main ? m_screen->Pixel(main->x + 500, main->y + 400) : std::nullopt;
+    auto page = main ? m_screen->Pixel(main->x + c.orangeX, main->y + c.orangeY) : std::nullopt;
     return page && page->Near(Rgb{0xe7, 0x6f, 0x51}, 10);
-  }, 20s)) << "the untrusted page did not finish its attempts\n" << ClientOutput();
+  }, 20s)) << "the foreign page did not finish its attempts\n" << ClientOutput();
   EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, 5s))
       << ClientOutput();
   for (const char* word : {"$EXIT_BTN_OK", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$SYS_BTN_MIN"}) {
     EXPECT_NE(ClientOutput().find(std::string("refused the command http://127.0.0.1:") + other.Port() +
-                                  "/hostile/" + word + " from the untrusted page"),
+                                  "/hostile/" + word + c.refusedFrom),
               std::string::npos)
         << word;
   }
@@ -299,40 +310,16 @@ TEST_F(HostileJourney, CommandsFromAnotherOriginAreRefused) {
   EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value()) << "an exit box came up";
   EXPECT_TRUE(MainWindowViewable(pid));
   EXPECT_FALSE(IniValue(m_install.SettingFile(), "tipAgain").has_value()) << "the exit choice was stored";
-
-  ASSERT_NO_FATAL_FAILURE(ExpectExitBoxFromCaption(*main));
-}
-
-TEST_F(HostileJourney, CommandsFromAFrameOfAnotherOriginAreRefused) {
-  OtherService other(m_install.Root() / "other-service.log");
-  ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
-  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/trusted-frame.html?" + other.Port()));
-  ASSERT_NO_FATAL_FAILURE(StartMainClient());
-  const pid_t pid = m_client.Pid();
-
-  // The same untrusted page, now in a frame of the trusted main page: its command words land on
-  // its own origin, and the client refuses them although the window's page is trusted.
-  std::optional<XWindowInfo> main;
-  ASSERT_TRUE(WaitFor([&] {
-    main = MainWindow(pid);
-    auto frame = main ? m_screen->Pixel(main->x + 340, main->y + 380) : std::nullopt;
-    return frame && frame->Near(Rgb{0xe7, 0x6f, 0x51}, 10);
-  }, 20s)) << "the framed page did not finish its attempts\n" << ClientOutput();
-  EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, 5s))
-      << ClientOutput();
-  for (const char* word : {"$EXIT_BTN_OK", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$SYS_BTN_MIN"}) {
-    EXPECT_NE(ClientOutput().find(std::string("refused the command http://127.0.0.1:") + other.Port() +
-                                  "/hostile/" + word + " from "),
-              std::string::npos)
-        << word;
-  }
-  EXPECT_TRUE(ProcessAlive(pid));
-  EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value()) << "an exit box came up";
-  EXPECT_TRUE(MainWindowViewable(pid));
   EXPECT_FALSE(TrayIcon(pid).has_value()) << "the exit choice sent the window to the tray";
 
   ASSERT_NO_FATAL_FAILURE(ExpectExitBoxFromCaption(*main));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ForeignCommandJourney,
+    ::testing::Values(ForeignPage{"MainPage", "/hostile/trusted.html", 500, 400, " from the untrusted page"},
+                      ForeignPage{"FrameOfTheMainPage", "/hostile/trusted-frame.html", 340, 380, " from "}),
+    [](const ::testing::TestParamInfo<ForeignPage>& info) { return std::string(info.param.name); });
 
 TEST_F(HostileJourney, InjectedTextsReachTheMainPageExactlyAndNeverRun) {
   ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/inject-main.html"));
