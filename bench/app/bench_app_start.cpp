@@ -18,6 +18,15 @@ struct Sample {
   bool ok = false;
 };
 
+// How long a program runs after its page has loaded before its memory is read: one second by
+// default; TELVARA_BENCH_SETTLE_SECONDS=45 also lets the engine end the web process of a page
+// that has closed (the start-up page's), which it does some seconds later.
+std::chrono::seconds SettleTime() {
+  const char* text = std::getenv("TELVARA_BENCH_SETTLE_SECONDS");
+  const int seconds = text != nullptr ? std::atoi(text) : 0;
+  return std::chrono::seconds(seconds > 0 ? seconds : 1);
+}
+
 // Starts argv, waits for marker in its output, lets it settle, measures, and ends it.
 Sample Measure(const std::vector<std::string>& argv, const fs::path& log, const std::string& marker) {
   fs::remove(log);
@@ -27,7 +36,7 @@ Sample Measure(const std::vector<std::string>& argv, const fs::path& log, const 
   sample.ok = WaitFor([&] { return ReadText(log).find(marker) != std::string::npos; }, 30s);
   sample.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::this_thread::sleep_for(1s);
+  std::this_thread::sleep_for(SettleTime());
   sample.pss = PssMiB(child.Pid());
   sample.dirtyMiB = PrivateDirtyMiB(child.Pid());
   child.Stop();
