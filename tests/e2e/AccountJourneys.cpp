@@ -5,16 +5,8 @@
 namespace telvara::e2e {
 namespace {
 
-class AccountJourney : public Journey {
+class AccountJourney : public ShownClientJourney {
  protected:
-  void SetUp() override {
-    Journey::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(m_install.StartService());
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
-    ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value()) << "the main page never showed";
-  }
-
   // Opens the login dialog from the main page's button and waits until its page is painted.
   std::optional<XWindowInfo> OpenLoginDialog() {
     std::optional<XWindowInfo> dialog;
@@ -77,7 +69,6 @@ class AccountJourney : public Journey {
     return settings;
   }
 
-  std::optional<XWindowInfo> m_main;
 };
 
 TEST_F(AccountJourney, RememberOnStoresTheAccountAndTheNextStartFillsItIn) {

@@ -183,4 +183,18 @@ class Journey : public ::testing::Test {
   Child m_client;
 };
 
+// A journey that begins with the demo service running and the client's main page shown.
+class ShownClientJourney : public Journey {
+ protected:
+  void SetUp() override {
+    Journey::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(m_install.StartService());
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value()) << "the main page never showed";
+  }
+
+  std::optional<XWindowInfo> m_main;
+};
+
 } // namespace telvara::e2e

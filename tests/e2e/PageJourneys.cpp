@@ -262,17 +262,7 @@ TEST_F(PageJourney, ExitPageChoiceOneKeepsTheClientInTheTrayAndChoiceTwoLeaves) 
 }
 
 // The caption buttons of the demo skin that the window journeys leave out.
-class CaptionJourney : public Journey {
- protected:
-  void SetUp() override {
-    Journey::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(m_install.StartService());
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
-    ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value()) << "the main page never showed";
-  }
-  std::optional<XWindowInfo> m_main;
-};
+class CaptionJourney : public ShownClientJourney {};
 
 TEST_F(CaptionJourney, MinimiseButtonAsksToIconifyTheMainWindow) {
   // The minimise button starts 100 pixels left of the right edge, beside the more-functions button.

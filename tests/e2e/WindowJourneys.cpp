@@ -21,15 +21,8 @@ Hue HueOf(const Rgb& c) {
   return Hue::Other;
 }
 
-class WindowJourney : public Journey {
+class WindowJourney : public ShownClientJourney {
  protected:
-  void SetUp() override {
-    Journey::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(m_install.StartService());
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
-    ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value()) << "the main page never showed";
-  }
   std::optional<Hue> CaptionHue() {
     auto c = m_screen->Pixel(m_main->x + MainPlaces::kCaptionX, m_main->y + MainPlaces::kCaptionY);
     if (!c) return std::nullopt;
@@ -42,7 +35,6 @@ class WindowJourney : public Journey {
     return box;
   }
 
-  std::optional<XWindowInfo> m_main;
 };
 
 TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes) {
