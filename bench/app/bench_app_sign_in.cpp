@@ -3,6 +3,7 @@
 // memory of each process tree once signed in.
 #include <benchmark/benchmark.h>
 
+#include "bench/app/DemoInstallation.h"
 #include "bench/app/Median.h"
 #include "bench/app/SignInRun.h"
 #include "platform/Profile.h"
@@ -39,14 +40,9 @@ void Print(const char* who, int iteration, const SignInRun& run) {
 }
 
 void BM_SignInAgainstBareWebView(benchmark::State& state) {
-  if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr) {
-    state.SkipWithError("no X server");
-    return;
-  }
   TempInstallation install;
-  install.UseSingleProcessUpdater();
-  if (!install.StartService()) {
-    state.SkipWithError("the demo service did not start");
+  if (auto problem = StartDemoInstallation(install)) {
+    state.SkipWithError(problem->c_str());
     return;
   }
   const std::string base = install.HomeLink().substr(0, install.HomeLink().rfind('/'));

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "bench/app/Median.h"
+#include "bench/app/DemoInstallation.h"
 #include "bench/app/ProcessMemory.h"
 
 namespace telvara::shelltest {
@@ -44,14 +45,9 @@ Sample Measure(const std::vector<std::string>& argv, const fs::path& log, const 
 }
 
 void BM_ClientStartAgainstBareWebView(benchmark::State& state) {
-  if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr) {
-    state.SkipWithError("no X server");
-    return;
-  }
   TempInstallation install;
-  install.UseSingleProcessUpdater();
-  if (!install.StartService()) {
-    state.SkipWithError("the demo service did not start");
+  if (auto problem = StartDemoInstallation(install)) {
+    state.SkipWithError(problem->c_str());
     return;
   }
   setenv("TELVARA_TRACE_READY", "1", 1);

@@ -7,6 +7,7 @@
 
 #include "platform/posix/SingleInstance.h"
 #include "platform/Profile.h"
+#include "bench/app/DemoInstallation.h"
 #include "bench/app/ProcessMemory.h"
 #include "tests/app/ShellTestSupport.h"
 
@@ -103,9 +104,7 @@ struct SoakSetUp {
   std::string base, page;
 
   std::optional<std::string> Start() {
-    if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr) return "no X server";
-    install.UseSingleProcessUpdater();
-    if (!install.StartService()) return "the demo service did not start";
+    if (auto problem = StartDemoInstallation(install)) return problem;
     base = install.HomeLink().substr(0, install.HomeLink().rfind('/'));
     page = base + "/soak.html#" + std::to_string(commands) + "/" + std::to_string(frameCalls);
     return std::nullopt;
