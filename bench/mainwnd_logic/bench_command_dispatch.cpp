@@ -70,7 +70,8 @@ void BM_FindLastRow(benchmark::State& state)
 }
 BENCHMARK(BM_FindLastRow);
 
-void BM_HandleUnknownCommand(benchmark::State& state)
+// HandlePageCommand on fakes: pages that answer nothing and a window that counts its calls.
+void HandleCommandLoop(benchmark::State& state, const std::string& word)
 {
     QuietPages pages;
     CountingWindow window;
@@ -78,24 +79,21 @@ void BM_HandleUnknownCommand(benchmark::State& state)
     PageCommandHooks hooks = PageCommandHooks::Defaults();
     hooks.debugLog = [](std::string) {};
     PageCommandProtocol protocol(pages, window, settings, DataPaths::ForFolder("/nonexistent/"), {}, hooks);
-    const std::string address = AddressFor("$NOT_A_WORD");
+    const std::string address = AddressFor(word);
     for (auto _ : state)
         benchmark::DoNotOptimize(protocol.HandlePageCommand(address));
+    benchmark::DoNotOptimize(window.count);
+}
+
+void BM_HandleUnknownCommand(benchmark::State& state)
+{
+    HandleCommandLoop(state, "$NOT_A_WORD");
 }
 BENCHMARK(BM_HandleUnknownCommand);
 
 void BM_HandleWindowCommand(benchmark::State& state)
 {
-    QuietPages pages;
-    CountingWindow window;
-    AppSettings settings;
-    PageCommandHooks hooks = PageCommandHooks::Defaults();
-    hooks.debugLog = [](std::string) {};
-    PageCommandProtocol protocol(pages, window, settings, DataPaths::ForFolder("/nonexistent/"), {}, hooks);
-    const std::string address = AddressFor("$SYS_BTN_ZOOM");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(protocol.HandlePageCommand(address));
-    benchmark::DoNotOptimize(window.count);
+    HandleCommandLoop(state, "$SYS_BTN_ZOOM");
 }
 BENCHMARK(BM_HandleWindowCommand);
 

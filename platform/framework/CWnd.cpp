@@ -36,6 +36,17 @@ struct TimerData {
   UINT_PTR id;
 };
 
+// Runs a window's handler from a toolkit callback: no exception may cross into the toolkit, so
+// one is reported and dropped.
+template <typename Handler>
+void Guarded(const char* failure, Handler&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ConsolePrintf("%s\n", failure);
+  }
+}
+
 constexpr GdkEventMask kInputEvents = GdkEventMask(
     GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK |
     GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_STRUCTURE_MASK);
@@ -242,39 +253,26 @@ void CWnd::OnWidgetDestroyed() {
 
 void CWnd::OnDestroy(GtkWidget* widget, gpointer self) {
   auto* wnd = static_cast<CWnd*>(self);
-  try {
+  Guarded("window destroy handler failed", [&] {
     wnd->DisconnectSignals();
     wnd->SendMessage(WM_DESTROY, 0, 0);
     wnd->OnWidgetDestroyed();
     g_object_unref(widget);
-  } catch (...) {
-    ConsolePrintf("window destroy handler failed\n");
-  }
+  });
 }
 
 gboolean CWnd::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  try {
-    static_cast<CWnd*>(self)->SendMessage(WM_CLOSE, 0, 0);
-  } catch (...) {
-    ConsolePrintf("WM_CLOSE handler failed\n");
-  }
+  Guarded("WM_CLOSE handler failed", [&] { static_cast<CWnd*>(self)->SendMessage(WM_CLOSE, 0, 0); });
   return TRUE;  // the handler decides whether the window goes
 }
 
 void CWnd::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
-  try {
-    static_cast<CWnd*>(self)->NotifyClientSize(allocation->width, allocation->height);
-  } catch (...) {
-    ConsolePrintf("WM_SIZE handler failed\n");
-  }
+  Guarded("WM_SIZE handler failed",
+          [&] { static_cast<CWnd*>(self)->NotifyClientSize(allocation->width, allocation->height); });
 }
 
 gboolean CWnd::OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
-  try {
-    static_cast<CWnd*>(self)->SendMessage(WM_SETFOCUS, 0, 0);
-  } catch (...) {
-    ConsolePrintf("WM_SETFOCUS handler failed\n");
-  }
+  Guarded("WM_SETFOCUS handler failed", [&] { static_cast<CWnd*>(self)->SendMessage(WM_SETFOCUS, 0, 0); });
   return FALSE;
 }
 
@@ -412,11 +410,7 @@ bool WalkPreTranslate(Message& message) {
 namespace {
 
 gboolean DeliverPosted(gpointer data) {
-  try {
-    CWnd::DeliverQueued(*static_cast<Message*>(data));
-  } catch (...) {
-    ConsolePrintf("posted message handler failed\n");
-  }
+  Guarded("posted message handler failed", [&] { CWnd::DeliverQueued(*static_cast<Message*>(data)); });
   return G_SOURCE_REMOVE;
 }
 
@@ -447,11 +441,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 gboolean CWnd::OnTimerTick(gpointer data) {
   const auto* timer = static_cast<TimerData*>(data);
   Message message{timer->hwnd, WM_TIMER, timer->id, 0, POINT{}};
-  try {
-    DeliverQueued(message);
-  } catch (...) {
-    ConsolePrintf("WM_TIMER handler failed\n");
-  }
+  Guarded("WM_TIMER handler failed", [&] { DeliverQueued(message); });
   return G_SOURCE_CONTINUE;
 }
 

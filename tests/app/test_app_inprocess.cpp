@@ -9,24 +9,11 @@
 
 #include "app/ClientApp.h"
 #include "config/Settings.h"
-#include "mainwnd/ProcessExit.h"
 #include "platform/ExecutablePath.h"
-#include "platform/framework/MessageBox.h"
-#include "platform/framework/PopupMenu.h"
-#include "platform/x11/HotKey.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/app/InProcessClient.h"
 
 namespace telvara::shelltest {
 namespace {
-
-bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    if (!done()) g_usleep(1000);
-  }
-  return done();
-}
 
 class RecordingHotKeys : public HotKeyService {
  public:
@@ -58,34 +45,9 @@ class ChoosingPresenter : public PopupMenuPresenter {
   }
 };
 
-class ClientAppTest : public ::testing::Test {
+class ClientAppTest : public InProcessClientTest {
  protected:
-  void SetUp() override {
-    if (!TestDisplay().Ready()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    ASSERT_TRUE(m_install.StartService());
-    m_install.EnableAutoRun();
-    m_install.UseSingleProcessUpdater();
-    m_exitHook = SetProcessExitHook([this](int code) { m_exitCodes.push_back(code); });
-    m_previousResponder = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
-      m_boxes.push_back(request);
-      return IDOK;
-    });
-  }
-  void TearDown() override {
-    SetProcessExitHook(m_exitHook);
-    SetMessageBoxResponder(m_previousResponder);
-    SetHotKeyService(nullptr);
-    SetPopupMenuPresenter(nullptr);
-  }
-
   static std::string ProgramName() { return fs::path(ExecutablePath()).stem().string(); }
-
-  TempInstallation m_install;
-  ProcessExitHook m_exitHook;
-  MessageBoxResponder m_previousResponder;
-  std::vector<int> m_exitCodes;
-  std::vector<MessageBoxRequest> m_boxes;
 };
 
 TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdaterAndWritesTheTheme) {
@@ -138,13 +100,13 @@ TEST_F(ClientAppTest, AltDReachesOnHotKeyAlsoWithCapsLockOn) {
   ASSERT_TRUE(frame->IsHotKeyRegistered());
 
   ASSERT_EQ(Xdotool("key alt+d"), 0);
-  EXPECT_TRUE(RunLoopUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
+  EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
   ASSERT_EQ(Xdotool("key Caps_Lock"), 0);
   ASSERT_EQ(Xdotool("key alt+d"), 0);
-  EXPECT_TRUE(RunLoopUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
+  EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
   Xdotool("key Caps_Lock");
   ASSERT_EQ(Xdotool("key d"), 0);
-  RunLoopUntil([] { return false; }, 300ms);
+  PumpUntil([] { return false; }, 300ms);
   EXPECT_EQ(frame->HotKeyCount(), 2u) << "D alone is not the hot key";
 }
 
@@ -160,7 +122,7 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments) {
   // A right-button-up on the icon shows menu 14; choosing "检查更新" checks again.
   presenter.choice = ID_CHECK_FOR_UPDATE;
   frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
-  ASSERT_TRUE(RunLoopUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
+  ASSERT_TRUE(PumpUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
   ASSERT_EQ(presenter.requests.size(), 1u);
   EXPECT_EQ(presenter.requests[0].defaultPosition, std::optional<std::size_t>(0));
   EXPECT_EQ(presenter.requests[0].items[0].text, "显示主窗口");
@@ -179,7 +141,7 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments) {
   // The tray menu's "退出" ends the held updater and asks for exit code 0.
   presenter.choice = ID_APP_EXIT;
   frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
-  ASSERT_TRUE(RunLoopUntil([&] { return !m_exitCodes.empty(); }, 15s));
+  ASSERT_TRUE(PumpUntil([&] { return !m_exitCodes.empty(); }, 15s));
   EXPECT_EQ(m_exitCodes, std::vector<int>{0});
   EXPECT_FALSE(ProcessAlive(second));
   EXPECT_TRUE(frame->Tray().IsRemoved());
@@ -191,12 +153,12 @@ TEST_F(ClientAppTest, DoubleClickOnTheTrayIconShowsTheHiddenMainWindow) {
   CMainFrame* frame = app.MainFrame();
   ASSERT_FALSE(frame->IsWindowVisible());
   frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK);
-  RunLoopUntil([] { return false; }, 200ms);
+  PumpUntil([] { return false; }, 200ms);
   // The frame shows itself on any double-click callback; only the posted command needs the id.
   EXPECT_TRUE(frame->IsWindowVisible());
   frame->ShowWindow(SW_HIDE);
   frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_LBUTTONDBLCLK);
-  EXPECT_TRUE(RunLoopUntil([&] { return frame->IsWindowVisible(); }, 10s));
+  EXPECT_TRUE(PumpUntil([&] { return frame->IsWindowVisible(); }, 10s));
 }
 
 TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket) {
@@ -214,7 +176,7 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::CopyData, bytes));
   });
-  ASSERT_TRUE(RunLoopUntil([&] { return !m_boxes.empty(); }, 15s));
+  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }, 15s));
   sender.join();
   EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
   const MessageBoxRequest& box = m_boxes[0];
@@ -227,7 +189,7 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket) {
   auto record = BuildHandoffRecord(2, "external-account");
   ASSERT_TRUE(record.has_value());
   std::thread handoff([&] { sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record)); });
-  ASSERT_TRUE(RunLoopUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
+  ASSERT_TRUE(PumpUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
   handoff.join();
   EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
 

@@ -14,25 +14,10 @@
 #include "app/ClientApp.h"
 #include "browser/BrowserEventSink.h"
 #include "config/Settings.h"
-#include "mainwnd/ProcessExit.h"
-#include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/app/InProcessClient.h"
 
 namespace telvara::shelltest {
-
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    if (!done()) g_usleep(1000);
-  }
-  return done();
-}
-
-inline void Pump(std::chrono::milliseconds duration) {
-  PumpUntil([] { return false; }, duration);
-}
 
 // Runs JavaScript in a page host's page (or in its frame "divIframe") and gives the result text.
 inline std::string Evaluate(BrowserEventSink* sink, const std::string& script) {
@@ -57,27 +42,18 @@ class RecordingPresenter : public PopupMenuPresenter {
   }
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public InProcessClientTest {
  protected:
   void SetUp() override {
-    if (!TestDisplay().Ready()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    ASSERT_TRUE(m_install.StartService());
-    m_install.EnableAutoRun();
-    m_install.UseSingleProcessUpdater();
-    m_exitHook = SetProcessExitHook([this](int code) { m_exitCodes.push_back(code); });
-    m_previousResponder = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
-      m_boxes.push_back(request);
-      return m_answer;
-    });
-    m_previousPresenter = SetPopupMenuPresenter(&m_menus);
+    m_answer = IDNO;
+    InProcessClientTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    SetPopupMenuPresenter(&m_menus);
   }
 
   void TearDown() override {
     m_app.reset();
-    SetProcessExitHook(m_exitHook);
-    SetMessageBoxResponder(m_previousResponder);
-    SetPopupMenuPresenter(nullptr);
+    InProcessClientTest::TearDown();
   }
 
   // Starts the client and waits until the main page is known and shown at 1024 x 700.
@@ -135,15 +111,8 @@ class MainWindowTest : public ::testing::Test {
         new Pending{std::move(condition), std::move(steps)}, [](gpointer data) { delete static_cast<Pending*>(data); });
   }
 
-  TempInstallation m_install;
   std::unique_ptr<CClientApp> m_app;
-  ProcessExitHook m_exitHook;
-  MessageBoxResponder m_previousResponder;
-  PopupMenuPresenter* m_previousPresenter = nullptr;
   RecordingPresenter m_menus;
-  std::vector<int> m_exitCodes;
-  std::vector<MessageBoxRequest> m_boxes;
-  int m_answer = IDNO;
 };
 
 } // namespace telvara::shelltest

@@ -1,0 +1,66 @@
+// The client's application object in this test process, on a private X server with its own demo
+// service: the loop pumps, and a fixture that records exits and message boxes instead of letting
+// them end or block the test. The autorun entry is present, so the client starts silently.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "mainwnd/ProcessExit.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/PopupMenu.h"
+#include "platform/x11/HotKey.h"
+#include "tests/app/ShellTestSupport.h"
+
+namespace telvara::shelltest {
+
+// Runs the default main loop until done holds or the time is up; says whether it holds.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    if (!done()) g_usleep(1000);
+  }
+  return done();
+}
+
+inline void Pump(std::chrono::milliseconds duration) {
+  PumpUntil([] { return false; }, duration);
+}
+
+class InProcessClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TestDisplay().Ready()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    ASSERT_TRUE(m_install.StartService());
+    m_install.EnableAutoRun();
+    m_install.UseSingleProcessUpdater();
+    m_exitHook = SetProcessExitHook([this](int code) { m_exitCodes.push_back(code); });
+    m_previousResponder = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+      m_boxes.push_back(request);
+      return m_answer;
+    });
+  }
+
+  void TearDown() override {
+    SetProcessExitHook(m_exitHook);
+    SetMessageBoxResponder(m_previousResponder);
+    SetHotKeyService(nullptr);
+    SetPopupMenuPresenter(nullptr);
+  }
+
+  TempInstallation m_install;
+  ProcessExitHook m_exitHook;
+  MessageBoxResponder m_previousResponder;
+  std::vector<int> m_exitCodes;             // what the client asked to exit with
+  std::vector<MessageBoxRequest> m_boxes;   // the message boxes it showed
+  int m_answer = IDOK;                      // the button every message box is answered with
+};
+
+} // namespace telvara::shelltest
