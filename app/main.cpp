@@ -27,6 +27,9 @@ gboolean OnTerminate(gpointer) {
 
 int main(int argc, char** argv) {
   telvara::MarkProgramStart();
+  // Trace lines go to standard output and messages to standard error, which are often the same
+  // file: written a line at a time, neither tears a line of the other.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "telvara: cannot open the display\n");
     return 1;
