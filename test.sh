@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything into build/ and runs every test; then the sanitizer build of the unit tests.
+# Builds everything into build/ and runs every test; then the unit and browser tests under the
+# address and undefined-behaviour sanitizers, and the fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,6 +23,16 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTELVARA_SANITIZE=ON \
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L unit
+
+# The browser tests against a real web view under the same sanitizers. The toolkit and the
+# engine keep one-time allocations for the life of the process, so leak checking stays with the
+# unit tests above (and with heaptrack in the soak benchmark).
+cmake -S . -B build/sanitize-browser -DCMAKE_BUILD_TYPE=Debug -DTELVARA_SANITIZE=ON \
+  -DTELVARA_WERROR=$werror >/dev/null
+cmake --build build/sanitize-browser -j"$jobs" --target browser_logic_tests browser_view_tests
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+  ctest --test-dir build/sanitize-browser --output-on-failure -R '^browser_'
 
 # The parsers under libFuzzer for a bounded time (FUZZ_SECONDS per target).
 ./scripts/fuzz.sh

@@ -61,6 +61,26 @@ std::string Unescape(const std::string& text)
     return result;
 }
 
+bool IsWebAddress(const std::string& address)
+{
+    return g_ascii_strncasecmp(address.c_str(), "http://", 7) == 0;
+}
+
+// "http://host:port/" of a web address.
+std::string OriginOf(const std::string& address)
+{
+    return address.substr(0, address.find_first_of("/?#", 7)) + "/";
+}
+
+// The message as the error page shows it: a "$" becomes the full-width sign.
+std::string AsShown(const std::string& message)
+{
+    std::string shown;
+    for (char c : message)
+        shown += c == '$' ? std::string("\xEF\xBC\x84") : std::string(1, c);
+    return shown;
+}
+
 } // namespace
 
 FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
@@ -75,12 +95,15 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
     const NavigationVerdict verdict = FilterNavigation(address, source, rules);
     const bool command = LooksLikeCommand(address);
     const bool trusted = rules.trustedOrigins.IsTrusted(source);
+    // A command's own web address must be on a trusted origin too: that is how a frame of
+    // another origin inside a trusted page shows itself.
+    const bool allowed = trusted && (!IsWebAddress(address) || rules.trustedOrigins.IsTrusted(OriginOf(address)));
     if ((verdict == NavigationVerdict::ShowErrorPage) != Contains(address, "res://"))
         return std::string("an error address was not recognised, or another was taken for one");
-    if (verdict == NavigationVerdict::Untrusted && (!command || trusted))
+    if (verdict == NavigationVerdict::Untrusted && (!command || allowed))
         return std::string("an address was refused as an untrusted command without being one");
-    if (verdict == NavigationVerdict::Candidate && command && !trusted)
-        return std::string("a command from an untrusted page reached the command handler");
+    if (verdict == NavigationVerdict::Candidate && command && !allowed)
+        return std::string("a command from an untrusted page or origin reached the command handler");
     if (TrustedOrigins().IsTrusted(source))
         return std::string("an empty set of origins trusts a page");
     if (trusted && !Contains(source, ":"))
@@ -121,8 +144,10 @@ FuzzProblem FuzzErrorText(std::span<const std::uint8_t> input)
         const std::string query = page.substr(prefix.size());
         if (!OnlyEscapedBytes(query))
             return std::string("an error message reaches the page address unescaped");
-        if (Unescape(query) != message)
+        if (Unescape(query) != AsShown(message))
             return std::string("an error message does not survive the page address");
+        if (Contains(Unescape(query), "$"))
+            return std::string("an error page address reads as a page command");
     }
     // An installation folder with any bytes in its name gives an address of escaped bytes. A
     // path cannot hold a zero byte, so the folder is the text before the first one.
