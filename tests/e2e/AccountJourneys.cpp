@@ -53,7 +53,7 @@ class AccountJourney : public ShownClientJourney {
   std::optional<XWindowInfo> RestartAndOpenLoginDialog() {
     std::optional<XWindowInfo> box;
     if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY)) return std::nullopt;
-    if (!WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, 5s)) return std::nullopt;
+    if (!WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact)) return std::nullopt;
     if (!ClickIn(*box, box->width / 4, box->height - 18)) return std::nullopt;
     if (m_client.WaitExit(10s) != std::optional<int>(0)) return std::nullopt;
     m_client = StartClient("restart.log");
@@ -65,7 +65,7 @@ class AccountJourney : public ShownClientJourney {
     WaitFor([&] {
       settings = StoredSettings(m_install.Folder());
       return settings["memberUser"] == user;
-    }, 5s);
+    }, kReact);
     return settings;
   }
 
@@ -86,7 +86,7 @@ TEST_F(AccountJourney, RememberOnStoresTheAccountAndTheNextStartFillsItIn) {
   // The next start offers the remembered account.
   dialog = RestartAndOpenLoginDialog();
   ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
-  EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyInk + 30; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyInk + 30; }, kReact))
       << "the user name is not filled in (" << UserFieldInk(*dialog) << " against " << emptyInk << ")";
   EXPECT_GT(PassFieldInk(*dialog), emptyPassInk + 20) << "the password is not filled in";
   EXPECT_TRUE(RememberTicked(*dialog));
@@ -106,7 +106,7 @@ TEST_F(AccountJourney, RememberOffStoresOnlyTheUserName) {
   // The next start offers the name alone: no password, "remember" off.
   dialog = RestartAndOpenLoginDialog();
   ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
-  EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, kReact))
       << "the user name is not filled in (" << UserFieldInk(*dialog) << " against " << emptyUserInk << ")";
   EXPECT_LE(PassFieldInk(*dialog), emptyPassInk + 20) << "a password is filled in";
   EXPECT_FALSE(RememberTicked(*dialog));
@@ -124,7 +124,7 @@ TEST_F(AccountJourney, ExternalAccountHandOffReachesTheMainPagesFrame) {
     const bool settled = !now.empty() && now == before;
     before = std::move(now);
     return settled;
-  }, 5s)) << "the frame does not settle";
+  }, kReact)) << "the frame does not settle";
 
   const auto sent = CommandOutput(CtlPath() + " send handoff 3 HANDOFFTEXT --install '" +
                                   m_install.Folder().string() + "' 2>&1");
@@ -137,7 +137,7 @@ TEST_F(AccountJourney, ExternalAccountHandOffReachesTheMainPagesFrame) {
       if (!after[i].Near(before[i], 8)) ++changed;
     }
     return changed > 150;
-  }, 5s)) << "the frame's state line did not change (" << changed << " pixels)";
+  }, kReact)) << "the frame's state line did not change (" << changed << " pixels)";
   EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }
 

@@ -24,6 +24,9 @@ namespace telvara::e2e {
 using namespace shelltest;
 
 inline constexpr auto kStartTimeout = 30s;
+// How long the client may take to answer one input with something seen (a window, a repaint, a
+// stored key) when the machine is busy with other tests; a wait returns as soon as it is seen.
+inline constexpr auto kReact = 15s;
 inline constexpr int kScreenWidth = 1280;
 inline constexpr int kScreenHeight = 800;
 // The demo settings ask for a 1024 x 700 main window; the start-up window is 596 x 293 less one

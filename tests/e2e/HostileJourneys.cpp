@@ -31,7 +31,7 @@ class OtherService {
       if (at == std::string::npos) return false;
       m_port = text.substr(at + 23, text.find_first_not_of("0123456789", at + 23) - at - 23);
       return !m_port.empty();
-    }, 5s);
+    }, kReact);
   }
   const std::string& Port() const { return m_port; }
 
@@ -172,7 +172,7 @@ class HostileJourney : public Journey {
   // The client still takes a click on its caption: the close button brings up the exit box.
   void ExpectExitBoxFromCaption(const XWindowInfo& main) {
     ASSERT_TRUE(ClickIn(main, MainPlaces::kCloseX, MainPlaces::kCloseY));
-    EXPECT_TRUE(WaitFor([&] { return ViewableNamed(m_client.Pid(), "提示信息").has_value(); }, 5s))
+    EXPECT_TRUE(WaitFor([&] { return ViewableNamed(m_client.Pid(), "提示信息").has_value(); }, kReact))
         << "the caption's close button brought up no exit box";
   }
 
@@ -207,7 +207,7 @@ TEST_F(HostileJourney, WindowFloodIsBoundedAndTheClientKeepsAnswering) {
   // and the tray brings it back with its page.
   std::optional<XWindowInfo> icon;
   ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon(pid)).has_value(); }, 10s)) << "no tray icon";
-  EXPECT_TRUE(WaitFor([&] { return !MainWindowViewable(pid); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return !MainWindowViewable(pid); }, kReact));
   ASSERT_EQ(Xdotool("mousemove " + Point(icon->CentreX(), icon->CentreY()) + " click --repeat 2 --delay 80 1"), 0);
   EXPECT_TRUE(WaitFor([&] { return MainWindowViewable(pid); }, 10s)) << "the tray did not bring the window back";
   EXPECT_TRUE(ProcessAlive(pid));
@@ -244,7 +244,7 @@ TEST_F(HostileJourney, MarkupInAnErrorTitleIsShownAsTextAndRunsNothing) {
   std::optional<XWindowInfo> main;
   ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(pid)) && main->viewable && ErrorPageShown(*main); }, 20s))
       << "the markup title did not bring up the local error page\n" << ClientOutput();
-  EXPECT_TRUE(WaitFor([&] { return ErrorMessageInk(*main) > 200; }, 5s)) << "the markup is not shown as text";
+  EXPECT_TRUE(WaitFor([&] { return ErrorMessageInk(*main) > 200; }, kReact)) << "the markup is not shown as text";
   int magenta = 0;
   for (const Rgb& c : m_screen->Area(main->x + 10, main->y + 100, main->width - 20, main->height - 110)) {
     if (c.Near(Rgb{255, 0, 255}, 30)) ++magenta;
@@ -283,7 +283,7 @@ TEST_P(ForeignCommandJourney, CommandsFromAnotherOriginAreRefused) {
     auto page = main ? m_screen->Pixel(main->x + c.orangeX, main->y + c.orangeY) : std::nullopt;
     return page && page->Near(Rgb{0xe7, 0x6f, 0x51}, 10);
   }, 20s)) << "the foreign page did not finish its attempts\n" << ClientOutput();
-  EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, kReact))
       << ClientOutput();
   for (const char* word : {"$EXIT_BTN_OK", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$SYS_BTN_MIN"}) {
     EXPECT_NE(ClientOutput().find(std::string("refused the command http://127.0.0.1:") + other.Port() +

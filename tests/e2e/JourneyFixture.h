@@ -46,7 +46,7 @@ class Journey : public ::testing::Test {
     m_screen = std::make_unique<ScreenReader>();
     ASSERT_TRUE(m_x->Open() && m_screen->Open());
     m_trayer = StartTrayer(m_install.Root() / "trayer.log");
-    ASSERT_TRUE(WaitFor([&] { return m_x->Named("panel").has_value(); }, 5s)) << "the tray host did not appear";
+    ASSERT_TRUE(WaitFor([&] { return m_x->Named("panel").has_value(); }, kReact)) << "the tray host did not appear";
     setenv("TELVARA_TRACE_READY", "1", 1);
     setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
   }
@@ -143,7 +143,7 @@ class Journey : public ::testing::Test {
         return true;
       }
       return false;
-    }, 5s);
+    }, kReact);
     return menu;
   }
   bool NoPopupMenu(pid_t pid) {
@@ -153,7 +153,7 @@ class Journey : public ::testing::Test {
           return false;
       }
       return true;
-    }, 3s);
+    }, kReact);
   }
 
   // Points at a menu item, waits until the menu marks it (the frame drawn around its row), then

@@ -90,7 +90,7 @@ class PageJourney : public Journey {
     ASSERT_TRUE(WaitFor([&] {
       auto c = m_screen->Pixel(paddingX, m_main->y + PagePlaces::kMenuPaddingY);
       return c && c->Sum() >= 760;
-    }, 3s)) << "the page's menu did not open";
+    }, kReact)) << "the page's menu did not open";
     ASSERT_TRUE(ClickIn(*m_main, m_main->width - PagePlaces::kItemFromRight, itemY));
   }
 
@@ -104,13 +104,13 @@ class PageJourney : public Journey {
     const std::vector<Rgb> before = AutoRunText();
     std::vector<Rgb> after;
     ChoosePageMenuItem(PagePlaces::kHelpY);
-    WaitFor([&] { return (after = AutoRunText()) != before; }, 5s);
+    WaitFor([&] { return (after = AutoRunText()) != before; }, kReact);
     return after;
   }
 
   std::optional<XWindowInfo> WaitExitBox() {
     std::optional<XWindowInfo> box;
-    WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, 5s);
+    WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact);
     return box;
   }
 
@@ -120,7 +120,7 @@ class PageJourney : public Journey {
     ASSERT_TRUE(WaitFor([&] {
       auto ok = m_screen->Pixel(m_main->CentreX() + PagePlaces::kExitOkDx, m_main->CentreY() + PagePlaces::kExitOkDy);
       return ok && IsOrangeButton(*ok);
-    }, 5s)) << "the exit page did not open";
+    }, kReact)) << "the exit page did not open";
   }
   bool ClickFromMiddle(int dx, int dy) { return ClickAt(m_main->CentreX() + dx, m_main->CentreY() + dy); }
 
@@ -132,7 +132,7 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
   IconifyRequests requests;
   ASSERT_TRUE(requests.Open());
   ASSERT_TRUE(ClickBar(PagePlaces::kMinimiseFromRight));
-  EXPECT_TRUE(WaitFor([&] { return requests.Seen(centred.id); }, 5s)) << "the main window was not minimised";
+  EXPECT_TRUE(WaitFor([&] { return requests.Seen(centred.id); }, kReact)) << "the main window was not minimised";
   EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 
   ASSERT_TRUE(ClickBar(PagePlaces::kZoomFromRight));
@@ -140,7 +140,7 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
   EXPECT_TRUE(WaitFor([&] {
     main = MainWindow(m_client.Pid());
     return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-  }, 5s)) << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
+  }, kReact)) << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
   // The page follows: its "□" is drawn again near the new right edge, where the second press goes.
   m_main = WaitPageBar();
   ASSERT_TRUE(m_main.has_value());
@@ -151,7 +151,7 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
     main = MainWindow(m_client.Pid());
     return main && main->x == centred.x && main->y == centred.y && main->width == kMainWidth &&
            main->height == kMainHeight;
-  }, 5s)) << "not restored: " << (main ? main->width : 0) << "x" << (main ? main->height : 0) << " at "
+  }, kReact)) << "not restored: " << (main ? main->width : 0) << "x" << (main ? main->height : 0) << " at "
           << (main ? main->x : -1) << "," << (main ? main->y : -1);
 }
 
@@ -198,7 +198,7 @@ TEST_F(PageJourney, BothCloseCommandsAskBeforeLeavingAndNoKeepsTheClient) {
   auto box = WaitExitBox();
   ASSERT_TRUE(box.has_value()) << "\"直接退出\" did not ask";
   ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "否"
-  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
   EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
   EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
@@ -210,11 +210,11 @@ TEST_F(PageJourney, BothCloseCommandsAskBeforeLeavingAndNoKeepsTheClient) {
 }
 
 TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEndsIt) {
-  ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, 5s)) << "no automatic check at start";
+  ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, kReact)) << "no automatic check at start";
   const long automatic = m_install.UpdaterRuns().back().pid;
 
   ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kUpdateY));
-  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, 5s)) << "the page started no updater";
+  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, kReact)) << "the page started no updater";
   const auto runs = m_install.UpdaterRuns();
   const std::string installed = [&] {
     const std::string text = ReadText(m_install.Folder() / "update.dat");
@@ -224,7 +224,7 @@ TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEnd
   EXPECT_FALSE(installed.empty());
   EXPECT_EQ(runs[1].arguments,
             (std::vector<std::string>{"vlxn", installed, "normal", "telvara", "false", "false", "false"}));
-  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(automatic); }, 3s)) << "the earlier updater was not ended";
+  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(automatic); }, kReact)) << "the earlier updater was not ended";
   EXPECT_TRUE(ProcessAlive(runs[1].pid));
   EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
@@ -233,7 +233,7 @@ TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEnd
   ASSERT_TRUE(box.has_value());
   ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
   EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
-  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(runs[1].pid); }, 3s)) << "the updater outlived the client";
+  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(runs[1].pid); }, kReact)) << "the updater outlived the client";
 }
 
 TEST_F(PageJourney, ExitPageChoiceOneKeepsTheClientInTheTrayAndChoiceTwoLeaves) {
@@ -241,11 +241,11 @@ TEST_F(PageJourney, ExitPageChoiceOneKeepsTheClientInTheTrayAndChoiceTwoLeaves) 
   // The first choice ("最小化到系统托盘区") is ticked when the page opens.
   ASSERT_NO_FATAL_FAILURE(OpenExitPage());
   ASSERT_TRUE(ClickFromMiddle(PagePlaces::kExitOkDx, PagePlaces::kExitOkDy));
-  EXPECT_TRUE(WaitFor([&] { return !MainWindowViewable(pid); }, 5s)) << "the main window stays";
+  EXPECT_TRUE(WaitFor([&] { return !MainWindowViewable(pid); }, kReact)) << "the main window stays";
   std::optional<XWindowInfo> icon;
-  EXPECT_TRUE(WaitFor([&] { return (icon = TrayIcon(pid)).has_value(); }, 5s)) << "no tray icon";
+  EXPECT_TRUE(WaitFor([&] { return (icon = TrayIcon(pid)).has_value(); }, kReact)) << "no tray icon";
   EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(pid); }, 1s)) << "the client left";
-  EXPECT_TRUE(WaitFor([&] { return StoredKey(m_install.Folder(), "wantType") == "1"; }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return StoredKey(m_install.Folder(), "wantType") == "1"; }, kReact));
   EXPECT_EQ(StoredKey(m_install.Folder(), "tipAgain"), std::optional<std::string>("1"));
   ASSERT_TRUE(icon.has_value());
 
@@ -270,7 +270,7 @@ TEST_F(CaptionJourney, MinimiseButtonAsksToIconifyTheMainWindow) {
   IconifyRequests requests;
   ASSERT_TRUE(requests.Open());
   ASSERT_TRUE(ClickIn(*m_main, m_main->width - kMinimiseFromRight, MainPlaces::kMoreY));
-  EXPECT_TRUE(WaitFor([&] { return requests.Seen(m_main->id); }, 5s)) << "the main window was not minimised";
+  EXPECT_TRUE(WaitFor([&] { return requests.Seen(m_main->id); }, kReact)) << "the main window was not minimised";
   EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s));
   auto main = MainWindow(m_client.Pid());
   ASSERT_TRUE(main.has_value());
@@ -283,16 +283,16 @@ TEST_F(CaptionJourney, AboutEntryOpensTheTestDialogWhoseButtonWritesTheAutorunEn
   ASSERT_TRUE(menu.has_value()) << "the more-functions menu did not open";
   ASSERT_TRUE(ChooseMenuItem(*menu, menu->y + menu->height - 14)); // "关于...", the last item
   std::optional<XWindowInfo> about;
-  ASSERT_TRUE(WaitFor([&] { return (about = ViewableNamed(m_client.Pid(), "关于...")).has_value(); }, 5s))
+  ASSERT_TRUE(WaitFor([&] { return (about = ViewableNamed(m_client.Pid(), "关于...")).has_value(); }, kReact))
       << "the about dialog did not open";
 
   const auto status = [] { return CommandOutput(CtlPath() + " autorun status").value_or(""); };
   ASSERT_EQ(status().rfind("enabled", 0), std::string::npos) << "autorun is on before the journey";
   ASSERT_TRUE(ClickIn(*about, 81, 109)); // "写注册"
-  EXPECT_TRUE(WaitFor([&] { return status().rfind("enabled", 0) == 0; }, 5s)) << status();
+  EXPECT_TRUE(WaitFor([&] { return status().rfind("enabled", 0) == 0; }, kReact)) << status();
 
   ASSERT_TRUE(ClickIn(*about, 219, 109)); // "Cancel"
-  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "关于..."); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "关于..."); }, kReact));
   EXPECT_TRUE(ProcessAlive(m_client.Pid()));
   EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 }

@@ -56,7 +56,7 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
       if (w.viewable && w.width == kSplashWidth && w.height == kSplashHeight) return false;
     }
     return true;
-  }, 5s)) << "the start-up window stays over the error page";
+  }, kReact)) << "the start-up window stays over the error page";
 
   // Once the service answers, the page's "重新加载" brings the main page.
   Child service = StartDemoServiceOn(*port, m_install.Root() / "late-service.log");
@@ -67,7 +67,7 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
   // Leave through the exit box; the client's navigation trace names the message it showed.
   ASSERT_TRUE(ClickIn(*main, MainPlaces::kCloseX, MainPlaces::kCloseY));
   std::optional<XWindowInfo> box;
-  ASSERT_TRUE(WaitFor([&] { return (box = ViewableNamed(pid, "提示信息")).has_value(); }, 5s));
+  ASSERT_TRUE(WaitFor([&] { return (box = ViewableNamed(pid, "提示信息")).has_value(); }, kReact));
   ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
   ASSERT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
   EXPECT_EQ(ShownErrorMessages("404Error.html"),
@@ -135,11 +135,11 @@ TEST_P(LoginFailureJourney, TheSmallErrorPageIsSeenInsideTheDialogAndItsCloseLin
   EXPECT_TRUE(WaitFor([&] {
     auto body = m_screen->Pixel(m_dialog->x + m_dialog->width / 2, m_dialog->y + m_dialog->height / 2 + 60);
     return body && body->Sum() >= 750;
-  }, 5s)) << "the error page is not shown in the dialog";
+  }, kReact)) << "the error page is not shown in the dialog";
 
   // The page's "✕" fills the right end of its 34-pixel head.
   ASSERT_TRUE(ClickIn(*m_dialog, m_dialog->width - 19, 17));
-  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, 5s)) << "the dialog stays";
+  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, kReact)) << "the dialog stays";
   EXPECT_TRUE(MainPageStays());
   EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }

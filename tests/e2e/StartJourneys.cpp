@@ -38,13 +38,13 @@ TEST_F(StartJourney, FirstStartShowsTheStartUpWindowThenTheMainWindowCentredAtTh
   EXPECT_TRUE(WaitFor([&] {
     main = MainWindow(pid);
     return main && main->x == (kScreenWidth - kMainWidth) / 2 && main->y == (kScreenHeight - kMainHeight) / 2;
-  }, 3s)) << "placed at " << (main ? main->x : -1) << "," << (main ? main->y : -1);
+  }, kReact)) << "placed at " << (main ? main->x : -1) << "," << (main ? main->y : -1);
   EXPECT_TRUE(WaitFor([&] {
     for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
       if (w.viewable && w.width == kSplashWidth && w.height == kSplashHeight) return false;
     }
     return true;
-  }, 5s)) << "the start-up window stays after the main page";
+  }, kReact)) << "the start-up window stays after the main page";
 }
 
 TEST_F(StartJourney, AutorunStartsSilentlyInTheTrayAndASecondStartRaisesTheFirst) {

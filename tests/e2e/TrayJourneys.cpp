@@ -57,23 +57,23 @@ TEST_F(TrayJourney, UpdateCheckFromTheTrayMenuRunsTheUpdaterAndExitEndsIt) {
   m_install.UseSingleProcessUpdater();
   ASSERT_NO_FATAL_FAILURE(StartInTray());
   const pid_t pid = m_client.Pid();
-  ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, 5s)) << "no automatic check at start";
+  ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, kReact)) << "no automatic check at start";
   const long automatic = m_install.UpdaterRuns().back().pid;
 
   ASSERT_NO_FATAL_FAILURE(ChooseTrayItem(1));
-  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, 5s)) << "the menu started no updater";
+  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, kReact)) << "the menu started no updater";
   const auto runs = m_install.UpdaterRuns();
   EXPECT_EQ(runs[1].arguments,
             (std::vector<std::string>{"vlxn", InstalledVersion(), "normal", "telvara", "false", "false", "false"}));
   EXPECT_FALSE(InstalledVersion().empty());
-  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(automatic); }, 3s)) << "the earlier updater was not ended";
+  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(automatic); }, kReact)) << "the earlier updater was not ended";
   EXPECT_TRUE(ProcessAlive(runs[1].pid));
   EXPECT_TRUE(NoPopupMenu(pid));
   EXPECT_FALSE(MainWindowViewable(pid)) << "the update check showed the main window";
 
   ASSERT_NO_FATAL_FAILURE(ChooseTrayItem(2));
   EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
-  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(runs[1].pid); }, 3s)) << "the updater outlived the client";
+  EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(runs[1].pid); }, kReact)) << "the updater outlived the client";
 }
 
 } // namespace

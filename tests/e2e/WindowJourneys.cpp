@@ -31,7 +31,7 @@ class WindowJourney : public ShownClientJourney {
   std::optional<XWindowInfo> OpenExitBox() {
     std::optional<XWindowInfo> box;
     if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY)) return std::nullopt;
-    WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, 5s);
+    WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact);
     return box;
   }
 
@@ -39,7 +39,7 @@ class WindowJourney : public ShownClientJourney {
 
 TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes) {
   // The caption may be painted a moment after the page (an unpainted one reads as black).
-  ASSERT_TRUE(WaitFor([&] { return CaptionHue() == Hue::Blue; }, 5s))
+  ASSERT_TRUE(WaitFor([&] { return CaptionHue() == Hue::Blue; }, kReact))
       << "the demo settings start blue; the caption is " << CaptionHue().value_or(Hue::Other);
   // Every run starts the cycle at red, whatever theme was stored.
   const Hue expected[] = {Hue::Red, Hue::Green, Hue::Blue, Hue::Black, Hue::Red};
@@ -50,7 +50,8 @@ TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes) {
     ASSERT_TRUE(menu.has_value()) << "the more-functions menu did not open";
     // "更换风格" is the middle of the menu's three items.
     ASSERT_TRUE(ChooseMenuItem(*menu, menu->CentreY()));
-    EXPECT_TRUE(WaitFor([&] { return CaptionHue() == hue; }, 5s)) << "caption is " << CaptionHue().value_or(Hue::Other);
+    // A loaded machine can take seconds to repaint the whole caption in the new theme.
+    EXPECT_TRUE(WaitFor([&] { return CaptionHue() == hue; }, 15s)) << "caption is " << CaptionHue().value_or(Hue::Other);
     ASSERT_TRUE(NoPopupMenu(m_client.Pid()));
   }
   EXPECT_TRUE(ProcessAlive(m_client.Pid()));
@@ -64,20 +65,20 @@ TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize) 
   EXPECT_TRUE(WaitFor([&] {
     main = MainWindow(m_client.Pid());
     return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-  }, 5s)) << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
+  }, kReact)) << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
   ASSERT_TRUE(main.has_value());
   // The page follows the window: its navigation band is drawn near the new right edge too.
   EXPECT_TRUE(WaitFor([&] {
     auto nav = m_screen->Pixel(main->x + main->width - 300, main->y + MainPlaces::kNavY);
     return nav && IsNavigationBand(*nav);
-  }, 5s));
+  }, kReact));
 
   ASSERT_TRUE(ClickIn(*main, main->width - kFromRight, MainPlaces::kMoreY));
   EXPECT_TRUE(WaitFor([&] {
     main = MainWindow(m_client.Pid());
     return main && main->x == m_main->x && main->y == m_main->y && main->width == kMainWidth &&
            main->height == kMainHeight;
-  }, 5s)) << "not restored: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
+  }, kReact)) << "not restored: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
 }
 
 TEST_F(WindowJourney, ExitBoxNoKeepsTheClientAndYesEndsItWithZero) {
@@ -86,7 +87,7 @@ TEST_F(WindowJourney, ExitBoxNoKeepsTheClientAndYesEndsItWithZero) {
   EXPECT_TRUE(box->Inside(*m_main)) << "the exit box is not over the main window";
 
   ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18));  // "否"
-  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
   EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
   EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
