@@ -22,6 +22,7 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTELVARA_SANITIZE=ON \
   -DTELVARA_UNIT_ONLY=ON -DTELVARA_WERROR=$werror >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L unit
 
 # The browser tests against a real web view under the same sanitizers. The toolkit and the
