@@ -120,8 +120,13 @@ TEST_P(LoginFailureJourney, TheLoginDialogGetsTheSmallErrorPageWithTheRightMessa
   EXPECT_TRUE(MainPageStays());
   EXPECT_EQ(reads.Opened("404Error.html"), 0) << "the main page was replaced by the full-size error page";
 
+  // The client writes the address when the error page's load is committed, a moment after the
+  // file was opened; stopping it before then would lose the line.
+  WaitFor([&] { return !ShownErrorMessages("404SmallError.html").empty(); }, kReact);
   m_client.Stop();
-  EXPECT_EQ(ShownErrorMessages("404SmallError.html"), std::vector<std::string>{GetParam().message});
+  const std::string log = ReadText(ClientLog("client.log"));
+  EXPECT_EQ(ShownErrorMessages("404SmallError.html"), std::vector<std::string>{GetParam().message})
+      << "the end of the client's output:\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
   EXPECT_TRUE(ShownErrorMessages("404Error.html").empty());
 }
 
