@@ -1,7 +1,7 @@
 // The navigation filter: error addresses, downloads, refused addresses, page commands.
 #include "browser/NavigationFilter.h"
 
-#include <string_view>
+#include <glib.h>
 
 namespace telvara {
 
@@ -17,15 +17,11 @@ bool Contains(const std::string& text, const std::string& part)
 // Only web addresses carry an origin; local and "app:" addresses are judged by the page alone.
 bool CommandAddressTrusted(const std::string& address, const TrustedOrigins& trusted)
 {
-    constexpr std::string_view kWeb = "http://";
-    if (address.size() < kWeb.size())
+    constexpr size_t kSchemeLength = sizeof "http://" - 1;
+    if (g_ascii_strncasecmp(address.c_str(), "http://", kSchemeLength) != 0)
         return true;
-    for (size_t i = 0; i < kWeb.size(); ++i) {
-        const char c = address[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kWeb[i])
-            return true;
-    }
-    const size_t pathStart = address.find_first_of("/?#", kWeb.size());
+    // The origin alone is judged: the rest of a decoded command address need not parse.
+    const size_t pathStart = address.find_first_of("/?#", kSchemeLength);
     return trusted.IsTrusted(address.substr(0, pathStart) + "/");
 }
 
