@@ -342,13 +342,24 @@ bool CWnd::OnCmdMsg(UINT id) {
   return false;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
       DestroyWindow();
       return 0;
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_RBUTTONUP: {
+      // A right-button release nobody handled asks for the context menu at the pointer.
+      const POINT screen = ClientToScreen(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return SendMessage(WM_CONTEXTMENU, m_hwnd.value, MAKELPARAM(screen.x, screen.y));
+    }
+    case WM_CONTEXTMENU:
+      // A child window without a menu of its own offers the request to its parent.
+      if (!m_topLevel && m_parent != nullptr) {
+        return m_parent->SendMessage(WM_CONTEXTMENU, wParam, lParam);
+      }
+      return 0;
     case WM_SYSCOMMAND:
       if (!m_topLevel) {
         return 0;

@@ -5,6 +5,7 @@
 
 #include "diag/DebugLog.h"
 #include "platform/framework/CWnd.h"
+#include "platform/framework/ContextMenuInput.h"
 
 namespace telvara {
 namespace {
@@ -51,7 +52,16 @@ GtkWidget* EventWidget(const GdkEvent* event) {
   return widget;
 }
 
-bool FilterInput(GdkEvent* event) {
+// What became of an input event on its way through the windows' filters.
+struct FilteredInput {
+  bool consumed = false;
+  // The message every filter of its window chain saw and left alone; none for events that
+  // are no window's input or that a modal grab keeps from the windows.
+  std::optional<Message> unhandled;
+  bool shiftHeld = false;
+};
+
+FilteredInput FilterInput(GdkEvent* event) {
   switch (event->type) {
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
@@ -61,32 +71,84 @@ bool FilterInput(GdkEvent* event) {
     case GDK_KEY_RELEASE:
       break;
     default:
-      return false;
+      return {};
   }
   GtkWidget* widget = EventWidget(event);
   CWnd* target = widget != nullptr ? CWnd::FromWidget(widget) : nullptr;
   if (target == nullptr) {
-    return false;
+    return {};
   }
   // While a modal dialog or menu holds the grab, input outside it is GTK's to refuse.
   GtkWidget* grab = gtk_grab_get_current();
   if (grab != nullptr && widget != grab && !gtk_widget_is_ancestor(widget, grab)) {
-    return false;
+    return {};
   }
   std::optional<Message> message =
       TranslateInputEvent(event, target->GetSafeHwnd(), target->ClientToScreen(POINT{0, 0}));
-  return message && WalkPreTranslate(*message);
+  if (!message) {
+    return {};
+  }
+  if (WalkPreTranslate(*message)) {
+    return FilteredInput{true, std::nullopt, false};
+  }
+  GdkModifierType state = GdkModifierType(0);
+  gdk_event_get_state(event, &state);
+  return FilteredInput{false, message, (state & GDK_SHIFT_MASK) != 0};
+}
+
+// Shift+F10 or the Menu key: the focused window is asked for its context menu at its own
+// top-left corner, and then each parent, as the default window procedure passes it on.
+void RaiseKeyboardContextMenu(const Message& message) {
+  CWnd* target = CWnd::FromHandle(message.hwnd);
+  if (target == nullptr) {
+    return;
+  }
+  const POINT corner = target->ClientToScreen(POINT{0, 0});
+  target->SendMessage(WM_CONTEXTMENU, message.hwnd.value, MAKELPARAM(corner.x, corner.y));
+}
+
+// A right-button release no filter took goes to the window the framework draws itself, whose
+// default handling asks for the context menu. A window made from a foreign widget (a web view)
+// answers its own clicks, so it gets none.
+void DeliverUnhandledRelease(const Message& message) {
+  CWnd* target = CWnd::FromHandle(message.hwnd);
+  if (target != nullptr && target->GetClientContainer() != nullptr) {
+    target->WindowProc(message.message, message.wParam, message.lParam);
+  }
 }
 
 void RouteEvent(GdkEvent* event, gpointer) {
-  bool consumed = false;
+  FilteredInput input;
   try {
-    consumed = FilterInput(event);
+    input = FilterInput(event);
   } catch (...) {
     ConsolePrintf("input filter failed\n");
   }
-  if (!consumed) {
-    gtk_main_do_event(event);
+  if (input.consumed) {
+    return;
+  }
+  const ContextMenuSource menu = input.unhandled
+                                     ? ContextMenuSourceOf(input.unhandled->message, input.unhandled->wParam,
+                                                           input.shiftHeld)
+                                     : ContextMenuSource::None;
+  if (menu == ContextMenuSource::Keyboard) {
+    // The key opens the window's menu instead of reaching the focused widget.
+    try {
+      RaiseKeyboardContextMenu(*input.unhandled);
+    } catch (...) {
+      ConsolePrintf("context menu handler failed\n");
+    }
+    return;
+  }
+  gtk_main_do_event(event);
+  // The release completes in the toolkit first, so the menu opens with no button held; the
+  // handler may have destroyed the window meanwhile, which the handle lookup notices.
+  if (menu == ContextMenuSource::Pointer) {
+    try {
+      DeliverUnhandledRelease(*input.unhandled);
+    } catch (...) {
+      ConsolePrintf("context menu handler failed\n");
+    }
   }
 }
 
@@ -161,6 +223,7 @@ UINT VirtualKeyFromKeyval(guint keyval) {
     case GDK_KEY_Right: return VK_RIGHT;
     case GDK_KEY_Down: return VK_DOWN;
     case GDK_KEY_Delete: return VK_DELETE;
+    case GDK_KEY_Menu: return VK_APPS;
     case GDK_KEY_Shift_L:
     case GDK_KEY_Shift_R: return VK_SHIFT;
     case GDK_KEY_Control_L:

@@ -81,6 +81,11 @@ GtkMenuPresenter& DefaultPresenter() {
   return presenter;
 }
 
+bool& Tracking() {
+  static bool tracking = false;
+  return tracking;
+}
+
 PopupMenuPresenter*& CurrentPresenter() {
   static PopupMenuPresenter* presenter = nullptr;
   return presenter;
@@ -95,14 +100,21 @@ PopupMenuPresenter* SetPopupMenuPresenter(PopupMenuPresenter* presenter) {
 }
 
 UINT TrackPopupMenu(const PopupMenuRequest& request) {
+  // One menu at a time: a request while one is open (a right-click or key inside its nested
+  // loop) is refused, as nothing was chosen.
+  if (Tracking()) {
+    return 0;
+  }
   PopupMenuPresenter* presenter = CurrentPresenter() != nullptr ? CurrentPresenter() : &DefaultPresenter();
   UINT chosen = 0;
+  Tracking() = true;
   try {
     chosen = presenter->Track(request);
   } catch (...) {
     ConsolePrintf("pop-up menu failed\n");
     chosen = 0;
   }
+  Tracking() = false;
   if ((request.flags & TPM_RETURNCMD) != 0) {
     return chosen;
   }

@@ -30,7 +30,8 @@ class PopupMenuPresenter {
 PopupMenuPresenter* SetPopupMenuPresenter(PopupMenuPresenter* presenter);
 
 // Tracks the menu. With TPM_RETURNCMD returns the chosen id; otherwise posts WM_COMMAND with
-// the chosen id to the owner and returns 1 when an item was chosen, 0 otherwise.
+// the chosen id to the owner and returns 1 when an item was chosen, 0 otherwise. Only one menu
+// is tracked at a time: a request while one is open returns 0 and shows nothing.
 UINT TrackPopupMenu(const PopupMenuRequest& request);
 
 // A request for the first pop-up of a menu resource.

@@ -310,6 +310,188 @@ TEST_F(FrameworkTest, PreTranslateMessageSeesAButtonPressFirstAndCanConsumeIt) {
   EXPECT_EQ(widgetPresses, 1) << "a consumed message never reaches the widget";
 }
 
+// ---- context menus ----
+
+// A frame that records the context-menu requests that reach it.
+class MenuFrame : public CFrameWnd {
+ public:
+  struct Request {
+    HWND from;
+    POINT at;
+  };
+  std::vector<Request> requests;
+  LRESULT OnContextMenu(WPARAM from, LPARAM at) {
+    requests.push_back(Request{HWND{static_cast<std::uint32_t>(from)}, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)}});
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MenuFrame, CFrameWnd)
+  ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+END_MESSAGE_MAP()
+
+// A child window that answers right-button releases itself.
+class RightClickWindow : public CWnd {
+ public:
+  int releases = 0;
+  LRESULT OnRightButtonUp(WPARAM, LPARAM) { ++releases; return 0; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RightClickWindow, CWnd)
+  ON_MESSAGE(WM_RBUTTONUP, OnRightButtonUp)
+END_MESSAGE_MAP()
+
+// A child window whose filter takes every right-button release.
+class ConsumingWindow : public CWnd {
+ public:
+  bool PreTranslateMessage(Message& message) override { return message.message == WM_RBUTTONUP; }
+};
+
+GdkDevice* Pointer() {
+  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+void PutRightRelease(GtkWidget* widget, double x, double y) {
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.button = 3;
+  event->button.state = GDK_BUTTON3_MASK;
+  event->button.x = x;
+  event->button.y = y;
+  int ox = 0;
+  int oy = 0;
+  gdk_window_get_origin(window, &ox, &oy);
+  event->button.x_root = ox + x;
+  event->button.y_root = oy + y;
+  event->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(event, Pointer());
+  gdk_event_put(event);
+  gdk_event_free(event);
+}
+
+void PutKeyPress(GtkWidget* widget, guint keyval, GdkModifierType state) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  event->key.keyval = keyval;
+  event->key.state = state;
+  event->key.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gdk_event_put(event);
+  gdk_event_free(event);
+}
+
+class ContextMenuTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(m_frame.LoadFrame("context", WS_OVERLAPPEDWINDOW));
+    m_frame.SetWindowPos(ZOrder::Unchanged, 40, 60, 400, 300, SWP_NOZORDER);
+    ASSERT_TRUE(m_band.Create(&m_frame, 10, RECT{0, 0, 400, 40}));
+    ASSERT_TRUE(m_answering.Create(&m_frame, 11, RECT{0, 40, 100, 80}));
+    ASSERT_TRUE(m_consuming.Create(&m_frame, 12, RECT{100, 40, 200, 80}));
+    m_box = gtk_event_box_new();
+    ASSERT_TRUE(m_foreign.Create(&m_frame, 109, RECT{0, 100, 400, 300}, WS_CHILD | WS_VISIBLE, m_box));
+    m_frame.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(m_box) && gtk_widget_get_mapped(m_band.GetWidget()); }));
+    RunFor(std::chrono::milliseconds(50));
+  }
+
+  MenuFrame m_frame;
+  CWnd m_band;
+  RightClickWindow m_answering;
+  ConsumingWindow m_consuming;
+  CWnd m_foreign;
+  GtkWidget* m_box = nullptr;
+};
+
+TEST_F(ContextMenuTest, AnUnhandledRightReleaseAsksTheParentForItsMenuAtThePointer) {
+  PutRightRelease(m_band.GetWidget(), 25, 15);
+  ASSERT_TRUE(RunUntil([&] { return !m_frame.requests.empty(); }));
+  const POINT origin = m_band.ClientToScreen(POINT{0, 0});
+  EXPECT_EQ(m_frame.requests.front().from, m_band.GetSafeHwnd()) << "the request names the clicked window";
+  EXPECT_EQ(m_frame.requests.front().at, (POINT{origin.x + 25, origin.y + 15}));
+  RunFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(m_frame.requests.size(), 1u);
+}
+
+TEST_F(ContextMenuTest, ARightReleaseThatIsHandledOrTakenByAFilterAsksForNothing) {
+  PutRightRelease(m_answering.GetWidget(), 10, 10);
+  ASSERT_TRUE(RunUntil([&] { return m_answering.releases == 1; }));
+  PutRightRelease(m_consuming.GetWidget(), 10, 10);
+  // A foreign widget (a web view) answers its own clicks.
+  int boxReleases = 0;
+  g_signal_connect(m_box, "button-release-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                     ++*static_cast<int*>(count);
+                     return TRUE;
+                   }),
+                   &boxReleases);
+  PutRightRelease(m_box, 30, 30);
+  ASSERT_TRUE(RunUntil([&] { return boxReleases == 1; }));
+  RunFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(m_frame.requests.empty());
+}
+
+TEST_F(ContextMenuTest, ShiftF10AndTheMenuKeyAskAtTheFocusedWindowsCorner) {
+  gtk_widget_set_can_focus(m_box, TRUE);
+  gtk_widget_grab_focus(m_box);
+  ASSERT_TRUE(gtk_widget_is_focus(m_box)) << "the box is the focus widget of its window";
+  const POINT corner = m_foreign.ClientToScreen(POINT{0, 0});
+  struct Case {
+    guint keyval;
+    GdkModifierType state;
+    bool asks;
+  };
+  const Case cases[] = {
+      {GDK_KEY_F10, GDK_SHIFT_MASK, true},
+      {GDK_KEY_Menu, GdkModifierType(0), true},
+      {GDK_KEY_F10, GdkModifierType(0), false},
+      {GDK_KEY_F9, GDK_SHIFT_MASK, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(gdk_keyval_name(c.keyval));
+    m_frame.requests.clear();
+    PutKeyPress(m_box, c.keyval, c.state);
+    if (c.asks) {
+      ASSERT_TRUE(RunUntil([&] { return !m_frame.requests.empty(); }));
+      EXPECT_EQ(m_frame.requests.front().from, m_foreign.GetSafeHwnd());
+      EXPECT_EQ(m_frame.requests.front().at, corner);
+    } else {
+      RunFor(std::chrono::milliseconds(100));
+      EXPECT_TRUE(m_frame.requests.empty());
+    }
+  }
+}
+
+// A presenter that tries to open a second menu while its own is open.
+class ReenteringPresenter : public PopupMenuPresenter {
+ public:
+  int tracks = 0;
+  UINT inner = 99;
+  UINT Track(const PopupMenuRequest& request) override {
+    ++tracks;
+    inner = TrackPopupMenu(request);
+    return 0;
+  }
+};
+
+TEST_F(FrameworkTest, OnlyOneMenuIsTrackedAtATime) {
+  MenuFrame frame;
+  ASSERT_TRUE(frame.LoadFrame("one menu"));
+  ReenteringPresenter presenter;
+  PopupMenuPresenter* previous = SetPopupMenuPresenter(&presenter);
+  EXPECT_EQ(TrackPopupMenu(MenuRequestFor(*LoadMenuResource(ID_FRAME_MENU), POINT{}, frame.GetSafeHwnd())), 0u);
+  EXPECT_EQ(presenter.tracks, 1) << "the request made while a menu was open showed a second menu";
+  EXPECT_EQ(presenter.inner, 0u);
+  // Once the menu has closed, the next request is tracked again.
+  EXPECT_EQ(TrackPopupMenu(MenuRequestFor(*LoadMenuResource(ID_FRAME_MENU), POINT{}, frame.GetSafeHwnd())), 0u);
+  EXPECT_EQ(presenter.tracks, 2);
+  SetPopupMenuPresenter(previous == &presenter ? nullptr : previous);
+}
+
 TEST_F(FrameworkTest, InputEventsTranslateToMessages) {
   struct Case {
     GdkEventType type;
@@ -342,7 +524,8 @@ TEST_F(FrameworkTest, InputEventsTranslateToMessages) {
   const std::pair<guint, UINT> keys[] = {{GDK_KEY_BackSpace, VK_BACK}, {GDK_KEY_F5, VK_F5},
                                          {GDK_KEY_Left, VK_LEFT},      {GDK_KEY_Right, VK_RIGHT},
                                          {GDK_KEY_d, 'D'},             {GDK_KEY_D, 'D'},
-                                         {GDK_KEY_7, '7'},             {GDK_KEY_dead_acute, 0}};
+                                         {GDK_KEY_7, '7'},             {GDK_KEY_Menu, VK_APPS},
+                                         {GDK_KEY_F10, VK_F10},        {GDK_KEY_dead_acute, 0}};
   for (auto [keyval, vk] : keys) {
     EXPECT_EQ(VirtualKeyFromKeyval(keyval), vk) << keyval;
   }
