@@ -8,18 +8,23 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 werror=OFF
+# A compiler cache, where the developer has one, makes rebuilds of other trees cheap.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVARA_WERROR=$werror >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVARA_WERROR=$werror "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs"
 # Tests that need a display get a private Xvfb server.
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTELVARA_SANITIZE=ON \
-  -DTELVARA_UNIT_ONLY=ON -DTELVARA_WERROR=$werror >/dev/null
+  -DTELVARA_UNIT_ONLY=ON -DTELVARA_WERROR=$werror "${launcher[@]}" >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
@@ -29,7 +34,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # engine keep one-time allocations for the life of the process, so leak checking stays with the
 # unit tests above (and with heaptrack in the soak benchmark).
 cmake -S . -B build/sanitize-browser -DCMAKE_BUILD_TYPE=Debug -DTELVARA_SANITIZE=ON \
-  -DTELVARA_WERROR=$werror >/dev/null
+  -DTELVARA_WERROR=$werror "${launcher[@]}" >/dev/null
 cmake --build build/sanitize-browser -j"$jobs" --target browser_logic_tests browser_view_tests
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
