@@ -62,6 +62,15 @@ TEST_F(FrameMenuJourney, RightClickOnTheCaptionOpensTheFrameMenuAtThePointerAndA
   ASSERT_TRUE(WaitFor([&] { return (about = ViewableNamed(m_client.Pid(), "关于...")).has_value(); }, kReact))
       << "About did not open the about dialog";
   EXPECT_TRUE(WaitFor([&] { return !Shown(menu->id); }, kReact)) << "the menu stayed open after its choice";
+  // While the modal dialog is up, a right-click on the caption band opens no menu.
+  ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY, 3));
+  EXPECT_FALSE(WaitFor([&] {
+    for (const XWindowInfo& w : m_x->WindowsOf(m_client.Pid())) {
+      if (w.viewable && w.id != about->id && !IsDialog(w) && w.height >= 40 && w.height <= 300 && w.width <= 300)
+        return true;
+    }
+    return false;
+  }, 2s)) << "a menu opened behind the modal about dialog";
   ASSERT_TRUE(ClickIn(*about, 219, 109)); // "Cancel"
   EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "关于..."); }, kReact));
   EXPECT_TRUE(ProcessAlive(m_client.Pid()));
