@@ -26,12 +26,15 @@ class ClientProcessTest : public ::testing::Test {
 
   Child StartClient(const std::string& logName = "client.log") {
     setenv("TELVARA_TRACE_READY", "1", 1);
+    setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
     return Child({(m_install.Folder() / "telvara").string()}, m_install.Root() / logName);
   }
   bool WaitReady(const std::string& logName = "client.log") {
     return WaitFor([&] { return ReadText(m_install.Root() / logName).find("main-page-ready") != std::string::npos; },
                    kStartTimeout);
   }
+  // The debug console of every client the test starts.
+  fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
   std::optional<XWindowInfo> MainWindow(pid_t pid) { return m_x->Named("Telvara", pid); }
   bool MainWindowViewable(pid_t pid) {
     auto w = MainWindow(pid);
@@ -153,9 +156,8 @@ TEST_F(ClientProcessTest, StartUpLaunchesTheUpdaterWithTheAutomaticArguments) {
   const auto runs = m_install.UpdaterRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", "telvara", "true"}));
-  EXPECT_NE(ReadText(m_install.Root() / "client.log").find(R"( "vlxn" "1.2.0" "normal" "telvara" "true")"),
-            std::string::npos)
-      << "the trace shows the parameter text";
+  EXPECT_NE(ReadText(DebugLog()).find(R"( "vlxn" "1.2.0" "normal" "telvara" "true")"), std::string::npos)
+      << "the debug console shows the parameter text";
 }
 
 TEST_F(ClientProcessTest, LeftoverLockAndSocketFilesOfACrashedInstanceDoNotBlockTheNextStart) {

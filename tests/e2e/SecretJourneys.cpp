@@ -1,6 +1,7 @@
 // Journeys of the secrets pages hand the client: a sign-in and an external-account check leave
 // no password, packed credential or their hexadecimal form in anything the client writes; the
-// debug log, when one is named, shows them masked.
+// debug log, when one is named, shows them masked; a debug log that cannot be opened changes
+// nothing else.
 #include "tests/e2e/JourneyFixture.h"
 
 #include <glib.h>
@@ -130,6 +131,23 @@ TEST_F(SecretJourney, TheDebugLogShowsTheTraceWithEverySecretMasked) {
   struct stat status {};
   ASSERT_EQ(stat(DebugLog().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(SecretJourney, AnUnopenableDebugLogLeavesTheClientWorkingWithTheConsoleClosed) {
+  const fs::path unopenable = m_install.Root() / "no-such-folder" / "debug.log";
+  setenv("TELVARA_DEBUG_LOG", unopenable.c_str(), 1);
+  // The whole sign-in and check run through to the page's report.
+  ASSERT_NO_FATAL_FAILURE(RunSignInAndCheck());
+  const std::string output = ReadText(ClientLog("client.log"));
+  ExpectNoSecretIn(output, "client output");
+  size_t said = 0;
+  for (size_t at = output.find(unopenable.string()); at != std::string::npos;
+       at = output.find(unopenable.string(), at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << output;
+  EXPECT_EQ(output.find("加密串"), std::string::npos) << output;
+  EXPECT_TRUE(DumpedAddresses(output).empty()) << output;
+  EXPECT_FALSE(fs::exists(unopenable.parent_path()));
 }
 
 } // namespace
