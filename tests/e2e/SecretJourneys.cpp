@@ -115,7 +115,11 @@ TEST_F(SecretJourney, TheDebugLogShowsTheTraceWithEverySecretMasked) {
   ASSERT_NO_FATAL_FAILURE(RunSignInAndCheck());
   const std::string log = ReadText(DebugLog());
   ExpectNoSecretIn(log, "debug log");
-  ExpectNoSecretIn(ReadText(ClientLog("client.log")), "client output");
+  // Everything of the console went to the debug log; standard output got nothing of it.
+  const std::string output = ReadText(ClientLog("client.log"));
+  ExpectNoSecretIn(output, "client output");
+  EXPECT_EQ(output.find("third-login|"), std::string::npos) << output;
+  EXPECT_TRUE(DumpedAddresses(output).empty()) << output;
   // The trace lines keep their shape; the account id came from a password input.
   EXPECT_NE(log.find(m_base + "/api/third-login|" + Masked(kExternalId.size()) + "|" +
                      Masked(kExternalPassword.size()) + "\n"),
