@@ -4,8 +4,10 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/ClientApp.h"
+#include "app/CommandLine.h"
 #include "app/ReadyTrace.h"
 #include "config/DataPaths.h"
 #include "mainwnd/MenuPresenter.h"
@@ -27,12 +29,25 @@ gboolean OnTerminate(gpointer) {
 
 int main(int argc, char** argv) {
   telvara::MarkProgramStart();
-  // Trace lines go to standard output and messages to standard error, which are often the same
-  // file: written a line at a time, neither tears a line of the other.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // Help and version are answered before the display, the instance lock or any file is touched.
+  switch (telvara::ClientRequestOf(argc, argv)) {
+  case telvara::ClientRequest::Help:
+    std::fputs(telvara::ClientHelpText().c_str(), stdout);
+    return 0;
+  case telvara::ClientRequest::Version:
+    std::fputs(telvara::ClientVersionText().c_str(), stdout);
+    return 0;
+  case telvara::ClientRequest::Run:
+    break;
+  }
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "telvara: cannot open the display\n");
     return 1;
+  }
+  // The toolkit took its own options; anything left is a mistake.
+  if (argc > 1) {
+    std::fprintf(stderr, "telvara: unknown argument \"%s\"\n%s", argv[1], std::string(telvara::ClientUsageLine()).c_str());
+    return 2;
   }
   // Every pop-up menu of the program (tray, frame, more functions) is drawn by the program.
   telvara::OwnerDrawnMenuPresenter menus;

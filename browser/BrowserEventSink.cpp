@@ -12,6 +12,8 @@
 #include "browser/StartupFlag.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/ScriptBridge.h"
+#include "diag/DebugLog.h"
+#include "diag/TraceText.h"
 #include "platform/webkit/AddressText.h"
 
 namespace telvara {
@@ -126,7 +128,7 @@ void BrowserEventSink::OnNavigateComplete(const BrowserEventArgs& args)
     if (!args.url)
         return;
     Trace("NavigateComplete2: " + *args.url);
-    HexDump(args.url->c_str(), args.url->size());
+    HexDump(AddressTraceText(*args.url));
 }
 
 void BrowserEventSink::OnDocumentComplete(const BrowserEventArgs& args)

@@ -36,7 +36,7 @@ constexpr const char* kReadFieldBody =
     "  const e = all[i];\n"
     "  if (e.localName === 'input' && e.namespaceURI === 'http://www.w3.org/1999/xhtml' &&\n"
     "      e.name === telvaraName)\n"
-    "    return String(e.value);\n"
+    "    return (e.type === 'password' ? 'p' : 't') + String(e.value);\n"
     "}\n"
     "return null;";
 
@@ -100,16 +100,19 @@ bool CallScript(BrowserEventSink& sink, const std::string& function, const std::
     return result.Ok() && result.value == "true";
 }
 
-std::string ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document)
+FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document)
 {
     if (!sink.HasDocument())
         return {};
     ScriptResult result = sink.Browser()->CallFunction(
         kReadFieldBody, {{"telvaraFrame", FrameOf(document)}, {"telvaraName", name}});
-    return result.Ok() ? result.value : std::string();
+    // The body answers the kind of input ("p" password, "t" any other) followed by the value.
+    if (!result.Ok() || result.value.empty())
+        return {};
+    return FormField{result.value.substr(1), result.value.front() == 'p'};
 }
 
-std::string ReadPageField(BrowserContext& context, int which, const std::string& name)
+FormField ReadPageField(BrowserContext& context, int which, const std::string& name)
 {
     BrowserEventSink* sink = nullptr;
     std::optional<DocumentRef> frame;

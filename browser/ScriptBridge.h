@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/BrowserContext.h"
+#include "browser/FormField.h"
 
 namespace telvara {
 
@@ -37,14 +38,14 @@ bool ShowMainPage(BrowserContext& context, const std::string& address);
 bool CallScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments,
                 const DocumentRef* document = nullptr);
 
-// The value of the first input element (of any type) named name, in document order; select and
-// textarea elements are not fields here. Empty text when there is none or the page cannot be
-// read.
-std::string ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document = nullptr);
+// The value of the first input element (of any type) named name, in document order, and
+// whether it is a password input; select and textarea elements are not fields here. Empty text
+// when there is none or the page cannot be read.
+FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document = nullptr);
 
 // ReadFormField on a page chosen by number: 0 login dialog, 1 registration dialog, 2 main page,
 // 3 the main page's inner frame, 4 the tips pop-up while it has a window. Others: empty text.
-std::string ReadPageField(BrowserContext& context, int which, const std::string& name);
+FormField ReadPageField(BrowserContext& context, int which, const std::string& name);
 
 // The main page's inner frame document, when the main page has a document and the frame's
 // document can be reached.

@@ -162,6 +162,13 @@ bool SaveExitChoice(std::string_view wantType, std::string_view tipAgain, const 
     return WriteSettingKeys(paths, {{"wantType", wantType}, {"tipAgain", tipAgain}});
 }
 
+ExitChoice ReadExitChoice(const DataPaths& paths)
+{
+    const IniDocument document = IniDocument::Load(paths.SettingFile());
+    return ExitChoice{document.GetString(kSettingSection, "wantType", ""),
+                      document.GetString(kSettingSection, "tipAgain", "")};
+}
+
 bool SaveThemeName(std::string_view themeName, const DataPaths& paths)
 {
     if (themeName.empty())

@@ -69,6 +69,14 @@ std::string ReadAutoLogin(const DataPaths& paths = DataPaths::Installed());
 bool SaveExitChoice(std::string_view wantType, std::string_view tipAgain,
                     const DataPaths& paths = DataPaths::Installed());
 
+// The exit choice as stored (wantType, tipAgain); an absent key gives an empty text. The client
+// only writes them, for the exit confirmation page; administrators read them back.
+struct ExitChoice {
+    std::string wantType;
+    std::string tipAgain;
+};
+ExitChoice ReadExitChoice(const DataPaths& paths = DataPaths::Installed());
+
 // The exit write-back of the theme name. An empty name means start-up ended before the
 // settings were loaded, so the stored theme is left alone and false is returned.
 bool SaveThemeName(std::string_view themeName, const DataPaths& paths = DataPaths::Installed());

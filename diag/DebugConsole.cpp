@@ -1,16 +1,20 @@
 // The debug console: bounded formatting and the once-only choice of the output stream.
 #include "diag/DebugConsole.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace telvara {
 
 namespace {
 
-// The console record: created on the first ConsolePrintf and kept for the life of the process.
-// A null stream means no console could be opened; later calls do not retry.
+// The console record: created on the first use and kept for the life of the process. A null
+// stream means the console is closed; later calls do not retry.
 struct DebugConsole {
     std::FILE* stream = nullptr;
 };
@@ -37,18 +41,43 @@ std::string FormatBounded(const char* format, va_list arguments)
     return std::string(buffer, kept);
 }
 
+// The log holds addresses and the machine identity: it is the user's alone.
+std::FILE* OpenLogFile(const char* name)
+{
+    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+        (status.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    std::FILE* file = ::fdopen(fd, "a");
+    if (file == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Each trace should reach the file even if the process ends abruptly.
+    std::setvbuf(file, nullptr, _IOLBF, 0);
+    return file;
+}
+
 } // namespace
 
 std::FILE* OpenConsoleStream(bool standardErrorIsTerminal, const char* logFileName)
 {
-    if (!standardErrorIsTerminal && logFileName != nullptr && *logFileName != '\0') {
-        if (std::FILE* file = std::fopen(logFileName, "a")) {
-            // Each trace should reach the file even if the process ends abruptly.
-            std::setvbuf(file, nullptr, _IOLBF, 0);
-            return file;
-        }
+    if (logFileName != nullptr && *logFileName != '\0') {
+        std::FILE* file = OpenLogFile(logFileName);
+        if (file == nullptr)
+            std::fprintf(stderr, "telvara: the debug log %s cannot be opened (%s); the debug console stays closed\n",
+                         logFileName, std::strerror(errno));
+        return file;
     }
-    return stderr;
+    return standardErrorIsTerminal ? stderr : nullptr;
+}
+
+std::FILE* ConsoleStream()
+{
+    return Console().stream;
 }
 
 int WriteConsoleText(std::FILE* stream, const std::string& text)
@@ -71,12 +100,21 @@ std::string FormatConsoleText(const char* format, ...)
 
 int ConsolePrintf(const char* format, ...)
 {
-    DebugConsole& console = Console();
+    std::FILE* stream = ConsoleStream();
+    if (stream == nullptr)
+        return 0;
     va_list arguments;
     va_start(arguments, format);
     std::string text = FormatBounded(format, arguments);
     va_end(arguments);
-    return WriteConsoleText(console.stream, text);
+    return WriteConsoleText(stream, text);
+}
+
+void ConsoleLine(const TraceText& line)
+{
+    std::FILE* stream = ConsoleStream();
+    if (stream != nullptr)
+        WriteConsoleText(stream, line.Shown() + "\n");
 }
 
 } // namespace telvara

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "diag/DebugConsole.h"
+#include "diag/TraceText.h"
 
 namespace telvara {
 
@@ -19,10 +20,14 @@ inline constexpr char kTraceLineWarning[] = "缓冲区大于%d";
 // 4096 bytes is discarded; a longer one writes the over-long warning to the console.
 void DebugLog(std::string text);
 
-// Writes a hexadecimal dump of bytes to standard output: per line the address of its first byte
-// ("%08X | ", low 32 bits), 16 cells "%02X " (missing ones "__ "), "| " and the bytes as
-// characters, with bytes below 0x21 and 0xFF shown as ".". Ends with a line break.
+// Writes a hexadecimal dump of bytes to the debug console (nothing while it is closed): per line
+// the address of its first byte ("%08X | ", low 32 bits), 16 cells "%02X " (missing ones "__ "),
+// "| " and the bytes as characters, with bytes below 0x21 and 0xFF shown as ".". Ends with a
+// line break.
 void HexDump(const void* bytes, size_t length);
+
+// The same dump of the shown form of text: its secrets are dumped masked.
+void HexDump(const TraceText& text);
 
 // The same dump written to stream.
 void HexDump(std::FILE* stream, const void* bytes, size_t length);

@@ -67,7 +67,16 @@ void HexDump(std::FILE* stream, const void* bytes, size_t length)
 
 void HexDump(const void* bytes, size_t length)
 {
-    HexDump(stdout, bytes, length);
+    HexDump(ConsoleStream(), bytes, length);
+}
+
+void HexDump(const TraceText& text)
+{
+    std::FILE* stream = ConsoleStream();
+    if (stream == nullptr)
+        return;
+    const std::string shown = text.Shown();
+    HexDump(stream, shown.data(), shown.size());
 }
 
 } // namespace telvara

@@ -131,7 +131,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 
   std::string description;
   if (DescribeOperatingSystem(description)) {
-    std::printf("%s\n", description.c_str());
+    ConsoleLine(description);
   }
   SetTimer(kIdleWatchTimer, kIdleWatchPeriodMs);
   CheckForUpdate(false);

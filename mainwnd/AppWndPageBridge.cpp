@@ -7,7 +7,7 @@
 
 namespace telvara {
 
-std::string AppWndPageBridge::ReadPageField(PageSource which, const std::string& name)
+FormField AppWndPageBridge::ReadPageField(PageSource which, const std::string& name)
 {
     return telvara::ReadPageField(m_context, static_cast<int>(which), name);
 }

@@ -16,7 +16,7 @@ class AppWndPageBridge : public PageBridge {
 public:
     explicit AppWndPageBridge(BrowserContext& context) : m_context(context) {}
 
-    std::string ReadPageField(PageSource which, const std::string& name) override;
+    FormField ReadPageField(PageSource which, const std::string& name) override;
     bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) override;
     std::optional<std::string> MainDocumentTitle() override;
 

@@ -1,6 +1,8 @@
 // Building the machine identifier from the facts of this computer.
 #include "sysinfo/MachineIdentifier.h"
 
+#include "diag/DebugConsole.h"
+
 namespace telvara {
 
 namespace {
@@ -63,7 +65,7 @@ std::string ComposeMachineIdentifier(std::string_view address, std::string_view 
 
 std::string BuildMachineIdentifier()
 {
-    return BuildMachineIdentifier(MachineFacts(), stdout);
+    return BuildMachineIdentifier(MachineFacts(), ConsoleStream());
 }
 
 std::string BuildMachineIdentifier(const MachineFacts& facts, std::FILE* trace)

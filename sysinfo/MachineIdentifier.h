@@ -35,8 +35,8 @@ std::string FormatDiskAndName(uint32_t volumeSerial, std::string_view computerNa
 // kMachineIdentifierLimit bytes.
 std::string ComposeMachineIdentifier(std::string_view address, std::string_view diskAndName);
 
-// Builds this computer's identifier and writes it with a line end to standard output (or to
-// trace, when given; nothing when trace is null).
+// Builds this computer's identifier and writes it with a line end to the debug console (or to
+// trace, when given; nothing when trace is null or the console is closed).
 std::string BuildMachineIdentifier();
 std::string BuildMachineIdentifier(const MachineFacts& facts, std::FILE* trace);
 

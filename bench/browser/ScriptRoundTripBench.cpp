@@ -82,7 +82,7 @@ void FieldRead(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadFormField(page->host->Sink(), "hidUserName"));
+        benchmark::DoNotOptimize(ReadFormField(page->host->Sink(), "hidUserName").value);
 }
 
 void ScriptCall(benchmark::State& state)

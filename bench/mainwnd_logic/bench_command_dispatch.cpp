@@ -13,7 +13,7 @@ namespace {
 
 class QuietPages : public PageBridge {
 public:
-    std::string ReadPageField(PageSource, const std::string&) override { return {}; }
+    FormField ReadPageField(PageSource, const std::string&) override { return {}; }
     bool CallScript(ScriptTarget, const std::string&, const std::vector<std::string>&) override { return true; }
     std::optional<std::string> MainDocumentTitle() override { return std::nullopt; }
 };

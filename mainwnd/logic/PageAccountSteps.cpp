@@ -3,6 +3,7 @@
 
 #include "mainwnd/logic/CredentialPacking.h"
 #include "mainwnd/logic/FieldNumber.h"
+#include "mainwnd/logic/SecretFields.h"
 
 namespace telvara {
 
@@ -18,20 +19,20 @@ bool Contains(const std::string& address, std::string_view word)
 void PageCommandProtocol::LoginCompleted(const std::string& address)
 {
     const PageSource source = Contains(address, "$LOGIN_OK_MF") ? PageSource::MainPage : PageSource::LoginPage;
-    const std::string loginFlag = m_pages.ReadPageField(source, "hidLoginFlag");
-    const std::string user = m_pages.ReadPageField(source, "hidUserName");
-    const std::string password = m_pages.ReadPageField(source, "hidUserPass");
-    const std::string remember = m_pages.ReadPageField(source, "hidRember");
-    const std::string autoLogin = m_pages.ReadPageField(source, "hidAutoLogin");
-    const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID");
-    const std::string loginType = m_pages.ReadPageField(source, "hidAccountLoginType");
+    const std::string loginFlag = m_pages.ReadPageField(source, "hidLoginFlag").value;
+    const std::string user = m_pages.ReadPageField(source, "hidUserName").value;
+    const Secret password(m_pages.ReadPageField(source, "hidUserPass").value);
+    const std::string remember = m_pages.ReadPageField(source, "hidRember").value;
+    const std::string autoLogin = m_pages.ReadPageField(source, "hidAutoLogin").value;
+    const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID").value;
+    const std::string loginType = m_pages.ReadPageField(source, "hidAccountLoginType").value;
 
     // Without "remember" only the user name is kept. The account, the login time and autoLogin
     // go to setting.ini in one write.
     const bool keep = FieldNumber(remember) == 1;
     SignInRecord record;
     record.user = user;
-    record.password = keep ? std::string_view(password) : std::string_view();
+    record.password = keep ? std::string_view(password.Reveal()) : std::string_view();
     record.externalId = keep ? std::string_view(externalId) : std::string_view();
     record.loginType = keep ? std::string_view(loginType) : std::string_view();
     record.time = m_hooks.now ? m_hooks.now() : CurrentLocalTime();
@@ -59,24 +60,26 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
     const PageSource source = innerFrameWord ? PageSource::InnerFrame
         : mainPageWord                       ? PageSource::MainPage
                                              : PageSource::LoginPage;
-    const std::string url = m_pages.ReadPageField(source, "hidThirdURL");
-    const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID");
-    const std::string password = m_pages.ReadPageField(source, "hidThirdUPass");
-    const std::string packed = PackCredential(externalId + password);
-    const std::string check = UnpackCredential(packed);
+    const FormField url = m_pages.ReadPageField(source, "hidThirdURL");
+    const FormField externalId = m_pages.ReadPageField(source, "hidThirdUID");
+    const FormField password = m_pages.ReadPageField(source, "hidThirdUPass");
+    // The packed credential and its unpacked check hold the password: both are secrets.
+    const Secret packed(PackCredential(externalId.value + password.value));
+    const Secret check(UnpackCredential(packed.Reveal()));
     if (m_hooks.consoleLine) {
-        m_hooks.consoleLine(url + "|" + externalId + "|" + password);
+        m_hooks.consoleLine(FieldTraceText("hidThirdURL", url) + "|" + FieldTraceText("hidThirdUID", externalId) +
+                            "|" + FieldTraceText("hidThirdUPass", password));
         m_hooks.consoleLine("加密串==" + packed);
         m_hooks.consoleLine("明文串==" + check);
     }
     // While the login dialog is open it is the page that asked, whichever word was used.
     const bool loginOpen = m_window.DialogHasWindow(MainDialog::Login);
     if (!loginOpen && innerFrameWord)
-        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt", {packed});
+        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt", {packed.Reveal()});
     else if (!loginOpen && mainPageWord)
-        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt_MF", {packed});
+        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt_MF", {packed.Reveal()});
     else
-        m_pages.CallScript(ScriptTarget::LoginPage, "VerifyEncrypt", {packed});
+        m_pages.CallScript(ScriptTarget::LoginPage, "VerifyEncrypt", {packed.Reveal()});
 }
 
 bool PageCommandProtocol::RunKnownPageStep()

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/FormField.h"
+
 namespace telvara {
 
 // The pages whose hidden fields the protocol reads; the values are the page numbers the
@@ -25,8 +27,9 @@ enum class ScriptTarget {
 class PageBridge {
 public:
     virtual ~PageBridge() = default;
-    // The value of the named field; empty text when the page, the document or the field is missing.
-    virtual std::string ReadPageField(PageSource which, const std::string& name) = 0;
+    // The value of the named field and the kind of input that holds it; empty text when the page,
+    // the document or the field is missing.
+    virtual FormField ReadPageField(PageSource which, const std::string& name) = 0;
     // Calls the function with text arguments in order; false when it could not be called.
     virtual bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) = 0;
     // The title of the main page's document; none while the main page host has no document.

@@ -2,7 +2,6 @@
 #include "mainwnd/logic/PageCommandProtocol.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "config/AutoRun.h"
@@ -26,11 +25,7 @@ PageCommandHooks PageCommandHooks::Defaults()
     PageCommandHooks hooks;
     hooks.isAutoRunEnabled = [] { return IsAutoRunEnabled(kAutoRunName); };
     hooks.debugLog = [](std::string text) { DebugLog(std::move(text)); };
-    hooks.consoleLine = [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
+    hooks.consoleLine = [](const TraceText& line) { ConsoleLine(line); };
     hooks.now = [] { return CurrentLocalTime(); };
     return hooks;
 }
@@ -125,8 +120,8 @@ void PageCommandProtocol::ConfirmExit(const std::string&)
 
 void PageCommandProtocol::ExitChoice(const std::string&)
 {
-    const std::string wantType = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinWantType");
-    const std::string tipAgain = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinTipAgain");
+    const std::string wantType = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinWantType").value;
+    const std::string tipAgain = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinTipAgain").value;
     if (FieldNumber(wantType) == 2) {
         SaveExitChoice(wantType, tipAgain, m_paths);
         m_window.Shutdown();

@@ -10,6 +10,7 @@
 #include "config/AppSettings.h"
 #include "config/DataPaths.h"
 #include "config/Settings.h"
+#include "diag/TraceText.h"
 #include "mainwnd/logic/ExternalHandoff.h"
 #include "mainwnd/logic/MainWindowActions.h"
 #include "mainwnd/logic/PageBridge.h"
@@ -36,11 +37,11 @@ struct PageCommandHooks {
     std::function<bool()> isStartingUp;
     std::function<void(bool)> setStartingUp;
     std::function<void(std::string)> debugLog;
-    // One line of the console trace; the line end is added by the receiver.
-    std::function<void(const std::string&)> consoleLine;
+    // One line of the console trace, its secrets marked; the line end is added by the receiver.
+    std::function<void(const TraceText&)> consoleLine;
     std::function<LocalTime()> now;
 
-    // The real autorun test, DebugLog, standard output and the local clock.
+    // The real autorun test, DebugLog, the debug console and the local clock.
     static PageCommandHooks Defaults();
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/posix/SingleInstance.h"
 #include "tests/app/ShellTestSupport.h"
+#include "version/Version.h"
 
 namespace telvara::shelltest {
 namespace {
@@ -25,12 +26,15 @@ class ClientProcessTest : public ::testing::Test {
 
   Child StartClient(const std::string& logName = "client.log") {
     setenv("TELVARA_TRACE_READY", "1", 1);
+    setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
     return Child({(m_install.Folder() / "telvara").string()}, m_install.Root() / logName);
   }
   bool WaitReady(const std::string& logName = "client.log") {
     return WaitFor([&] { return ReadText(m_install.Root() / logName).find("main-page-ready") != std::string::npos; },
                    kStartTimeout);
   }
+  // The debug console of every client the test starts.
+  fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
   std::optional<XWindowInfo> MainWindow(pid_t pid) { return m_x->Named("Telvara", pid); }
   bool MainWindowViewable(pid_t pid) {
     auto w = MainWindow(pid);
@@ -152,9 +156,8 @@ TEST_F(ClientProcessTest, StartUpLaunchesTheUpdaterWithTheAutomaticArguments) {
   const auto runs = m_install.UpdaterRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", "telvara", "true"}));
-  EXPECT_NE(ReadText(m_install.Root() / "client.log").find(R"( "vlxn" "1.2.0" "normal" "telvara" "true")"),
-            std::string::npos)
-      << "the trace shows the parameter text";
+  EXPECT_NE(ReadText(DebugLog()).find(R"( "vlxn" "1.2.0" "normal" "telvara" "true")"), std::string::npos)
+      << "the debug console shows the parameter text";
 }
 
 TEST_F(ClientProcessTest, LeftoverLockAndSocketFilesOfACrashedInstanceDoNotBlockTheNextStart) {
@@ -186,6 +189,62 @@ TEST_F(ClientProcessTest, MissingUpdaterNeitherHangsNorCrashesTheClient) {
   ASSERT_TRUE(WaitReady());
   EXPECT_TRUE(WaitFor([&] { return MainWindowViewable(client.Pid()); }, 20s));
   EXPECT_TRUE(ProcessAlive(client.Pid()));
+}
+
+// The client asked for its version or usage, or given an argument it does not know: it answers
+// and ends without a window and without touching the single-instance lock or socket.
+TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce) {
+  char pattern[] = "/tmp/telvara-cli-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const fs::path runtime = root / "runtime";
+  fs::create_directories(runtime);
+  chmod(runtime.c_str(), 0700);
+  const std::string client = std::string(TELVARA_BINARY_DIR) + "/telvara";
+  struct Case {
+    const char* args;
+    bool needsDisplay;
+    int status;
+    std::vector<std::string> out;  // parts of standard output, the first at its start
+    std::string err;               // a part of standard error; empty: nothing at all
+  };
+  const Case cases[] = {
+      {"--version", false, 0, {std::string("telvara ") + kVersion + "\n"}, ""},
+      {"--help", false, 0, {"usage: telvara", "--version", "TELVARA_DEBUG_LOG", "TELVARA_TRACE_READY"}, ""},
+      {"-h", false, 0, {"usage: telvara", "--help"}, ""},
+      {"--sync --version", false, 0, {std::string("telvara ") + kVersion + "\n"}, ""},
+      {"--verison", true, 2, {}, "usage: telvara [--help] [--version]"},
+      {"extra", true, 2, {}, "usage: telvara [--help] [--version]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    if (c.needsDisplay && !TestDisplay().Ready()) continue;
+    const std::string display = c.needsDisplay ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ";
+    const fs::path out = root / "client.out";
+    const fs::path err = root / "client.err";
+    const int status = std::system(("env " + display + "XDG_RUNTIME_DIR='" + runtime.string() + "' '" + client +
+                                    "' " + c.args + " >'" + out.string() + "' 2>'" + err.string() + "'")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const std::string printed = ReadText(out);
+    const std::string complained = ReadText(err);
+    if (c.out.empty()) {
+      EXPECT_EQ(printed, "");
+    } else {
+      EXPECT_EQ(printed.rfind(c.out[0], 0), 0u) << printed;
+    }
+    for (const std::string& part : c.out) {
+      EXPECT_NE(printed.find(part), std::string::npos) << part << " missing from\n" << printed;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(complained, "");
+    } else {
+      EXPECT_NE(complained.find(c.err), std::string::npos) << complained;
+    }
+    EXPECT_TRUE(fs::is_empty(runtime)) << "the instance lock or socket was touched";
+  }
+  fs::remove_all(root);
 }
 
 } // namespace

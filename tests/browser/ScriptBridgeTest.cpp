@@ -21,6 +21,8 @@ constexpr const char* kScriptPage =
     "<input type='text' name='f' value='second'>"
     "<input type='checkbox' name='box' value='on-value'>"
     "<input type='text' name='empty' value=''>"
+    "<input type='PassWord' name='secret' value='pw-1'>"
+    "<input type='password' name='typed' value='a'><input type='text' name='typed' value='b'>"
     "<iframe name='divIframe' src='/inner.html'></iframe>"
     "</body></html>";
 
@@ -71,10 +73,10 @@ TEST_F(ScriptBridgeTest, CallScriptFailsQuietly)
         EXPECT_FALSE(CallScript(main->Sink(), function, {"a"})) << function;
     BrowserEventSink withoutDocument(context);
     EXPECT_FALSE(CallScript(withoutDocument, "Take", {"a"}));
-    EXPECT_EQ(ReadFormField(withoutDocument, "f"), "");
+    EXPECT_EQ(ReadFormField(withoutDocument, "f").value, "");
     main->Sink().ReleaseDocument();
     EXPECT_FALSE(CallScript(main->Sink(), "Take", {"a"}));
-    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "");
+    EXPECT_EQ(ReadFormField(main->Sink(), "f").value, "");
 }
 
 TEST_F(ScriptBridgeTest, ReadFormFieldTakesTheFirstInputInDocumentOrder)
@@ -84,12 +86,27 @@ TEST_F(ScriptBridgeTest, ReadFormFieldTakesTheFirstInputInDocumentOrder)
         {"empty", ""},  {"F", ""},          {"missing", ""},      {"", ""},
     };
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(ReadFormField(main->Sink(), name), expected) << name;
+        EXPECT_EQ(ReadFormField(main->Sink(), name).value, expected) << name;
     // The current value counts, not the attribute; removing the first input uncovers the next.
     Eval(*main, "document.getElementsByName('f')[2].value = '第一 \\\"typed\\\"'");
-    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "第一 \"typed\"");
+    EXPECT_EQ(ReadFormField(main->Sink(), "f").value, "第一 \"typed\"");
     Eval(*main, "document.getElementsByName('f')[2].remove()");
-    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "second");
+    EXPECT_EQ(ReadFormField(main->Sink(), "f").value, "second");
+}
+
+TEST_F(ScriptBridgeTest, ReadFormFieldSaysWhetherAPasswordInputHoldsTheValue)
+{
+    struct Case {
+        const char* name;
+        FormField expected;
+    };
+    for (const Case& c : {Case{"secret", {"pw-1", true}}, Case{"typed", {"a", true}}, Case{"f", {"first", false}},
+                          Case{"box", {"on-value", false}}, Case{"missing", {"", false}}}) {
+        EXPECT_EQ(ReadFormField(main->Sink(), c.name), c.expected) << c.name;
+    }
+    // The input's kind at the moment of reading counts, as a page may change it.
+    Eval(*main, "document.getElementsByName('secret')[0].type = 'text'");
+    EXPECT_EQ(ReadFormField(main->Sink(), "secret"), (FormField{"pw-1", false}));
 }
 
 TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
@@ -97,9 +114,9 @@ TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
     std::optional<DocumentRef> inner = InnerFrameDocument(context);
     ASSERT_TRUE(inner.has_value());
     EXPECT_EQ(inner->frameName, "divIframe");
-    EXPECT_EQ(ReadPageField(context, 3, "hidThirdUID"), "uid-42");
-    EXPECT_EQ(ReadPageField(context, 2, "hidThirdUID"), "");
-    EXPECT_EQ(ReadPageField(context, 2, "f"), "first");
+    EXPECT_EQ(ReadPageField(context, 3, "hidThirdUID").value, "uid-42");
+    EXPECT_EQ(ReadPageField(context, 2, "hidThirdUID").value, "");
+    EXPECT_EQ(ReadPageField(context, 2, "f").value, "first");
     ASSERT_TRUE(CallScript(main->Sink(), "VerifyEncrypt", {"packed=="}, &*inner));
     EXPECT_EQ(Eval(*main, "window.frames['divIframe'].innerGot"), "packed==");
     // The frame has no such function; the main page's is not used instead.
@@ -114,14 +131,14 @@ TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByNumber)
     ASSERT_TRUE(Open(*dialog, server.Url("/login.html")));
     windows.sinks[DialogPage::Login] = &dialog->Sink();
     windows.sinks[DialogPage::Tips] = &dialog->Sink();
-    EXPECT_EQ(ReadPageField(context, 0, "hidUserName"), "from-login");
-    EXPECT_EQ(ReadPageField(context, 1, "hidUserName"), "");
+    EXPECT_EQ(ReadPageField(context, 0, "hidUserName").value, "from-login");
+    EXPECT_EQ(ReadPageField(context, 1, "hidUserName").value, "");
     // The tips page counts only while its window exists.
-    EXPECT_EQ(ReadPageField(context, 4, "hidUserName"), "");
+    EXPECT_EQ(ReadPageField(context, 4, "hidUserName").value, "");
     windows.windows[DialogPage::Tips] = true;
-    EXPECT_EQ(ReadPageField(context, 4, "hidUserName"), "from-login");
-    EXPECT_EQ(ReadPageField(context, 5, "hidUserName"), "");
-    EXPECT_EQ(ReadPageField(context, -1, "hidUserName"), "");
+    EXPECT_EQ(ReadPageField(context, 4, "hidUserName").value, "from-login");
+    EXPECT_EQ(ReadPageField(context, 5, "hidUserName").value, "");
+    EXPECT_EQ(ReadPageField(context, -1, "hidUserName").value, "");
     hosts.push_back(std::move(dialog));
 }
 
@@ -156,7 +173,7 @@ TEST_F(ScriptBridgeTest, ACallWhoseViewIsDestroyedDuringTheWaitReturnsFalse)
     EXPECT_LT(std::chrono::steady_clock::now() - start, kDefaultScriptTimeout);
     EXPECT_FALSE(main->Browser().HasView());
     EXPECT_FALSE(CallScript(main->Sink(), "Take", {"a"}));
-    EXPECT_EQ(ReadFormField(main->Sink(), "f"), "");
+    EXPECT_EQ(ReadFormField(main->Sink(), "f").value, "");
     EXPECT_FALSE(main->Browser().Navigate("about:blank"));
 }
 

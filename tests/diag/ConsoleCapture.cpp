@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -38,13 +37,7 @@ std::string TempLogFile::Content() const
 
 ConsoleLog::ConsoleLog()
 {
-    // Standard error goes to /dev/null so the console falls back to the named log file; the
-    // test framework reports on standard output.
-    int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, STDERR_FILENO);
-        close(devNull);
-    }
+    // A named log file is the console whether or not standard error is a terminal.
     setenv(kDebugLogEnvironment, m_log.Path().c_str(), 1);
 }
 

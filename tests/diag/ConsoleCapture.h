@@ -20,8 +20,8 @@ private:
     std::string m_path;
 };
 
-// The log file this test program's console writes to. Created before any test runs: standard
-// error is pointed at a file (so it is not a terminal) and TELVARA_DEBUG_LOG names the log.
+// The log file this test program's console writes to. Created before any test runs:
+// TELVARA_DEBUG_LOG names the log, so whichever test opens the console first opens the log.
 class ConsoleLog {
 public:
     static ConsoleLog& Instance();

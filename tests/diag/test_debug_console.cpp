@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/diag/ConsoleCapture.h"
@@ -50,25 +52,67 @@ TEST(OpenConsoleStream, ChoosesTheDestination)
 {
     TempLogFile log;
     std::string missingFolder = log.Path() + ".missing/log.txt";
+    enum class Destination { Closed, StandardError, File };
     struct Case {
         const char* name;
         bool terminal;
         const char* file;
-        bool expectFile;
+        Destination expected;
     };
-    for (Case c : {Case{"terminal wins over a file", true, log.Path().c_str(), false},
-                   Case{"no terminal, file named", false, log.Path().c_str(), true},
-                   Case{"no terminal, no file", false, nullptr, false},
-                   Case{"no terminal, empty name", false, "", false},
-                   Case{"no terminal, unopenable file", false, missingFolder.c_str(), false}}) {
+    for (Case c : {Case{"terminal, no file", true, nullptr, Destination::StandardError},
+                   Case{"a named file wins over the terminal", true, log.Path().c_str(), Destination::File},
+                   Case{"no terminal, file named", false, log.Path().c_str(), Destination::File},
+                   Case{"no terminal, no file: closed", false, nullptr, Destination::Closed},
+                   Case{"no terminal, empty name: closed", false, "", Destination::Closed},
+                   Case{"no terminal, unopenable file: closed", false, missingFolder.c_str(), Destination::Closed},
+                   Case{"terminal, unopenable file: closed", true, missingFolder.c_str(), Destination::Closed}}) {
         std::FILE* stream = OpenConsoleStream(c.terminal, c.file);
-        ASSERT_NE(stream, nullptr) << c.name;
-        if (c.expectFile) {
+        switch (c.expected) {
+        case Destination::Closed: EXPECT_EQ(stream, nullptr) << c.name; break;
+        case Destination::StandardError: EXPECT_EQ(stream, stderr) << c.name; break;
+        case Destination::File:
+            ASSERT_NE(stream, nullptr) << c.name;
             EXPECT_NE(stream, stderr) << c.name;
             std::fclose(stream);
-        } else {
-            EXPECT_EQ(stream, stderr) << c.name;
+            break;
         }
+    }
+}
+
+TEST(OpenConsoleStream, AnUnopenableLogIsSaidOnceOnStandardError)
+{
+    TempLogFile log;
+    const std::string missing = log.Path() + ".missing/log.txt";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenConsoleStream(false, missing.c_str()), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(missing), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(OpenConsoleStream, TheLogIsReadableByItsOwnerAlone)
+{
+    struct Case {
+        const char* name;
+        bool exists;
+        mode_t before;
+    };
+    for (Case c : {Case{"created", false, 0}, Case{"existing, readable by all", true, 0644},
+                   Case{"existing, owner only", true, 0600}}) {
+        TempLogFile log;
+        std::remove(log.Path().c_str());
+        if (c.exists) {
+            std::ofstream(log.Path()) << "earlier\n";
+            ASSERT_EQ(chmod(log.Path().c_str(), c.before), 0);
+        }
+        std::FILE* stream = OpenConsoleStream(false, log.Path().c_str());
+        ASSERT_NE(stream, nullptr) << c.name;
+        EXPECT_EQ(WriteConsoleText(stream, "later\n"), 6) << c.name;
+        std::fclose(stream);
+        struct stat status {};
+        ASSERT_EQ(stat(log.Path().c_str(), &status), 0) << c.name;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << c.name;
+        EXPECT_EQ(log.Content(), c.exists ? "earlier\nlater\n" : "later\n") << c.name;
     }
 }
 

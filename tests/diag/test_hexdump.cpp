@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/diag/ConsoleCapture.h"
+
 namespace telvara {
 namespace {
 
@@ -84,7 +86,7 @@ TEST(HexDump, NullBytesDumpNothing)
     EXPECT_EQ(HexDumpText(nullptr, 5), "00000000 | \n");
 }
 
-TEST(HexDump, StreamAndStandardOutputGetTheSameText)
+TEST(HexDump, StreamAndConsoleGetTheSameText)
 {
     const char bytes[] = "https://a.example/$LOGIN_OK";
     std::string expected = HexDumpText(bytes, sizeof bytes - 1);
@@ -98,10 +100,15 @@ TEST(HexDump, StreamAndStandardOutputGetTheSameText)
     std::fclose(file);
     EXPECT_EQ(written, expected);
 
+    // The console of this test program is the log file named before main; standard output
+    // gets nothing.
+    ConsoleLog& console = ConsoleLog::Instance();
+    size_t before = console.Content().size();
     testing::internal::CaptureStdout();
     HexDump(bytes, sizeof bytes - 1);
     std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(console.Content().substr(before), expected);
 }
 
 } // namespace

@@ -82,6 +82,10 @@ TEST_F(AccountJourney, RememberOnStoresTheAccountAndTheNextStartFillsItIn) {
   EXPECT_EQ(settings["memberPass"], "demo123");
   EXPECT_EQ(ReadText(m_install.SettingFile()).find("demo123"), std::string::npos) << "the password is stored plain";
   EXPECT_NE(ReadText(m_install.SettingFile()).find("memberPass="), std::string::npos);
+  // The typed password reaches the service and setting.ini, and nothing the client writes.
+  for (const fs::path& output : {ClientLog("client.log"), DebugLog()}) {
+    EXPECT_EQ(ReadText(output).find("demo123"), std::string::npos) << output;
+  }
 
   // The next start offers the remembered account.
   dialog = RestartAndOpenLoginDialog();

@@ -164,7 +164,7 @@ inline void SaveScreenshot(const fs::path& file) {
 
 // ---- the client's navigation trace, local page reads, iconify requests, stored keys ----
 
-// The addresses the client wrote to its standard output as hexadecimal dumps (one dump for every
+// The addresses the client wrote to its debug console as hexadecimal dumps (one dump for every
 // committed navigation), in order. A dump's lines follow each other 16 bytes apart; a line that
 // is not full, or a line whose address does not follow, ends the dump before it.
 inline std::vector<std::string> DumpedAddresses(const std::string& log) {

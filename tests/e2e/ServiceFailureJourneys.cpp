@@ -26,8 +26,9 @@ class ServiceFailureJourney : public Journey {
     const auto retry = m_screen->Pixel(main.x + ErrorPlaces::kRetryX, main.y + ErrorPlaces::kRetryY);
     return field && disc && retry && IsPaleField(*field) && IsPinkDisc(*disc) && IsOrange(*retry);
   }
+  // The addresses are dumped to the debug console, which the journeys point at the debug log.
   std::vector<std::string> ShownErrorMessages(const std::string& page) {
-    return ErrorPageMessages(ReadText(ClientLog("client.log")), page);
+    return ErrorPageMessages(ReadText(DebugLog()), page);
   }
   fs::path LocalPages() const { return m_install.Folder() / "Z2Urav" / "html"; }
 };
@@ -124,9 +125,9 @@ TEST_P(LoginFailureJourney, TheLoginDialogGetsTheSmallErrorPageWithTheRightMessa
   // file was opened; stopping it before then would lose the line.
   WaitFor([&] { return !ShownErrorMessages("404SmallError.html").empty(); }, kReact);
   m_client.Stop();
-  const std::string log = ReadText(ClientLog("client.log"));
+  const std::string log = ReadText(DebugLog());
   EXPECT_EQ(ShownErrorMessages("404SmallError.html"), std::vector<std::string>{GetParam().message})
-      << "the end of the client's output:\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+      << "the end of the client's debug log:\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
   EXPECT_TRUE(ShownErrorMessages("404Error.html").empty());
 }
 

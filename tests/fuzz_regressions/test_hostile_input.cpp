@@ -7,6 +7,7 @@
 #include "diag/DebugLog.h"
 #include "mainwnd/logic/ExternalHandoff.h"
 #include "platform/posix/InstanceProtocol.h"
+#include "tests/diag/ConsoleCapture.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -98,12 +99,10 @@ TEST(HugeTitle, HexDumpShowsEveryByte)
 
 TEST(HugeTitle, DebugLogWarnsInsteadOfWritingTheLine)
 {
-    // Without a log file named, the console is standard error, which the test can capture.
-    ::unsetenv("TELVARA_DEBUG_LOG");
-    ::testing::internal::CaptureStderr();
+    // The console of this test program is the log file named before main (ConsoleCapture).
+    const size_t before = ConsoleLog::Instance().Content().size();
     DebugLog(HugeTitle("tail-marker"));
-    std::fflush(stderr);
-    const std::string written = ::testing::internal::GetCapturedStderr();
+    const std::string written = ConsoleLog::Instance().Content().substr(before);
     EXPECT_NE(written.find("缓冲区大于4096"), std::string::npos);
     EXPECT_EQ(written.find("tail-marker"), std::string::npos);
     EXPECT_LT(written.size(), 4096u);
@@ -172,7 +171,7 @@ TEST(UntrustedCommands, OnlyTrustedPagesReachTheCommandHandler)
 // Records the script calls a hand-off makes.
 class RecordingPages : public PageBridge {
 public:
-    std::string ReadPageField(PageSource, const std::string&) override { return {}; }
+    FormField ReadPageField(PageSource, const std::string&) override { return {}; }
     bool CallScript(ScriptTarget, const std::string& function, const std::vector<std::string>& arguments) override
     {
         functions.push_back(function);

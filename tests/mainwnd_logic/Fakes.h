@@ -24,13 +24,16 @@ struct ScriptCall {
 // Pages whose fields are set per page; every read and script call is recorded in order.
 class FakePageBridge : public PageBridge {
 public:
-    void SetField(PageSource page, const std::string& name, const std::string& value) { m_fields[{page, name}] = value; }
+    void SetField(PageSource page, const std::string& name, const std::string& value, bool passwordInput = false)
+    {
+        m_fields[{page, name}] = FormField{value, passwordInput};
+    }
 
-    std::string ReadPageField(PageSource which, const std::string& name) override
+    FormField ReadPageField(PageSource which, const std::string& name) override
     {
         reads.emplace_back(which, name);
         auto found = m_fields.find({which, name});
-        return found == m_fields.end() ? std::string() : found->second;
+        return found == m_fields.end() ? FormField() : found->second;
     }
     bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) override
     {
@@ -55,7 +58,7 @@ public:
     std::optional<std::string> title;
 
 private:
-    std::map<std::pair<PageSource, std::string>, std::string> m_fields;
+    std::map<std::pair<PageSource, std::string>, FormField> m_fields;
 };
 
 inline const char* DialogName(MainDialog dialog)

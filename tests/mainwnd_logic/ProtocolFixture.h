@@ -26,7 +26,7 @@ protected:
         hooks.isStartingUp = [this] { return startingUp; };
         hooks.setStartingUp = [this](bool value) { startingUp = value; };
         hooks.debugLog = [this](std::string text) { debugLines.push_back(std::move(text)); };
-        hooks.consoleLine = [this](const std::string& line) { consoleLines.push_back(line); };
+        hooks.consoleLine = [this](const TraceText& line) { consoleLines.push_back(line.Shown()); };
         hooks.now = [] { return LocalTime {2024, 3, 9, 8, 5, 7}; };
     }
 
@@ -46,6 +46,7 @@ protected:
     bool autoRunEnabled = false;
     bool startingUp = false;
     std::vector<std::string> debugLines;
+    // The console lines as they would be shown, secrets masked.
     std::vector<std::string> consoleLines;
 };
 

@@ -170,8 +170,10 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
         ASSERT_EQ(pages.calls[0].arguments.size(), 1u);
         const std::string packed = pages.calls[0].arguments[0];
         EXPECT_EQ(UnpackCredential(packed), "wx_8812秘密pw");
-        EXPECT_THAT(consoleLines, ElementsAre("https://acct.example/cb|wx_8812|秘密pw", "加密串==" + packed,
-                                              "明文串==wx_8812秘密pw"));
+        // The password, the packed credential and its unpacked check are traced masked.
+        EXPECT_THAT(consoleLines, ElementsAre("https://acct.example/cb|wx_8812|******(8)",
+                                              "加密串==******(" + std::to_string(packed.size()) + ")",
+                                              "明文串==******(15)"));
         EXPECT_THAT(window.actions, IsEmpty());
     }
 }

@@ -4,6 +4,7 @@
 #include "config/CredentialCipher.h"
 #include "platform/AtomicFile.h"
 #include "platform/posix/SingleInstance.h"
+#include "version/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,8 @@ TEST_F(CtlTest, SettingsPrintsTheDecipheredAccountWithThePasswordHidden)
     ASSERT_EQ(Run({"settings", m_environment.installFolder}), kExitOk);
     auto text = m_out.str();
     for (const char* line : {"winWidth=1024\n", "winHeight=600\n", "tipsWidth=252\n", "defaultSkin=green\\\n",
-                             "memberUser=张三\n", "memberPass=***\n", "memberUID=\n", "winHaveCaption=0\n",
-                             "autoLogin=1\n"}) {
+                             "memberUser=张三\n", "memberPass=******(6)\n", "memberUID=\n", "winHaveCaption=0\n",
+                             "autoLogin=1\n", "wantType=\n", "tipAgain=\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
     }
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
@@ -170,6 +171,55 @@ TEST_F(CtlTest, SettingsPrintsTheDecipheredAccountWithThePasswordHidden)
     EXPECT_EQ(Run({"settings", "--verbose"}), kExitUsage);
 }
 
+// Every key the client reads from setting.ini (and the exit choice it writes there), each with a
+// value of its own, in the client's order.
+TEST_F(CtlTest, SettingsPrintEveryKeyTheClientReads)
+{
+    struct Key {
+        const char* key;
+        std::string stored;
+        std::string shown;
+        std::string shownWithSecrets;
+    };
+    const Key keys[] = {
+        {"winWidth", "1001", "1001", "1001"},
+        {"winHeight", "702", "702", "702"},
+        {"stockPageWidth", "503", "503", "503"},
+        {"stockPageHeight", "404", "404", "404"},
+        {"zcglqWidth", "605", "605", "605"},
+        {"zcglqHeight", "306", "306", "306"},
+        {"loginWidth", "707", "707", "707"},
+        {"loginHeight", "208", "208", "208"},
+        {"tipsWidth", "259", "259", "259"},
+        {"tipsHeight", "170", "170", "170"},
+        {"defaultSkin", "red\\", "red\\", "red\\"},
+        {"memberUser", EncipherCredential("用户u"), "用户u", "用户u"},
+        {"memberPass", EncipherCredential("pass-12345"), "******(10)", "pass-12345"},
+        {"memberUID", EncipherCredential("wx_77"), "wx_77", "wx_77"},
+        {"memberLoginType", "3", "3", "3"},
+        {"winHaveCaption", "5", "1", "1"},
+        {"winHaveRounded", "0", "0", "0"},
+        {"memberLoginTime", "20240309080507", "20240309080507", "20240309080507"},
+        {"autoLogin", "1", "1", "1"},
+        {"wantType", "2", "2", "2"},
+        {"tipAgain", "0", "0", "0"},
+    };
+    std::string file = "[Setting]\n";
+    for (const Key& key : keys)
+        file += std::string(key.key) + "=" + key.stored + "\n";
+    WriteInstallFile("setting.ini", file);
+    std::string expected;
+    std::string expectedWithSecrets;
+    for (const Key& key : keys) {
+        expected += std::string(key.key) + "=" + key.shown + "\n";
+        expectedWithSecrets += std::string(key.key) + "=" + key.shownWithSecrets + "\n";
+    }
+    ASSERT_EQ(Run({"settings"}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_out.str(), expected);
+    ASSERT_EQ(Run({"settings", m_environment.installFolder, "--show-secrets"}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_out.str(), expectedWithSecrets);
+}
+
 TEST_F(CtlTest, SettingsOfAnEmptyFolderAreTheDefaults)
 {
     ASSERT_EQ(Run({"settings"}), kExitOk);
@@ -177,6 +227,8 @@ TEST_F(CtlTest, SettingsOfAnEmptyFolderAreTheDefaults)
     EXPECT_NE(text.find("defaultSkin=blue\n"), std::string::npos);
     EXPECT_NE(text.find("memberPass=\n"), std::string::npos) << "an empty password is not masked";
     EXPECT_NE(text.find("autoLogin=0\n"), std::string::npos);
+    EXPECT_NE(text.find("wantType=\n"), std::string::npos);
+    EXPECT_NE(text.find("tipAgain=\n"), std::string::npos);
 }
 
 TEST_F(CtlTest, RegSetAndGetKeepTypes)
@@ -199,21 +251,37 @@ TEST_F(CtlTest, AutorunFollowsTheAutostartFolder)
     ASSERT_EQ(Run({"autorun", "status"}), kExitOk);
     EXPECT_EQ(m_out.str(), "disabled\n");
     ASSERT_EQ(Run({"autorun", "enable"}), kExitOk) << m_err.str();
+    // The output says what was written, where, and that it is for every user.
+    const std::string entryFile = (m_root / "autostart" / "veltranoxis.desktop").string();
+    for (const std::string& part : {entryFile, std::string("system autostart folder"),
+                                    std::string("for every user of this machine"), m_environment.clientProgram})
+        EXPECT_NE(m_out.str().find(part), std::string::npos) << part << " missing from\n" << m_out.str();
+    EXPECT_EQ(m_err.str(), "");
     ASSERT_EQ(Run({"autorun", "status"}), kExitOk);
     EXPECT_EQ(m_out.str(), "enabled\n");
     std::string entry;
     ASSERT_TRUE(ReadWholeFile((m_root / "autostart" / "veltranoxis.desktop").string(), entry));
     EXPECT_NE(entry.find(m_environment.clientProgram), std::string::npos) << entry;
 
-    // Without write access the entry counts as absent and cannot be changed.
+    // Without write access the entry counts as absent, as it does for the client, and cannot be
+    // changed: a clear error, status 1, nothing touched.
     m_autostartWritable = false;
     ASSERT_EQ(Run({"autorun", "status"}), kExitOk);
     EXPECT_EQ(m_out.str(), "disabled\n");
-    EXPECT_EQ(Run({"autorun", "disable"}), kExitFailed);
-    EXPECT_TRUE(fs::exists(m_root / "autostart" / "veltranoxis.desktop"));
+    for (const char* action : {"disable", "enable"}) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(Run({"autorun", action}), kExitFailed);
+        EXPECT_EQ(m_out.str(), "");
+        for (const std::string& part : {(m_root / "autostart").string(), std::string("system autostart folder"),
+                                        std::string("every user"), std::string("rights to write")})
+            EXPECT_NE(m_err.str().find(part), std::string::npos) << part << " missing from\n" << m_err.str();
+        EXPECT_TRUE(fs::exists(m_root / "autostart" / "veltranoxis.desktop"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "autostart"), fs::directory_iterator()), 1);
+    }
 
     m_autostartWritable = true;
     ASSERT_EQ(Run({"autorun", "disable"}), kExitOk);
+    EXPECT_NE(m_out.str().find("for any user of this machine"), std::string::npos) << m_out.str();
     ASSERT_EQ(Run({"autorun", "status"}), kExitOk);
     EXPECT_EQ(m_out.str(), "disabled\n");
 }
@@ -227,16 +295,66 @@ TEST_F(CtlTest, EveryCommandAnswersHelpAndRefusesBadUsage)
         EXPECT_EQ(Run({command, "--help"}), kExitOk);
         EXPECT_NE(m_out.str().find("usage: telvara-ctl " + command), std::string::npos) << m_out.str();
     }
+    // The autorun help says what enable writes, for whom, and what it needs.
+    ASSERT_EQ(Run({"autorun", "--help"}), kExitOk);
+    for (const std::string& part : {(m_root / "autostart").string(), std::string("system autostart folder"),
+                                    std::string("every user"), std::string("rights to write")})
+        EXPECT_NE(m_out.str().find(part), std::string::npos) << part << " missing from\n" << m_out.str();
+
+    // A wrong command line: the command's usage line on the error stream, status 2, nothing done.
     struct Case {
         std::vector<std::string> args;
+        const char* usage;
     } bad[] = {
-        {{}}, {{"frobnicate"}}, {{"encipher"}}, {{"decipher", "A", "B"}}, {{"host"}}, {{"host", "fly"}},
-        {{"host", "show", "a", "b"}}, {{"autorun"}}, {{"autorun", "maybe"}}, {{"reg"}}, {{"reg", "del"}},
-        {{"machine-id", "x"}}, {{"os", "x"}},
+        {{}, "usage: telvara-ctl COMMAND"},
+        {{"frobnicate"}, "usage: telvara-ctl COMMAND"},
+        {{"--frobnicate"}, "usage: telvara-ctl COMMAND"},
+        {{"encipher"}, "usage: telvara-ctl encipher"},
+        {{"decipher", "A", "B"}, "usage: telvara-ctl decipher"},
+        {{"host"}, "usage: telvara-ctl host"},
+        {{"host", "fly"}, "usage: telvara-ctl host"},
+        {{"host", "show", "a", "b"}, "usage: telvara-ctl host"},
+        {{"host", "show", "--all"}, "usage: telvara-ctl host"},
+        {{"host", "toggle", "-x"}, "usage: telvara-ctl host"},
+        {{"host", "make", "--home"}, "usage: telvara-ctl host"},
+        {{"settings", "--verbose"}, "usage: telvara-ctl settings"},
+        {{"settings", "a", "b"}, "usage: telvara-ctl settings"},
+        {{"autorun"}, "usage: telvara-ctl autorun"},
+        {{"autorun", "maybe"}, "usage: telvara-ctl autorun"},
+        {{"autorun", "enable", "now"}, "usage: telvara-ctl autorun"},
+        {{"reg"}, "usage: telvara-ctl reg"},
+        {{"reg", "del"}, "usage: telvara-ctl reg"},
+        {{"reg", "set", "K", "N", "--type", "dword", "-5"}, "usage: telvara-ctl reg"},
+        {{"reg", "set", "K", "N", "--type", "qword", "5"}, "usage: telvara-ctl reg"},
+        {{"machine-id", "x"}, "usage: telvara-ctl machine-id"},
+        {{"os", "x"}, "usage: telvara-ctl os"},
+        {{"send", "handoff", "three", "x"}, "usage: telvara-ctl send"},
+        {{"send", "handoff", "3", std::string(100, 'x')}, "usage: telvara-ctl send"},
+        {{"send", "paste", "x"}, "usage: telvara-ctl send"},
     };
     for (const auto& test : bad) {
+        std::string line;
+        for (const auto& arg : test.args)
+            line += arg + " ";
+        SCOPED_TRACE(line);
         EXPECT_EQ(Run(test.args), kExitUsage);
-        EXPECT_FALSE(m_err.str().empty());
+        EXPECT_NE(m_err.str().find(test.usage), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_out.str(), "");
+    }
+    EXPECT_FALSE(fs::exists(m_root / "autostart" / "veltranoxis.desktop"));
+    EXPECT_FALSE(fs::exists(m_root / "registry.ini"));
+}
+
+TEST_F(CtlTest, VersionAndHelpAnswerOnStandardOutput)
+{
+    ASSERT_EQ(Run({"--version"}), kExitOk);
+    EXPECT_EQ(m_out.str(), std::string("telvara-ctl ") + kVersion + "\n");
+    EXPECT_EQ(m_err.str(), "");
+    for (const char* help : {"--help", "-h", "help"}) {
+        ASSERT_EQ(Run({help}), kExitOk) << help;
+        EXPECT_EQ(m_out.str().rfind("usage: telvara-ctl COMMAND", 0), 0u) << help;
+        EXPECT_NE(m_out.str().find("--version"), std::string::npos) << help;
+        EXPECT_EQ(m_err.str(), "") << help;
     }
 }
 
@@ -303,6 +421,117 @@ TEST_F(CtlTest, SendRefusesBadHandoffsAndReportsAMissingClient)
     EXPECT_EQ(Run({"send", "handoff", "3", std::string(100, 'x')}), kExitUsage);
     EXPECT_EQ(Run({"send", "handoff", "3"}), kExitUsage);
     EXPECT_EQ(Run({"send", "paste", "x"}), kExitUsage);
+}
+
+// A run of a program through the shell: its exit status and both output streams.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun RunShell(const std::string& commandLine, const fs::path& scratch)
+{
+    const fs::path out = scratch / "run.out";
+    const fs::path err = scratch / "run.err";
+    const int status = std::system((commandLine + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream outFile(out), errFile(err);
+    std::stringstream outText, errText;
+    outText << outFile.rdbuf();
+    errText << errFile.rdbuf();
+    run.out = outText.str();
+    run.err = errText.str();
+    return run;
+}
+
+// The built tool as a user meets it: version, help, a wrong command line.
+TEST(CtlProgram, VersionHelpAndWrongArgumentsFromTheCommandLine)
+{
+    const std::string tool = std::string(TELVARA_BINARY_DIR) + "/telvara-ctl";
+    const fs::path scratch = fs::temp_directory_path() / ("telvara-ctl-program-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    struct Case {
+        const char* args;
+        int status;
+        std::string out;  // the start of standard output
+        std::string err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {"--version", 0, std::string("telvara-ctl ") + kVersion + "\n", ""},
+        {"--help", 0, "usage: telvara-ctl COMMAND", ""},
+        {"autorun --help", 0, "usage: telvara-ctl autorun", ""},
+        {"--verison", 2, "", "usage: telvara-ctl COMMAND"},
+        {"settings --verbose", 2, "", "usage: telvara-ctl settings"},
+        {"autorun start", 2, "", "usage: telvara-ctl autorun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun run = RunShell(tool + " " + c.args, scratch);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+        if (c.status == 0) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(RunShell(tool + " --version", scratch).out, std::string("telvara-ctl ") + kVersion + "\n")
+        << "the version is one line";
+    fs::remove_all(scratch);
+}
+
+// A user who may not write the system autostart folder: as root the tool runs as "nobody"
+// (setpriv), otherwise the folder is made read-only. Either way the folder must stay untouched.
+TEST(CtlProgram, AutorunEnableByAPlainUserFailsClearlyAndWritesNothing)
+{
+    const bool root = geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is not installed";
+    auto pattern = (fs::temp_directory_path() / "telvara-ctl-user-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root_folder = pattern;
+    // The tool is copied where any user may run it, whatever the build tree allows.
+    const fs::path bin = root_folder / "bin";
+    const fs::path xdg = root_folder / "xdg";
+    fs::create_directories(bin);
+    fs::create_directories(xdg);
+    fs::copy_file(std::string(TELVARA_BINARY_DIR) + "/telvara-ctl", bin / "telvara-ctl");
+    for (const fs::path& folder : {root_folder, bin, xdg})
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::replace);
+    if (!root)
+        fs::permissions(xdg, fs::perms::owner_write, fs::perm_options::remove);
+
+    const std::string asUser = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string environment = "env XDG_CONFIG_DIRS='" + xdg.string() + "' HOME='" + root_folder.string() + "' ";
+    const fs::path scratch = root_folder / "scratch";
+    fs::create_directories(scratch);
+    fs::permissions(scratch, fs::perms::all, fs::perm_options::replace);
+    for (const char* action : {"enable", "disable"}) {
+        SCOPED_TRACE(action);
+        const ProgramRun run =
+            RunShell(environment + asUser + "'" + (bin / "telvara-ctl").string() + "' autorun " + action, scratch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        for (const std::string& part : {(xdg / "autostart").string(), std::string("system autostart folder"),
+                                        std::string("every user"), std::string("rights to write")})
+            EXPECT_NE(run.err.find(part), std::string::npos) << part << " missing from\n" << run.err;
+        EXPECT_TRUE(fs::is_empty(xdg)) << "something was written in " << xdg;
+    }
+
+    // Its owner may write there: the entry is made, and the output says it is for every user.
+    fs::permissions(xdg, fs::perms::owner_write, fs::perm_options::add);
+    const ProgramRun run = RunShell(environment + "'" + (bin / "telvara-ctl").string() + "' autorun enable", scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("for every user of this machine"), std::string::npos) << run.out;
+    std::string entry;
+    EXPECT_TRUE(ReadWholeFile((xdg / "autostart" / "veltranoxis.desktop").string(), entry));
+    EXPECT_NE(entry.find((bin / "telvara").string()), std::string::npos) << entry;
+    fs::remove_all(root_folder);
 }
 
 TEST(CtlProgram, TheBuiltToolRunsAndReportsExitCodes)

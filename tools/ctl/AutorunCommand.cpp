@@ -1,54 +1,94 @@
-// telvara-ctl autorun: the entry that starts the client silently at log-in.
+// telvara-ctl autorun: the entry in the system autostart folder that starts the client silently
+// at log-in, for every user of the machine.
 #include "tools/ctl/CtlCommand.h"
 
 #include "config/AutoRun.h"
+#include "platform/Autostart.h"
 
 namespace telvara::ctl {
 
 namespace {
 
-constexpr std::string_view kAutorunUsage =
-    "usage: telvara-ctl autorun status|enable|disable\n"
-    "status prints \"enabled\" or \"disabled\"; enable writes the entry for the client of this\n"
-    "installation; disable removes it. Changing the entry needs write access to the system\n"
-    "autostart folder.\n";
+std::string AutorunUsage(const std::string& folder)
+{
+    return "usage: telvara-ctl autorun status|enable|disable\n"
+           "The autorun entry makes the client start silently in the tray at log-in, for every user\n"
+           "of this machine: it is the file " + std::string(kAutoRunName) + ".desktop in the system autostart folder,\n"
+           "here " + folder + " (the first folder of $XDG_CONFIG_DIRS + /autostart).\n"
+           "status prints \"enabled\" or \"disabled\" as the client sees it for this user (for a user\n"
+           "who may not write the folder the entry counts as absent, as it does for the client).\n"
+           "enable writes the entry for the client of this installation; disable removes it. Both\n"
+           "write the system autostart folder, so they need the rights to write there (usually\n"
+           "root's: sudo telvara-ctl autorun enable); without them nothing is changed and the exit\n"
+           "status is 1.\n";
+}
+
+std::string EntryFile(const std::string& folder)
+{
+    return folder + "/" + std::string(kAutoRunName) + ".desktop";
+}
+
+int NoRights(CtlContext& context, const std::string& folder, const char* action)
+{
+    context.err << "telvara-ctl: cannot " << action << " the autorun entry: this user may not write the system "
+                << "autostart folder " << folder << ".\n"
+                << "The entry starts the client for every user of this machine; changing it needs the rights to "
+                << "write that folder (run it as root, for example with sudo). Nothing was changed.\n";
+    return kExitFailed;
+}
+
+int Enable(CtlContext& context, const RegistryRoots& roots)
+{
+    if (!Autostart(roots.autostartFolder, roots.autostartWritable).HasFullAccess())
+        return NoRights(context, roots.autostartFolder, "enable");
+    if (!SetAutoRun(kAutoRunName, roots, context.environment.clientProgram)) {
+        context.err << "telvara-ctl: the autorun entry could not be written to " << EntryFile(roots.autostartFolder)
+                    << " (the folder could not be made or written, or the program path "
+                    << context.environment.clientProgram << " is too long). Nothing was changed.\n";
+        return kExitFailed;
+    }
+    context.out << "enabled: wrote " << EntryFile(roots.autostartFolder) << " in the system autostart folder;\n"
+                << "the client " << context.environment.clientProgram
+                << " now starts silently in the tray at log-in, for every user of this machine\n";
+    return kExitOk;
+}
+
+int Disable(CtlContext& context, const RegistryRoots& roots)
+{
+    if (!Autostart(roots.autostartFolder, roots.autostartWritable).HasFullAccess())
+        return NoRights(context, roots.autostartFolder, "disable");
+    if (!RemoveAutoRun(kAutoRunName, roots)) {
+        context.err << "telvara-ctl: the autorun entry could not be removed from the system autostart folder "
+                    << roots.autostartFolder << "\n";
+        return kExitFailed;
+    }
+    context.out << "disabled: no autorun entry in the system autostart folder " << roots.autostartFolder
+                << ";\nthe client no longer starts at log-in, for any user of this machine\n";
+    return kExitOk;
+}
 
 } // namespace
 
 int RunAutorun(CtlContext& context)
 {
+    const auto& roots = context.environment.registryRoots;
+    const std::string usage = AutorunUsage(roots.autostartFolder);
     if (WantsHelp(context.args)) {
-        context.out << kAutorunUsage;
+        context.out << usage;
         return kExitOk;
     }
-    if (context.args.size() != 1) {
-        context.err << kAutorunUsage;
-        return kExitUsage;
-    }
-    const auto& roots = context.environment.registryRoots;
+    if (context.args.size() != 1)
+        return UsageError(context, "autorun takes one action", usage);
     const auto& action = context.args.front();
     if (action == "status") {
         context.out << (IsAutoRunEnabled(kAutoRunName, roots) ? "enabled" : "disabled") << "\n";
         return kExitOk;
     }
-    if (action == "enable") {
-        if (!SetAutoRun(kAutoRunName, roots, context.environment.clientProgram)) {
-            context.err << "telvara-ctl: the autorun entry could not be written (no write access to "
-                        << roots.autostartFolder << ", or the program path is too long)\n";
-            return kExitFailed;
-        }
-        return kExitOk;
-    }
-    if (action == "disable") {
-        if (!RemoveAutoRun(kAutoRunName, roots)) {
-            context.err << "telvara-ctl: the autorun entry could not be removed from "
-                        << roots.autostartFolder << "\n";
-            return kExitFailed;
-        }
-        return kExitOk;
-    }
-    context.err << "telvara-ctl: unknown autorun action \"" << action << "\"\n" << kAutorunUsage;
-    return kExitUsage;
+    if (action == "enable")
+        return Enable(context, roots);
+    if (action == "disable")
+        return Disable(context, roots);
+    return UsageError(context, "unknown autorun action \"" + action + "\"", usage);
 }
 
 } // namespace telvara::ctl

@@ -57,4 +57,11 @@ int RunSend(CtlContext& context);
 // True when args holds "--help" or "-h".
 bool WantsHelp(const std::vector<std::string>& args);
 
+// A wrong command line: "telvara-ctl: " + problem on the error stream, then usage (which begins
+// with the usage line). Returns kExitUsage.
+int UsageError(CtlContext& context, std::string_view problem, std::string_view usage);
+
+// "telvara-ctl " and the version.
+std::string VersionText();
+
 } // namespace telvara::ctl

@@ -23,7 +23,11 @@ constexpr std::string_view kHostUsage =
 bool FolderArgument(CtlContext& context, std::string& folder)
 {
     if (context.args.size() > 2) {
-        context.err << kHostUsage;
+        UsageError(context, "host " + context.args.front() + " takes at most one folder", kHostUsage);
+        return false;
+    }
+    if (context.args.size() == 2 && context.args[1].starts_with("-")) {
+        UsageError(context, "unknown option " + context.args[1], kHostUsage);
         return false;
     }
     folder = context.args.size() == 2 ? context.args[1] : context.environment.installFolder;

@@ -71,8 +71,7 @@ int SetValue(CtlContext& context)
         uint32_t number = 0;
         auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), number);
         if (error != std::errc() || end != data.data() + data.size()) {
-            context.err << "telvara-ctl: \"" << data << "\" is not a 32-bit unsigned number\n";
-            return kExitUsage;
+            return UsageError(context, "\"" + data + "\" is not a 32-bit unsigned number", kRegUsage);
         }
         value = RegistryValue::FromDWord(number);
     } else {

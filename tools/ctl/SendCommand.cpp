@@ -33,8 +33,7 @@ int Deliver(CtlContext& context, const std::string& installFolder, InstanceMessa
         context.err << "telvara-ctl: no client of " << installFolder << " is running\n";
         return kExitFailed;
     case SendResult::Invalid:
-        context.err << "telvara-ctl: the message does not suit its kind\n";
-        return kExitUsage;
+        return UsageError(context, "the message does not suit its kind", kSendUsage);
     case SendResult::Refused:
     case SendResult::Failed:
         break;
@@ -77,13 +76,11 @@ int RunSend(CtlContext& context)
         long long kind = 0;
         auto [end, error] = std::from_chars(kindText.data(), kindText.data() + kindText.size(), kind);
         if (error != std::errc() || end != kindText.data() + kindText.size() || kind < INT32_MIN || kind > INT32_MAX) {
-            context.err << "telvara-ctl: KIND must be a 32-bit number, not \"" << kindText << "\"\n";
-            return kExitUsage;
+            return UsageError(context, "KIND must be a 32-bit number, not \"" + kindText + "\"", kSendUsage);
         }
         auto record = BuildHandoffRecord(static_cast<std::int32_t>(kind), positional[2]);
         if (!record) {
-            context.err << "telvara-ctl: the hand-off text must be at most 99 bytes without zero bytes\n";
-            return kExitUsage;
+            return UsageError(context, "the hand-off text must be at most 99 bytes without zero bytes", kSendUsage);
         }
         return Deliver(context, installFolder, InstanceMessageKind::Handoff, *record);
     }

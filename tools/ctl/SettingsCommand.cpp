@@ -3,6 +3,7 @@
 
 #include "config/DataPaths.h"
 #include "config/Settings.h"
+#include "diag/Secret.h"
 
 namespace telvara::ctl {
 
@@ -10,9 +11,10 @@ namespace {
 
 constexpr std::string_view kSettingsUsage =
     "usage: telvara-ctl settings [DIR] [--show-secrets]\n"
-    "Prints the settings of DIR (default: the installation folder) as the client loads them,\n"
-    "one key=value a line, with the remembered credentials deciphered. The password is shown\n"
-    "as *** unless --show-secrets is given.\n";
+    "Prints every key of DIR's setting.ini (default: the installation folder) as the client\n"
+    "reads it, one key=value a line, with the remembered credentials deciphered and defaults for\n"
+    "absent keys; wantType and tipAgain (the exit choice) are empty when absent. The remembered\n"
+    "password is shown masked, as ******(LENGTH), unless --show-secrets is given.\n";
 
 } // namespace
 
@@ -32,16 +34,16 @@ int RunSettings(CtlContext& context)
             folder = arg;
             haveFolder = true;
         } else {
-            context.err << "telvara-ctl: unexpected argument \"" << arg << "\"\n" << kSettingsUsage;
-            return kExitUsage;
+            return UsageError(context, "unexpected argument \"" + arg + "\"", kSettingsUsage);
         }
     }
 
     auto paths = DataPaths::ForInstallation(folder);
     auto settings = LoadSettings(paths);
-    auto password = settings.memberPass;
-    if (!showSecrets && !password.empty())
-        password = "***";
+    const ExitChoice exitChoice = ReadExitChoice(paths);
+    const Secret password(settings.memberPass);
+    // An empty password is no secret: it is shown empty.
+    const std::string shownPassword = showSecrets || password.empty() ? password.Reveal() : password.Masked();
 
     auto& out = context.out;
     out << "winWidth=" << settings.winWidth << "\n"
@@ -56,13 +58,15 @@ int RunSettings(CtlContext& context)
         << "tipsHeight=" << settings.tipsHeight << "\n"
         << "defaultSkin=" << settings.defaultSkin << "\n"
         << "memberUser=" << settings.memberUser << "\n"
-        << "memberPass=" << password << "\n"
+        << "memberPass=" << shownPassword << "\n"
         << "memberUID=" << settings.memberUID << "\n"
         << "memberLoginType=" << settings.memberLoginType << "\n"
         << "winHaveCaption=" << (settings.winHaveCaption ? 1 : 0) << "\n"
         << "winHaveRounded=" << (settings.winHaveRounded ? 1 : 0) << "\n"
         << "memberLoginTime=" << settings.memberLoginTime << "\n"
-        << "autoLogin=" << ReadAutoLogin(paths) << "\n";
+        << "autoLogin=" << ReadAutoLogin(paths) << "\n"
+        << "wantType=" << exitChoice.wantType << "\n"
+        << "tipAgain=" << exitChoice.tipAgain << "\n";
     return kExitOk;
 }
 

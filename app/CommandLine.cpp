@@ -1,0 +1,56 @@
+// The client's command-line options, its usage and its version text.
+#include "app/CommandLine.h"
+
+#include "version/Version.h"
+
+namespace telvara {
+
+ClientRequest ClientRequestOf(int argc, const char* const* argv)
+{
+    ClientRequest request = ClientRequest::Run;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+            return ClientRequest::Help;
+        if (argument == "--version")
+            request = ClientRequest::Version;
+    }
+    return request;
+}
+
+std::string_view ClientUsageLine()
+{
+    return "usage: telvara [--help] [--version]\n";
+}
+
+std::string ClientHelpText()
+{
+    return std::string(ClientUsageLine()) +
+           "\n"
+           "Starts the Telvara client: the main window, or only the tray icon while the autorun\n"
+           "entry exists. A second start brings the running client of this installation forward.\n"
+           "\n"
+           "options:\n"
+           "  --help        print this help and exit\n"
+           "  --version     print the version and exit\n"
+           "  --display=DISPLAY and the other GTK options are accepted as well.\n"
+           "\n"
+           "environment:\n"
+           "  TELVARA_DEBUG_LOG    a file that receives the developer's debug console (diagnostics,\n"
+           "                       address dumps; secrets masked), appended to or created with mode\n"
+           "                       0600. Without it the console is standard error when that is a\n"
+           "                       terminal, and closed otherwise.\n"
+           "  TELVARA_TRACE_READY  1: write \"main-page-ready MS\" to standard error when the main\n"
+           "                       page is first ready.\n"
+           "  XDG_CONFIG_HOME      where setting.ini lives when the installation folder is not\n"
+           "                       writable (default ~/.config/telvara/).\n"
+           "  XDG_CONFIG_DIRS      its first folder + /autostart holds the autorun entry.\n"
+           "  XDG_RUNTIME_DIR      where the single-instance lock and socket live.\n";
+}
+
+std::string ClientVersionText()
+{
+    return std::string("telvara ") + kVersion + "\n";
+}
+
+} // namespace telvara
