@@ -16,7 +16,7 @@ enum class ClientRequest {
 // version; every other argument is left to the toolkit, which takes its own options.
 ClientRequest ClientRequestOf(int argc, const char* const* argv);
 
-// "usage: telvara [--help] [--version]", the line a wrong argument is answered with.
+// "usage: telvara [--help] [--version]", the first line of the help.
 std::string_view ClientUsageLine();
 
 // The usage: the options and the environment variables the client reads.

@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <string>
 
 #include "app/ClientApp.h"
 #include "app/CommandLine.h"
@@ -44,10 +43,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "telvara: cannot open the display\n");
     return 1;
   }
-  // The toolkit took its own options; anything left is a mistake.
-  if (argc > 1) {
-    std::fprintf(stderr, "telvara: unknown argument \"%s\"\n%s", argv[1], std::string(telvara::ClientUsageLine()).c_str());
-    return 2;
+  // The toolkit took its own options. The client takes no others, and whatever a launcher adds
+  // (a desktop entry's field codes, an updater restarting it) must not keep it from starting.
+  for (int i = 1; i < argc; ++i) {
+    std::fprintf(stderr, "telvara: ignoring the argument \"%s\"\n", argv[i]);
   }
   // Every pop-up menu of the program (tray, frame, more functions) is drawn by the program.
   telvara::OwnerDrawnMenuPresenter menus;

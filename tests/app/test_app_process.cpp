@@ -183,6 +183,19 @@ TEST_F(ClientProcessTest, TerminationSignalClosesLikeTheCloseBoxAndEndsTheUpdate
       << "the close path writes the theme back";
 }
 
+// A launcher may add arguments the client does not take (a desktop entry's field codes, a
+// misspelt option): the client says it ignores them and starts as usual.
+TEST_F(ClientProcessTest, ArgumentsItDoesNotTakeAreIgnored) {
+  setenv("TELVARA_TRACE_READY", "1", 1);
+  setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
+  Child client({(m_install.Folder() / "telvara").string(), "--verison", "extra"}, m_install.Root() / "client.log");
+  ASSERT_TRUE(WaitReady()) << ReadText(m_install.Root() / "client.log");
+  const std::string output = ReadText(m_install.Root() / "client.log");
+  EXPECT_NE(output.find("ignoring the argument \"--verison\""), std::string::npos) << output;
+  EXPECT_NE(output.find("ignoring the argument \"extra\""), std::string::npos) << output;
+  EXPECT_TRUE(ProcessAlive(client.Pid()));
+}
+
 TEST_F(ClientProcessTest, MissingUpdaterNeitherHangsNorCrashesTheClient) {
   fs::remove(m_install.Folder() / "update" / "telvaupdate");
   Child client = StartClient();
@@ -191,8 +204,8 @@ TEST_F(ClientProcessTest, MissingUpdaterNeitherHangsNorCrashesTheClient) {
   EXPECT_TRUE(ProcessAlive(client.Pid()));
 }
 
-// The client asked for its version or usage, or given an argument it does not know: it answers
-// and ends without a window and without touching the single-instance lock or socket.
+// The client asked for its version or usage answers and ends without a window and without
+// touching the single-instance lock or socket.
 TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce) {
   char pattern[] = "/tmp/telvara-cli-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -213,8 +226,6 @@ TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce) {
       {"--help", false, 0, {"usage: telvara", "--version", "TELVARA_DEBUG_LOG", "TELVARA_TRACE_READY"}, ""},
       {"-h", false, 0, {"usage: telvara", "--help"}, ""},
       {"--sync --version", false, 0, {std::string("telvara ") + kVersion + "\n"}, ""},
-      {"--verison", true, 2, {}, "usage: telvara [--help] [--version]"},
-      {"extra", true, 2, {}, "usage: telvara [--help] [--version]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
