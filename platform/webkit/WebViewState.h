@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/webkit/BrowserEvents.h"
+#include "platform/webkit/FrameDocuments.h"
 
 namespace telvara {
 
@@ -41,6 +42,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     bool loadFailed = false;
     std::string failedAddress;
     std::string approvedNewWindow;    // address of a new-window navigation already approved
+    FrameDocuments frames;            // the documents the view's frames reported
 
     ~WebViewState();
 
