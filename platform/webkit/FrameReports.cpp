@@ -76,6 +76,8 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, g
 void ConnectFrameReports(WebViewState& state)
 {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(state.view);
+    // Held by the state: a destroyed view may no longer give it back for disconnecting.
+    state.contentManager = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager));
     WebKitUserScript* script = webkit_user_script_new_for_world(
         kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
         nullptr, nullptr);
@@ -89,10 +91,8 @@ void ConnectFrameReports(WebViewState& state)
 
 void DisconnectFrameReports(WebViewState& state)
 {
-    if (state.view == nullptr)
-        return;
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(state.view);
-    g_signal_handlers_disconnect_by_data(manager, &state);
+    if (state.contentManager != nullptr)
+        g_signal_handlers_disconnect_by_data(state.contentManager, &state);
 }
 
 } // namespace telvara

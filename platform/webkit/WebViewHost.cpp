@@ -52,6 +52,8 @@ PendingDecision::~PendingDecision()
 
 WebViewState::~WebViewState()
 {
+    if (contentManager != nullptr)
+        g_object_unref(contentManager);
     if (view != nullptr)
         g_object_unref(view);
     if (overlay != nullptr)

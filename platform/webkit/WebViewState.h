@@ -27,6 +27,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     GtkWidget* overlay = nullptr;     // referenced
     GtkWidget* drawingArea = nullptr; // owned by overlay
     WebKitWebView* view = nullptr;    // referenced
+    WebKitUserContentManager* contentManager = nullptr; // referenced; the frames report through it
     bool destroyed = false;           // the host or the view has gone
     BrowserEvents* receiver = nullptr;
     std::function<void(cairo_t*, int, int)> painter;

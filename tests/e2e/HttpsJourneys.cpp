@@ -38,8 +38,9 @@ class HttpsJourney : public Journey {
   void TearDown() override {
     Journey::TearDown();
     // The machine's own trust never saw the test authority.
-    if (m_authority && fs::exists(kSystemBundle))
+    if (m_authority && fs::exists(kSystemBundle)) {
       EXPECT_NE(ReadText(kSystemBundle), ReadText(m_authority->Authority()));
+    }
   }
 
   // Starts the demo service over https with that certificate; its port, or none.
