@@ -44,6 +44,9 @@ TEST_F(FrameStarterTest, ForeignFrameBlocksOnlyCommandsThatNameNoStarterAndOnlyW
     ASSERT_NO_FATAL_FAILURE(OpenPageWithForeignFrame(
         "dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));"));
 
+    // The reports come from a world of their own: the page cannot post in their name.
+    EXPECT_EQ(Eval(*main, "String(typeof ((window.webkit || {}).messageHandlers || {}).telvaraFrames)"), "undefined");
+
     // The page's own relative command carries its Referer and runs beside the foreign frame.
     ASSERT_NO_FATAL_FAILURE(FromPage("$SYS_BTN_MIN", server.Url("/$SYS_BTN_MIN")));
     EXPECT_EQ(commands.taken, std::vector<std::string>{server.Url("/$SYS_BTN_MIN")});
