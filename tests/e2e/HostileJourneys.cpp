@@ -319,8 +319,8 @@ TEST_F(HostileJourney, ForeignFramesRunNoCommandInAnyAddressFormWhileThePageAndI
   ASSERT_TRUE(iconify.Open());
   ASSERT_NO_FATAL_FAILURE(StartMainClient());
   const pid_t pid = m_client.Pid();
-  const auto main = MainWindow(pid);
-  ASSERT_TRUE(main.has_value());
+  std::optional<XWindowInfo> main;
+  ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(pid)).has_value(); }, kReact)) << "no main window";
   ASSERT_TRUE(RunCtl({"send", "handoff", "3", "FRAME-HANDOFF", "--install", m_install.Folder().string()}).has_value());
 
   auto report = WaitReport();
