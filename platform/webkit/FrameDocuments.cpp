@@ -9,7 +9,9 @@ void FrameDocuments::Shown(const std::string& id, const FrameDocument& document)
         m_overflowed = true;
         return;
     }
-    m_documents[id] = document;
+    FrameDocument& kept = m_documents[id];
+    kept.origin = document.origin.size() <= kMaxAddress ? document.origin : std::string("null");
+    kept.address = document.address.size() <= kMaxAddress ? document.address : std::string();
 }
 
 void FrameDocuments::Hidden(const std::string& id)

@@ -14,10 +14,12 @@ namespace telvara {
 // cache (and again when it comes back from it), under an id of its own. Documents of data: and
 // blob: addresses cannot report; a navigation the client lets through to one marks one as live
 // until the top document changes. A page that makes more documents than kMaxDocuments is taken
-// to hold an unknown one.
+// to hold an unknown one. An address longer than kMaxAddress is not kept, so a page cannot
+// fill the memory through its frames' addresses; such a document is judged by its origin alone.
 class FrameDocuments {
 public:
     static constexpr size_t kMaxDocuments = 4096;
+    static constexpr size_t kMaxAddress = 8192;
 
     void Shown(const std::string& id, const FrameDocument& document);
     void Hidden(const std::string& id);

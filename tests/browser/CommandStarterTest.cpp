@@ -127,6 +127,23 @@ TEST(FrameDocuments, UnseenDocumentsLastUntilTheTopDocumentChanges)
     EXPECT_FALSE(documents.HasUnseen());
 }
 
+TEST(FrameDocuments, AnOverlongAddressIsDroppedAndTheDocumentJudgedByItsOriginAlone)
+{
+    FrameDocuments documents;
+    const std::string tail(FrameDocuments::kMaxAddress, 'a');
+    documents.Shown("far", {"http://home.example", "http://home.example/?" + tail});
+    documents.Shown("local", {"file://", "file:///opt/t/" + tail + "/../../../tmp/page.html"});
+    const std::vector<FrameDocument> live = documents.Live();
+    ASSERT_EQ(live.size(), 2u);
+    for (const FrameDocument& document : live)
+        EXPECT_TRUE(document.address.empty());
+    // The web document keeps its trusted origin; the local one can no longer show it is local.
+    NavigationStarter starter{kTrustedPage, std::nullopt, {live[0]}, false};
+    EXPECT_EQ(JudgeCommandStarter("app:link1", starter, Trusted()), CommandRefusal::None);
+    starter.frames = {live[1]};
+    EXPECT_EQ(JudgeCommandStarter("app:link1", starter, Trusted()), CommandRefusal::ForeignFrameLive);
+}
+
 TEST(FrameDocuments, APageMakingEndlessDocumentsCountsAsHoldingAnUnknownOne)
 {
     FrameDocuments documents;
