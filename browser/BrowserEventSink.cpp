@@ -90,7 +90,12 @@ void BrowserEventSink::OnBeforeNavigate(BrowserEventArgs& args)
     Trace("BeforeNavigate2: " + url);
     BrowserContext& context = m_context;
     const std::string source = Location();
-    switch (FilterNavigation(url, source, context.rules)) {
+    NavigationStarter starter;
+    starter.topPage = source;
+    starter.referrer = args.referrer;
+    starter.frames = args.frames;
+    starter.unseenFrames = args.unseenFrames;
+    switch (FilterNavigation(url, starter, context.rules)) {
     case NavigationVerdict::ShowErrorPage:
         Trace("===========>>>>>>>>===============出错aaaaaaaaaaaaaa: ");
         ShowErrorForLocation(context, DecodeAddress(source));
@@ -98,16 +103,26 @@ void BrowserEventSink::OnBeforeNavigate(BrowserEventArgs& args)
     case NavigationVerdict::OpenOutside:
         args.cancel = true;
         if (!IsOpenableOutside(args.rawUrl) || !context.openOutside || !context.openOutside(args.rawUrl))
-            g_message("the download address %s was not opened", args.rawUrl.c_str());
+            g_message("the download address %s was not opened", AddressTraceText(args.rawUrl).Shown().c_str());
         break;
     case NavigationVerdict::Cancel:
         args.cancel = true;
         break;
-    case NavigationVerdict::Untrusted:
+    case NavigationVerdict::Untrusted: {
         args.cancel = true;
-        g_message("refused the command %s from the untrusted page %s", url.c_str(), source.c_str());
-        Trace("refused command from " + source + ": " + url);
+        const CommandRefusal refusal = JudgeCommandStarter(url, starter, context.rules.trustedOrigins);
+        const char* reason = DescribeRefusal(refusal);
+        // Addresses are shown with any password in their user part masked.
+        const std::string shownUrl = AddressTraceText(url).Shown();
+        const std::string shownSource = AddressTraceText(source).Shown();
+        if (refusal == CommandRefusal::UntrustedPage)
+            g_message("refused the command %s from the untrusted page %s", shownUrl.c_str(), shownSource.c_str());
+        else
+            g_message("refused the command %s from %s: %s (Referer %s)", shownUrl.c_str(), shownSource.c_str(), reason,
+                      starter.referrer ? AddressTraceText(*starter.referrer).Shown().c_str() : "none");
+        Trace("refused command from " + source + ": " + url + ": " + reason);
         break;
+    }
     case NavigationVerdict::Candidate:
         if (context.commandHandler != nullptr && context.commandHandler->HandlePageCommand(url))
             args.cancel = true;

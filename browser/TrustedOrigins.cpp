@@ -26,6 +26,18 @@ int DefaultPort(const std::string& scheme)
 
 } // namespace
 
+std::optional<std::string> WebOriginOf(const std::string& address)
+{
+    size_t schemeLength = 0;
+    if (g_ascii_strncasecmp(address.c_str(), "http://", 7) == 0)
+        schemeLength = 7;
+    else if (g_ascii_strncasecmp(address.c_str(), "https://", 8) == 0)
+        schemeLength = 8;
+    else
+        return std::nullopt;
+    return address.substr(0, address.find_first_of("/?#", schemeLength)) + "/";
+}
+
 TrustedOrigins::TrustedOrigins(const std::string& installFolder, const std::vector<std::string>& serverLinks)
 {
     if (!installFolder.empty() && g_path_is_absolute(installFolder.c_str())) {
@@ -35,8 +47,11 @@ TrustedOrigins::TrustedOrigins(const std::string& installFolder, const std::vect
     }
     for (const std::string& link : serverLinks) {
         Origin origin;
-        if (ParseOrigin(link, origin))
-            m_origins.push_back(origin);
+        if (!ParseOrigin(link, origin))
+            continue;
+        m_origins.push_back(origin);
+        if (origin.scheme == "http")
+            m_origins.push_back(Origin{"https", origin.host, DefaultPort("https")});
     }
 }
 
@@ -88,6 +103,18 @@ bool TrustedOrigins::IsTrusted(const std::string& pageAddress) const
             return true;
     }
     return false;
+}
+
+bool TrustedOrigins::IsTrustedDocument(const std::string& origin, const std::string& address) const
+{
+    if (g_str_has_prefix(address.c_str(), "file:"))
+        return IsTrusted(address);
+    if (!g_str_has_prefix(origin.c_str(), "http://") && !g_str_has_prefix(origin.c_str(), "https://"))
+        return false;
+    // A serialised origin is scheme, host and port only; anything after them is no origin.
+    if (origin.find_first_of("/?#@", origin.find("//") + 2) != std::string::npos)
+        return false;
+    return IsTrusted(origin + "/");
 }
 
 } // namespace telvara

@@ -1,19 +1,30 @@
 // The pages the client takes commands from: its own local pages and the service's servers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace telvara {
 
+// "scheme://authority/" of an http or https address (either scheme in any case), none for
+// other addresses. The rest of the address need not parse: a decoded command address may not.
+std::optional<std::string> WebOriginOf(const std::string& address);
+
 class TrustedOrigins {
 public:
     TrustedOrigins() = default;
     // installFolder: local pages under it are trusted ("file://" addresses). serverLinks: pages
-    // on the same scheme, host and port as any of these links are trusted.
+    // on the same scheme, host and port as any of these links are trusted, and so are pages at
+    // the https form of an http link's host on the https port 443 (a service that moves its
+    // pages to https). An http page at an https link's host is not: that would trust a downgrade.
     TrustedOrigins(const std::string& installFolder, const std::vector<std::string>& serverLinks);
 
     bool IsTrusted(const std::string& pageAddress) const;
+    // A document judged by its security origin ("http://host:port", "null" for an opaque one)
+    // and its address: local pages by their path, every other document by its origin alone,
+    // so a blank or srcdoc frame is what its parent is and a sandboxed one is trusted by none.
+    bool IsTrustedDocument(const std::string& origin, const std::string& address) const;
 
 private:
     struct Origin {

@@ -76,9 +76,20 @@ std::string StatusPage(int status)
 
 } // namespace
 
-DemoServer::DemoServer(std::filesystem::path root)
+namespace {
+
+std::unique_ptr<httplib::Server> MakeServer(const std::optional<TlsFiles>& tls)
+{
+    if (!tls)
+        return std::make_unique<httplib::Server>();
+    return std::make_unique<httplib::SSLServer>(tls->certificate.c_str(), tls->key.c_str());
+}
+
+} // namespace
+
+DemoServer::DemoServer(std::filesystem::path root, const std::optional<TlsFiles>& tls)
     : m_root(std::move(root))
-    , m_server(std::make_unique<httplib::Server>())
+    , m_server(MakeServer(tls))
 {
     m_server->set_payload_max_length(kMaxRequestBody);
     // The library's default also sets SO_REUSEPORT, which would let a second service share a port that
@@ -93,6 +104,11 @@ DemoServer::DemoServer(std::filesystem::path root)
 DemoServer::~DemoServer()
 {
     Stop();
+}
+
+bool DemoServer::IsValid() const
+{
+    return m_server->is_valid();
 }
 
 std::optional<int> DemoServer::Bind(int port)

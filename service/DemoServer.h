@@ -21,13 +21,22 @@ namespace telvara {
 // The host name the client opens in the system browser instead of inside its own pages.
 inline constexpr const char* kDownloadHost = "download.telvara.localhost";
 
+// The certificate chain and private key (PEM files) of a server that speaks https.
+struct TlsFiles {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+};
+
 class DemoServer {
 public:
-    explicit DemoServer(std::filesystem::path root);
+    // Without tls the server speaks plain http.
+    explicit DemoServer(std::filesystem::path root, const std::optional<TlsFiles>& tls = std::nullopt);
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
+    // False when the https certificate or key could not be loaded.
+    bool IsValid() const;
     // Binds to 127.0.0.1; port 0 picks a free one. Returns the bound port, or std::nullopt.
     std::optional<int> Bind(int port);
     // Serves until Stop is called (from any thread). Returns false when the loop failed.

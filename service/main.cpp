@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <pthread.h>
 #include <string>
@@ -21,15 +22,17 @@ constexpr int kUsageError = 2;
 struct Options {
     int port = 0;
     std::filesystem::path root = TELVARA_DEMO_WWW;
+    std::optional<telvara::TlsFiles> tls;
 };
 
 int Usage(const char* message)
 {
     if (message)
         std::cerr << "telvara-demo-service: " << message << "\n";
-    std::cerr << "usage: telvara-demo-service [--port N] [--root DIR]\n"
-                 "  --port N    port on 127.0.0.1 (0 picks a free one; default 0)\n"
-                 "  --root DIR  folder of the pages (default: the source tree's service/www)\n";
+    std::cerr << "usage: telvara-demo-service [--port N] [--root DIR] [--tls CERT KEY]\n"
+                 "  --port N        port on 127.0.0.1 (0 picks a free one; default 0)\n"
+                 "  --root DIR      folder of the pages (default: the source tree's service/www)\n"
+                 "  --tls CERT KEY  speak https with this certificate chain and private key (PEM files)\n";
     return kUsageError;
 }
 
@@ -60,6 +63,11 @@ int main(int argc, char** argv)
                 return Usage("the port must be a number from 0 to 65535");
         } else if (argument == "--root") {
             options.root = argv[++i];
+        } else if (argument == "--tls") {
+            if (i + 2 >= argc)
+                return Usage("--tls needs a certificate file and a key file");
+            options.tls = telvara::TlsFiles { argv[i + 1], argv[i + 2] };
+            i += 2;
         } else {
             return Usage(("unknown option " + argument).c_str());
         }
@@ -76,7 +84,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    telvara::DemoServer server(options.root);
+    telvara::DemoServer server(options.root, options.tls);
+    if (!server.IsValid()) {
+        std::cerr << "telvara-demo-service: cannot use the certificate " << options.tls->certificate
+                  << " with the key " << options.tls->key << "\n";
+        return 1;
+    }
     const auto port = server.Bind(options.port);
     if (!port) {
         std::cerr << "telvara-demo-service: cannot listen on 127.0.0.1:" << options.port << "\n";
@@ -95,7 +108,7 @@ int main(int argc, char** argv)
         }
     });
 
-    std::cout << "listening on 127.0.0.1:" << *port << std::endl;
+    std::cout << "listening on 127.0.0.1:" << *port << (options.tls ? " (https)" : "") << std::endl;
     const bool ok = server.Run();
     loopEnded = true;
     // Wake the waiter when the loop ended by itself, so the thread can be joined.

@@ -61,15 +61,20 @@ std::string Unescape(const std::string& text)
     return result;
 }
 
-bool IsWebAddress(const std::string& address)
+bool IsHttpsAddress(const std::string& address)
 {
-    return g_ascii_strncasecmp(address.c_str(), "http://", 7) == 0;
+    return g_ascii_strncasecmp(address.c_str(), "https://", 8) == 0;
 }
 
-// "http://host:port/" of a web address.
+bool IsWebAddress(const std::string& address)
+{
+    return g_ascii_strncasecmp(address.c_str(), "http://", 7) == 0 || IsHttpsAddress(address);
+}
+
+// "scheme://host:port/" of a web address.
 std::string OriginOf(const std::string& address)
 {
-    return address.substr(0, address.find_first_of("/?#", 7)) + "/";
+    return address.substr(0, address.find_first_of("/?#", IsHttpsAddress(address) ? 8 : 7)) + "/";
 }
 
 // The message as the error page shows it: a "$" becomes the full-width sign.
@@ -85,25 +90,37 @@ std::string AsShown(const std::string& message)
 
 FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
 {
-    // Lines: the address, the page that navigates, and a server link the client trusts.
-    const std::vector<std::string> lines = Lines(AsText(input), 3);
+    // Lines: the address, the page that navigates, a server link the client trusts, and the
+    // request's Referer (none when empty).
+    const std::vector<std::string> lines = Lines(AsText(input), 4);
     const std::string& address = lines[0];
     const std::string& source = lines[1];
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/telvara/", {lines[2], "http://127.0.0.1:8080/index.html"});
+    NavigationStarter starter;
+    starter.topPage = source;
+    if (!lines[3].empty())
+        starter.referrer = lines[3];
 
-    const NavigationVerdict verdict = FilterNavigation(address, source, rules);
+    const NavigationVerdict verdict = FilterNavigation(address, starter, rules);
     const bool command = LooksLikeCommand(address);
     const bool trusted = rules.trustedOrigins.IsTrusted(source);
     // A command's own web address must be on a trusted origin too: that is how a frame of
-    // another origin inside a trusted page shows itself.
-    const bool allowed = trusted && (!IsWebAddress(address) || rules.trustedOrigins.IsTrusted(OriginOf(address)));
+    // another origin inside a trusted page shows itself; so must the document its Referer names.
+    const bool allowed = trusted && (!IsWebAddress(address) || rules.trustedOrigins.IsTrusted(OriginOf(address))) &&
+                         (!starter.referrer || rules.trustedOrigins.IsTrusted(*starter.referrer));
+    const bool loadsHttps = IsHttpsAddress(address) && rules.trustedOrigins.IsTrusted(OriginOf(address));
     if ((verdict == NavigationVerdict::ShowErrorPage) != Contains(address, "res://"))
         return std::string("an error address was not recognised, or another was taken for one");
     if (verdict == NavigationVerdict::Untrusted && (!command || allowed))
         return std::string("an address was refused as an untrusted command without being one");
     if (verdict == NavigationVerdict::Candidate && command && !allowed)
         return std::string("a command from an untrusted page or origin reached the command handler");
+    if ((verdict == NavigationVerdict::Candidate || verdict == NavigationVerdict::Untrusted) &&
+        Contains(address, "https://") && !loadsHttps)
+        return std::string("an https address off the trusted origins was not cancelled");
+    if (verdict == NavigationVerdict::Cancel && !Contains(address, "/me") && loadsHttps)
+        return std::string("an https address on a trusted origin was cancelled");
     if (TrustedOrigins().IsTrusted(source))
         return std::string("an empty set of origins trusts a page");
     if (trusted && !Contains(source, ":"))

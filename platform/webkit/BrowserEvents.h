@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telvara {
 
@@ -28,6 +29,14 @@ inline constexpr int AmbientDownloadControl = -5512;
 inline constexpr int kReadyStateLoading = 1;
 inline constexpr int kReadyStateComplete = 4;
 
+// A document live in one of the view's frames, as it reported itself: its security origin
+// ("null" when opaque) and its address.
+struct FrameDocument {
+    std::string origin;
+    std::string address;
+    bool operator==(const FrameDocument&) const = default;
+};
+
 // Arguments of one event. An event fills only the fields it carries; the receiver may set cancel
 // for BeforeNavigate2, NewWindow2 and NavigateError.
 struct BrowserEventArgs {
@@ -46,6 +55,12 @@ struct BrowserEventArgs {
     std::optional<std::string> frameTitle;
     // NavigateError: the HTTP status, or 0 for a failure below HTTP.
     int statusCode = 0;
+    // BeforeNavigate2: the request's Referer header, when it carries one.
+    std::optional<std::string> referrer;
+    // BeforeNavigate2: the documents live in the view's frames when the navigation was asked
+    // for, and whether documents are live that cannot report themselves (data:, blob:).
+    std::vector<FrameDocument> frames;
+    bool unseenFrames = false;
     bool cancel = false;
 };
 

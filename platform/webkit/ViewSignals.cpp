@@ -36,6 +36,32 @@ std::shared_ptr<WebViewState> Hold(gpointer data)
     return static_cast<WebViewState*>(data)->shared_from_this();
 }
 
+// The request's Referer names the document that started the navigation, unless it chose to send
+// none; the engine says nothing else about who started it.
+std::optional<std::string> Referrer(WebKitNavigationAction* action)
+{
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(webkit_navigation_action_get_request(action));
+    const char* referrer = headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    if (referrer == nullptr)
+        return std::nullopt;
+    return std::string(referrer);
+}
+
+// What BeforeNavigate2 tells about the starter of a navigation: its Referer and the documents live.
+void AddStarter(BrowserEventArgs& args, const WebViewState& state, std::optional<std::string> referrer)
+{
+    args.referrer = std::move(referrer);
+    args.frames = state.frames.Live();
+    args.unseenFrames = state.frames.HasUnseen();
+}
+
+// Documents at these addresses cannot report themselves to the host.
+bool UnseenDocumentAddress(const std::string& address)
+{
+    return g_ascii_strncasecmp(address.c_str(), "data:", 5) == 0 ||
+           g_ascii_strncasecmp(address.c_str(), "blob:", 5) == 0;
+}
+
 gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, bool newWindow)
 {
     WebKitNavigationAction* action =
@@ -48,6 +74,7 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     unsigned navigationsBefore = state.navigationCount;
 
     BrowserEventArgs args = AddressArgs(address);
+    AddStarter(args, state, Referrer(action));
     state.Raise(DispId::BeforeNavigate2, args);
 
     std::erase(state.decisions, pending);
@@ -61,6 +88,8 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     } else {
         if (newWindow)
             state.approvedNewWindow = address;
+        if (UnseenDocumentAddress(address))
+            state.frames.UnseenAllowed();
         webkit_policy_decision_use(decision);
     }
     pending->settled = true;
@@ -105,6 +134,10 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 struct DeferredWindow {
     std::weak_ptr<WebViewState> state;
     std::string address;
+    // The starter as it was when the page asked: the frame that asked may be gone by now.
+    std::optional<std::string> referrer;
+    std::vector<FrameDocument> frames;
+    bool unseenFrames = false;
 };
 
 // A window opened by script: the page is blocked until "create" returns, so its navigation is
@@ -116,6 +149,9 @@ gboolean OpenDeferredWindowBody(gpointer data)
     if (!state || !state->Alive())
         return G_SOURCE_REMOVE;
     BrowserEventArgs before = AddressArgs(deferred->address);
+    before.referrer = deferred->referrer;
+    before.frames = deferred->frames;
+    before.unseenFrames = deferred->unseenFrames;
     state->Raise(DispId::BeforeNavigate2, before);
     if (before.cancel || !state->Alive())
         return G_SOURCE_REMOVE;
@@ -142,7 +178,8 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
         return nullptr;
     std::string address = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     if (state->approvedNewWindow.empty() || state->approvedNewWindow != address) {
-        auto* deferred = new DeferredWindow{state, address};
+        auto* deferred = new DeferredWindow{state, address, Referrer(action), state->frames.Live(),
+                                            state->frames.HasUnseen()};
         g_idle_add(OpenDeferredWindow, deferred);
         return nullptr;
     }
@@ -192,6 +229,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         break;
     }
     case WEBKIT_LOAD_COMMITTED: {
+        state->frames.TopDocumentChanged();
         BrowserEventArgs args = AddressArgs(uri);
         state->Raise(DispId::NavigateComplete2, args);
         break;

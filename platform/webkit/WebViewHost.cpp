@@ -2,6 +2,7 @@
 #include "platform/webkit/WebViewHost.h"
 
 #include "platform/webkit/ErrorAddress.h"
+#include "platform/webkit/FrameReports.h"
 #include "platform/webkit/HostUiPolicy.h"
 #include "platform/webkit/WebViewState.h"
 
@@ -51,6 +52,8 @@ PendingDecision::~PendingDecision()
 
 WebViewState::~WebViewState()
 {
+    if (contentManager != nullptr)
+        g_object_unref(contentManager);
     if (view != nullptr)
         g_object_unref(view);
     if (overlay != nullptr)
@@ -104,6 +107,7 @@ WebViewHost::WebViewHost() : m_state(std::make_shared<WebViewState>())
     gtk_widget_show(GTK_WIDGET(state.view));
     gtk_widget_show(state.overlay);
     ConnectViewSignals(state);
+    ConnectFrameReports(state);
 }
 
 WebViewHost::~WebViewHost()
@@ -114,6 +118,7 @@ WebViewHost::~WebViewHost()
     state.destroyed = true;
     if (state.view != nullptr)
         g_signal_handlers_disconnect_by_data(state.view, &state);
+    DisconnectFrameReports(state);
     if (state.drawingArea != nullptr)
         g_signal_handlers_disconnect_by_data(state.drawingArea, &state);
     // Decisions still being dispatched further up the stack are refused by their handlers.

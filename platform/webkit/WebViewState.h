@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/webkit/BrowserEvents.h"
+#include "platform/webkit/FrameDocuments.h"
 
 namespace telvara {
 
@@ -26,6 +27,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     GtkWidget* overlay = nullptr;     // referenced
     GtkWidget* drawingArea = nullptr; // owned by overlay
     WebKitWebView* view = nullptr;    // referenced
+    WebKitUserContentManager* contentManager = nullptr; // referenced; the frames report through it
     bool destroyed = false;           // the host or the view has gone
     BrowserEvents* receiver = nullptr;
     std::function<void(cairo_t*, int, int)> painter;
@@ -41,6 +43,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     bool loadFailed = false;
     std::string failedAddress;
     std::string approvedNewWindow;    // address of a new-window navigation already approved
+    FrameDocuments frames;            // the documents the view's frames reported
 
     ~WebViewState();
 

@@ -104,7 +104,8 @@ TEST(LocalPage, ErrorPageAddressNeverReadsAsAPageCommand)
 TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
 {
     TrustedOrigins trusted("/opt/telvara/", {"http://www.service.example/index.aspx",
-                                             "http://login.service.example:8080/login.aspx", "not a link"});
+                                             "http://login.service.example:8080/login.aspx",
+                                             "https://secure.service.example:8443/sign-up.aspx", "not a link"});
     const std::pair<std::string, bool> cases[] = {
         {"file:///opt/telvara/Z2Urav/html/index.html", true},
         {"file:///opt/telvara/Z2Urav/html/../../telvara/x.html", true},
@@ -114,7 +115,18 @@ TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
         {"http://www.service.example/other/page.aspx?a=1", true},
         {"http://WWW.Service.Example:80/", true},
         {"http://www.service.example:81/", false},
-        {"https://www.service.example/", false},
+        // The https form of an http link's host, on the https port only.
+        {"https://www.service.example/", true},
+        {"HTTPS://www.service.example:443/x", true},
+        {"https://www.service.example:80/", false},
+        {"https://www.service.example:8443/", false},
+        {"https://login.service.example/", true},
+        {"https://login.service.example:8080/", false},
+        // An https link trusts its own origin and no plain-http downgrade of it.
+        {"https://secure.service.example:8443/x", true},
+        {"https://secure.service.example/", false},
+        {"http://secure.service.example:8443/", false},
+        {"http://secure.service.example/", false},
         {"http://login.service.example:8080/x", true},
         {"http://login.service.example/x", false},
         {"http://www.service.example@evil.example/", false},
@@ -155,7 +167,19 @@ TEST(FilterNavigation, TestsInOrderFirstMatchDecides)
         {"res://browser/x.htm?download.telvara.localhost", trustedPage, NavigationVerdict::ShowErrorPage},
         {"https://download.telvara.localhost/setup.exe", trustedPage, NavigationVerdict::OpenOutside},
         {"http://download.telvara.localhost/$LOGIN_OK", otherPage, NavigationVerdict::OpenOutside},
-        {"https://home.example/$LOGIN_OK", trustedPage, NavigationVerdict::Cancel},
+        // https on a trusted origin is what http is; anywhere else it is cancelled.
+        {"https://home.example/$LOGIN_OK", trustedPage, NavigationVerdict::Candidate},
+        {"https://home.example/$LOGIN_OK", "https://home.example/index.html", NavigationVerdict::Candidate},
+        {"https://home.example/news.html", otherPage, NavigationVerdict::Candidate},
+        {"https://home.example/$LOGIN_OK", otherPage, NavigationVerdict::Untrusted},
+        {"https://other.example/$LOGIN_OK", trustedPage, NavigationVerdict::Cancel},
+        {"https://other.example/news.html", trustedPage, NavigationVerdict::Cancel},
+        {"https://home.example:8443/", trustedPage, NavigationVerdict::Cancel},
+        {"https://home.example@other.example/", trustedPage, NavigationVerdict::Cancel},
+        {"https://home.example.other.example/", trustedPage, NavigationVerdict::Cancel},
+        {"http://home.example/go?to=https://other.example/", trustedPage, NavigationVerdict::Cancel},
+        {"https://home.example/me/profile", trustedPage, NavigationVerdict::Cancel},
+        {"HTTPS://other.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
         {"http://home.example/me/profile", trustedPage, NavigationVerdict::Cancel},
         {"http://home.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Candidate},
         {"file:///opt/t/Z2Urav/html/$LOGIN_OK", "file:///opt/t/Z2Urav/html/login.html", NavigationVerdict::Candidate},

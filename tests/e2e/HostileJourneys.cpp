@@ -306,6 +306,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignPage{"FrameOfTheMainPage", "/hostile/trusted-frame.html", 340, 380, " from "}),
     [](const ::testing::TestParamInfo<ForeignPage>& info) { return std::string(info.param.name); });
 
+// A trusted main page holds frames of another origin that each try to send a command in one
+// address form (foreign-form.html): relative, absolute to the trusted host with and without a
+// Referer, javascript: (navigating, and returning a text), data:, app:, the top window's address
+// and a new window. Beside them, the page sends a command of its own and its inner frame
+// "divIframe" checks an external account and takes a hand-off; those run.
+TEST_F(HostileJourney, ForeignFramesRunNoCommandInAnyAddressFormWhileThePageAndItsInnerFrameDo) {
+  OtherService other(m_install.Root() / "other-service.log");
+  ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
+  ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/frames-forms.html?" + other.Port()));
+  IconifyRequests iconify;
+  ASSERT_TRUE(iconify.Open());
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+  std::optional<XWindowInfo> main;
+  ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(pid)).has_value(); }, kReact)) << "no main window";
+  ASSERT_TRUE(RunCtl({"send", "handoff", "3", "FRAME-HANDOFF", "--install", m_install.Folder().string()}).has_value());
+
+  auto report = WaitReport();
+  ASSERT_TRUE(report.has_value()) << "the page never reported\n" << ClientOutput();
+  EXPECT_EQ((*report)["ready"], std::vector<std::string>{"9"}) << "not every foreign frame tried";
+  EXPECT_EQ((*report)["autorun"].size(), 1u) << "the page's own command did not run";
+  ASSERT_EQ((*report)["verify"].size(), 1u) << "the inner frame's command did not run";
+  EXPECT_FALSE((*report)["verify"][0].empty());
+  EXPECT_EQ((*report)["handoff"], std::vector<std::string>{"FRAME-HANDOFF"});
+
+  // Every form that reached the client as a navigation was refused; the text a javascript:
+  // address returns replaces the frame's document and never reaches it at all.
+  const std::string home = m_install.HomeLink();
+  const std::string trusted = home.substr(0, home.find('/', 7) + 1);
+  const std::string output = ClientOutput();
+  const std::string refused[] = {
+      "http://127.0.0.1:" + other.Port() + "/hostile/$SYS_BTN_MIN", trusted + "$SYS_BTN_ZOOM",
+      trusted + "$EXIT_BTN_OK", trusted + "$SYS_BTN_CLOSE", "data:text/html,$SYS_BTN_CLOSE_LOCAL", "app:link1",
+      trusted + "$SYS_BTN_MIN", trusted + "$OPEN_LOGIN"};
+  for (const std::string& address : refused)
+    EXPECT_NE(output.find("refused the command " + address + " from "), std::string::npos) << address << "\n" << output;
+  EXPECT_EQ(output.find("refused the command " + trusted + "hostile/"), std::string::npos)
+      << "a command of the trusted page or its inner frame was refused\n" << output;
+
+  // Nothing any of them asks for happened: the client runs, asked nothing, stored the page's
+  // own exit choice only, and was neither minimised nor left without its window in the tray.
+  EXPECT_TRUE(ProcessAlive(pid));
+  EXPECT_FALSE(iconify.Seen(main->id)) << "a foreign command minimised the window";
+  EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value()) << "a foreign command asked to exit";
+  EXPECT_FALSE(ViewableNamed(pid, "Telvara 登录").has_value()) << "a foreign command opened the login window";
+  EXPECT_TRUE(WaitFor([&] { return TrayIcon(pid).has_value(); }, 10s)) << "the page's exit choice left no tray icon";
+}
+
 TEST_F(HostileJourney, InjectedTextsReachTheMainPageExactlyAndNeverRun) {
   ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/inject-main.html"));
   ASSERT_NO_FATAL_FAILURE(StartMainClient());

@@ -163,6 +163,9 @@ TEST(UntrustedCommands, OnlyTrustedPagesReachTheCommandHandler)
         {"$SYS_BTN_CLOSE", "", NavigationVerdict::Untrusted},
         {"app:login", "http://evil.example/", NavigationVerdict::Untrusted},
         {"http://127.0.0.1:8080/news.html", "http://evil.example/", NavigationVerdict::Candidate},
+        {"https://127.0.0.1:8080/$LOGIN_OK", "http://127.0.0.1:8080/login.html", NavigationVerdict::Cancel},
+        {"https://127.0.0.1/$LOGIN_OK", "https://127.0.0.1/login.html", NavigationVerdict::Candidate},
+        {"https://127.0.0.1/$LOGIN_OK", "https://127.0.0.1:8443/login.html", NavigationVerdict::Untrusted},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FilterNavigation(c.address, c.source, rules), c.verdict) << c.address << " from " << c.source;

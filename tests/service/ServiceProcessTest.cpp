@@ -1,5 +1,6 @@
 // The demo service as a running process: pages, account endpoints, status endpoints and refusals.
 #include "tests/service/ServiceProcess.h"
+#include "tests/service/TestAuthority.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -324,6 +325,7 @@ TEST(DemoServiceProcess, RefusesBadCommandLines)
         { "--port" },
         { "--root", "/nonexistent/telvara-www" },
         { "--colour", "red" },
+        { "--tls", "only-a-certificate.pem" },
     };
     for (const auto& arguments : cases) {
         ServiceProcess service;
@@ -339,6 +341,72 @@ TEST(DemoServiceProcess, ReportsAPortAlreadyInUse)
     ServiceProcess second;
     EXPECT_FALSE(second.Start({ "--port", std::to_string(first.Port()), "--root", ServiceProcess::PagesRoot() }));
     EXPECT_EQ(second.WaitForExit(5000), std::optional<int>(1));
+}
+
+class TlsServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/telvara-tls-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        m_authority = std::make_unique<TestAuthority>(m_folder);
+        if (!m_authority->Made())
+            GTEST_SKIP() << "openssl could not make the test certificates";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<TestAuthority> m_authority;
+};
+
+TEST_F(TlsServiceTest, ServesItsPagesOverHttpsWithTheGivenCertificate)
+{
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start({ "--port", "0", "--root", ServiceProcess::PagesRoot(), "--tls",
+        m_authority->ServerCertificate().string(), m_authority->ServerKey().string() }))
+        << service.FirstLine();
+    EXPECT_NE(service.FirstLine().find("(https)"), std::string::npos) << service.FirstLine();
+
+    httplib::SSLClient client("127.0.0.1", service.Port());
+    client.set_ca_cert_path(m_authority->Authority().c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(10, 0);
+    auto page = client.Get("/index.html");
+    ASSERT_TRUE(page) << httplib::to_string(page.error());
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(TitleOf(page->body).find("Index"), std::string::npos);
+    auto login = client.Post("/api/login", "{\"user\":\"demo\",\"password\":\"demo123\"}", "application/json");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+
+    // The same port speaks no plain http.
+    httplib::Client plain("127.0.0.1", service.Port());
+    plain.set_read_timeout(5, 0);
+    auto refused = plain.Get("/index.html");
+    EXPECT_TRUE(!refused || refused->status != 200);
+
+    // A client that trusts another authority refuses the server's certificate.
+    httplib::SSLClient stranger("127.0.0.1", service.Port());
+    stranger.set_ca_cert_path(m_authority->StrangerCertificate().c_str());
+    stranger.enable_server_certificate_verification(true);
+    EXPECT_FALSE(stranger.Get("/index.html"));
+    EXPECT_EQ(service.Terminate(), std::optional<int>(0));
+}
+
+TEST_F(TlsServiceTest, RefusesACertificateItCannotUse)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        { "--tls", "/nonexistent/server.pem", m_authority->ServerKey().string() },
+        // A key that does not belong to the certificate.
+        { "--tls", m_authority->ServerCertificate().string(), m_authority->StrangerKey().string() },
+    };
+    for (auto arguments : cases) {
+        arguments.insert(arguments.begin(), { "--port", "0", "--root", ServiceProcess::PagesRoot() });
+        ServiceProcess service;
+        EXPECT_FALSE(service.Start(arguments)) << arguments[5];
+        EXPECT_EQ(service.WaitForExit(5000), std::optional<int>(1)) << arguments[5];
+    }
 }
 
 } // namespace

@@ -151,7 +151,9 @@ TEST(ShippedPages, UseNoAddressTheClientWouldCancelAndNoMarkupInjection)
     for (const fs::path& page : pages) {
         const std::string text = ReadAll(page);
         ASSERT_FALSE(text.empty()) << page;
-        // The client cancels every navigation to "https://" or to an address holding "/me".
+        // The client cancels "https://" addresses off the service's hosts and addresses holding
+        // "/me"; the pages name their own host by relative addresses, so they work over http and
+        // https alike.
         EXPECT_EQ(text.find("https://"), std::string::npos) << page;
         EXPECT_EQ(text.find("/me"), std::string::npos) << page;
         // Text from the client or the service is placed with textContent only.

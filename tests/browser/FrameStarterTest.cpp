@@ -1,0 +1,110 @@
+// A real web view: commands judged by who started them, from the Referer and the frames' reports.
+#include "tests/browser/ViewFixture.h"
+
+namespace telvara::test {
+namespace {
+
+bool Handed(const FakeCommandHandler& commands, const std::string& address)
+{
+    return std::find(commands.addresses.begin(), commands.addresses.end(), address) != commands.addresses.end();
+}
+
+class FrameStarterTest : public ViewTest {
+protected:
+    // A trusted page holding a frame of another origin (ad) and its own inner frame.
+    void OpenPageWithForeignFrame(const std::string& foreignScript)
+    {
+        other.Add("/ad.html", "<html><body>ad<script>" + foreignScript + "</script></body></html>");
+        server.Add("/inner.html", "<html><body>inner</body></html>");
+        server.Add("/home.html", "<html><head><title>Index</title></head><body>"
+                                 "<iframe name='divIframe' src='/inner.html'></iframe>"
+                                 "<iframe id='ad' onload='window.adLoaded = true' src='" + other.Url("/ad.html") +
+                                 "'></iframe></body></html>");
+        ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+        ASSERT_TRUE(RunUntil([&] { return Eval(*main, "String(window.adLoaded === true)") == "true"; }));
+    }
+
+    // Asks for address from the page's own script and waits until the client has decided about
+    // it (resolved, it reads as seen).
+    void FromPage(const std::string& address, std::string seen = "")
+    {
+        if (seen.empty())
+            seen = address;
+        Eval(*main, "location.href = '" + address + "'");
+        ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + seen); })) << seen;
+        RunFor(std::chrono::milliseconds(100));
+    }
+
+    PageServer other;
+};
+
+TEST_F(FrameStarterTest, ForeignFrameBlocksOnlyCommandsThatNameNoStarterAndOnlyWhileItLives)
+{
+    // The foreign frame pretends to leave: a page-made pagehide is no unload.
+    ASSERT_NO_FATAL_FAILURE(OpenPageWithForeignFrame(
+        "dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));"));
+
+    // The reports come from a world of their own: the page cannot post in their name.
+    EXPECT_EQ(Eval(*main, "String(typeof ((window.webkit || {}).messageHandlers || {}).telvaraFrames)"), "undefined");
+
+    // The page's own relative command carries its Referer and runs beside the foreign frame.
+    ASSERT_NO_FATAL_FAILURE(FromPage("$SYS_BTN_MIN", server.Url("/$SYS_BTN_MIN")));
+    EXPECT_EQ(commands.taken, std::vector<std::string>{server.Url("/$SYS_BTN_MIN")});
+    // So does its inner frame's.
+    Eval(*main, "frames['divIframe'].location.href = '$THIRD_BTN_LOGINCHECK_MAINFRAME'");
+    ASSERT_TRUE(RunUntil([&] { return commands.taken.size() == 2; }));
+    EXPECT_EQ(commands.taken[1], server.Url("/$THIRD_BTN_LOGINCHECK_MAINFRAME"));
+
+    // "app:" has no Referer: while a foreign frame is live nobody can tell who sent it.
+    ASSERT_NO_FATAL_FAILURE(FromPage("app:link1"));
+    EXPECT_FALSE(Handed(commands, "app:link1"));
+
+    // Once the frame has gone, the page's "app:" command runs again.
+    Eval(*main, "document.getElementById('ad').remove()");
+    EXPECT_TRUE(RunUntil([&] {
+        Eval(*main, "location.href = 'app:link1'");
+        RunFor(std::chrono::milliseconds(50));
+        return Handed(commands, "app:link1");
+    }));
+}
+
+TEST_F(FrameStarterTest, ForeignFrameCannotSendACommandToTheTrustedHostWithOrWithoutAReferer)
+{
+    const std::string command = server.Url("/$EXIT_BTN_OK");
+    const std::string quiet = server.Url("/$SYS_BTN_CLOSE");
+    ASSERT_NO_FATAL_FAILURE(OpenPageWithForeignFrame(
+        "setTimeout(function () { location.href = '" + command + "'; }, 50);"
+        "setTimeout(function () {"
+        "  var meta = document.createElement('meta'); meta.name = 'referrer'; meta.content = 'no-referrer';"
+        "  document.head.appendChild(meta); location.href = '" + quiet + "'; }, 300);"));
+    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + quiet); }));
+    RunFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(commands.taken.empty());
+    const auto refusedFor = [&](const std::string& address, const std::string& reason) {
+        return std::any_of(trace.begin(), trace.end(), [&](const std::string& line) {
+            return line.find(": " + address + ": " + reason) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(refusedFor(command, "it was started by a document of an untrusted origin"));
+    EXPECT_TRUE(refusedFor(quiet, "it names no starting document"));
+}
+
+TEST_F(FrameStarterTest, DataFrameCountsAsUnknownUntilTheTopDocumentChanges)
+{
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>"
+                             "<iframe onload='window.loaded = true' src='data:text/html,hello'></iframe></body></html>");
+    server.Add("/next.html", "<html><head><title>Index</title></head><body>next</body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    ASSERT_TRUE(RunUntil([&] { return Eval(*main, "String(window.loaded === true)") == "true"; }));
+    ASSERT_NO_FATAL_FAILURE(FromPage("app:link1"));
+    EXPECT_FALSE(Handed(commands, "app:link1"));
+
+    Eval(*main, "location.href = '" + server.Url("/next.html") + "'");
+    ASSERT_TRUE(WaitForPage(*main, server.Url("/next.html")));
+    trace.clear();
+    ASSERT_NO_FATAL_FAILURE(FromPage("app:link1"));
+    EXPECT_TRUE(Handed(commands, "app:link1"));
+}
+
+} // namespace
+} // namespace telvara::test
