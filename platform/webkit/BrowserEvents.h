@@ -46,6 +46,8 @@ struct BrowserEventArgs {
     std::optional<std::string> frameTitle;
     // NavigateError: the HTTP status, or 0 for a failure below HTTP.
     int statusCode = 0;
+    // NavigateError: the browser's own error page for the failure ("dnserror.htm").
+    std::string errorPage;
     bool cancel = false;
 };
 
