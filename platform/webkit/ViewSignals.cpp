@@ -242,6 +242,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     }
     case WEBKIT_LOAD_FINISHED: {
         if (state->loadFailed) {
+            // The load that failed has ended, the host's own included.
+            state->hostLoadPending = false;
             state->loadFailed = false;
             GoToErrorPage(*state);
             break;
