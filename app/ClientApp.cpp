@@ -3,12 +3,14 @@
 
 #include "browser/StartupFlag.h"
 #include "config/AutoRun.h"
+#include "config/DataPaths.h"
 #include "config/DataFiles.h"
 #include "config/ServiceIds.h"
 #include "config/Settings.h"
 #include "diag/DebugConsole.h"
 #include "mainwnd/ProcessExit.h"
 #include "mainwnd/shell/WindowPlacement.h"
+#include "platform/webkit/CookieStore.h"
 #include "sysinfo/MachineIdentifier.h"
 #include "sysinfo/OperatingSystem.h"
 
@@ -71,6 +73,11 @@ bool CClientApp::InitInstance() {
   }
   m_state.links = servers.links;
   m_state.settings = LoadSettings(m_state.paths);
+  // Before the first page loads: the engine reads where cookies live only once.
+  if (!UsePersistentCookies(UserDataFolder())) {
+    ConsolePrintf("cookies are kept for this session only: the data folder is not private\n");
+  }
+  m_downloads = std::make_unique<DownloadNotice>();
 
   m_frame = std::make_unique<CMainFrame>(m_state);
   if (!m_frame->LoadFrame(kMainFrameTitle, WS_OVERLAPPEDWINDOW)) {

@@ -75,6 +75,16 @@ std::string UserConfigFolder()
     return WithTrailingSlash(home) + ".config/telvara/";
 }
 
+std::string UserDataFolder()
+{
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/')
+        return WithTrailingSlash(dataHome) + "telvara/";
+    std::string home = HomeFolder();
+    if (home.empty())
+        return {};
+    return WithTrailingSlash(home) + ".local/share/telvara/";
+}
+
 DataPaths::DataPaths(std::string folder)
     : m_folder(WithTrailingSlash(std::move(folder)))
     , m_settingFile(m_folder + kSettingName)

@@ -12,6 +12,11 @@ const std::string& InstallFolder();
 // ~/.config/telvara/), ending in "/". Empty when neither variable nor a home folder is known.
 std::string UserConfigFolder();
 
+// The user's own data folder for this program: $XDG_DATA_HOME/telvara/ (by default
+// ~/.local/share/telvara/), ending in "/": the browser's persistent cookies and local storage.
+// Empty when neither variable nor a home folder is known.
+std::string UserDataFolder();
+
 // Whether this user may create and replace files in the installation folder.
 enum class FolderAccess {
     Writable,

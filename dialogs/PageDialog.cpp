@@ -7,7 +7,6 @@
 #include "browser/ErrorText.h"
 #include "browser/LocalPage.h"
 #include "browser/ScriptBridge.h"
-#include "platform/webkit/ErrorAddress.h"
 #include "dialogs/DialogColour.h"
 #include "dialogs/EditableFocus.h"
 
@@ -167,13 +166,10 @@ void PageDialog::EventRelay::Invoke(int dispatchId, BrowserEventArgs& args)
     // would replace the main page with a full-size error).
     if (!ownFailure || args.cancel || !dialog.HasWindow() || &dialog.m_host->Sink() != &sink)
         return;
-    const std::optional<std::string> page =
-        args.statusCode != 0 ? ErrorPageForStatus(static_cast<unsigned>(args.statusCode))
-                             : std::optional<std::string>("dnserror.htm");
-    if (!page)
+    if (args.errorPage.empty())
         return;
     args.cancel = true;
-    ShowLocalPage(ErrorPageName(ErrorPageSize::Small, ErrorTextForUrl(*page)), sink);
+    ShowLocalPage(ErrorPageName(ErrorPageSize::Small, ErrorTextForUrl(args.errorPage)), sink);
 }
 
 gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)

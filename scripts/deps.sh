@@ -8,7 +8,7 @@ PACKAGES=(
   libxss-dev libx11-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei
+  xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon
   openssl ca-certificates glib-networking
 )
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -143,6 +144,7 @@ void DemoServer::InstallRoutes()
     m_server->Get(R"(/status/(\d{1,3}))", [this](const auto& rq, auto& rs) { ServeStatus(rq, rs); });
     m_server->Get("/slow", [this](const auto& rq, auto& rs) { ServeSlow(rq, rs); });
     m_server->Get(R"(/download/([A-Za-z0-9._-]+))", [this](const auto& rq, auto& rs) { ServeDownloadFile(rq, rs); });
+    m_server->Get(R"(/cookies(/set)?)", [this](const auto& rq, auto& rs) { ServeCookies(rq, rs); });
     m_server->Post("/api/login", [this](const auto& rq, auto& rs) { HandleLogin(rq, rs); });
     m_server->Post("/api/register", [this](const auto& rq, auto& rs) { HandleSignUp(rq, rs); });
     m_server->Post("/api/third-login", [this](const auto& rq, auto& rs) { HandleExternalLogin(rq, rs); });
@@ -219,6 +221,23 @@ void DemoServer::ServeDownloadFile(const httplib::Request& request, httplib::Res
     const std::string name = request.matches[1].str();
     response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
     response.set_content("Telvara demo package " + name + "\n", "application/octet-stream");
+}
+
+void DemoServer::ServeCookies(const httplib::Request& request, httplib::Response& response) const
+{
+    // The cookies the browser sent, for journeys that check what a client keeps across a restart;
+    // "/cookies/set" also sets one cookie for a day and one for the session.
+    const std::string line = "cookies sent to /cookies: [" + request.get_header_value("Cookie") + "]\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    if (request.path == "/cookies/set") {
+        response.set_header("Set-Cookie", "telvara_kept=day; Max-Age=86400; Path=/; SameSite=Lax");
+        response.headers.emplace("Set-Cookie", "telvara_session=now; Path=/; SameSite=Lax");
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Telvara Index - cookies</title></head>"
+                         "<body style=\"background:#1d3557\"></body></html>\n",
+        "text/html; charset=utf-8");
 }
 
 void DemoServer::HandleLogin(const httplib::Request& request, httplib::Response& response) const

@@ -61,6 +61,8 @@ struct BrowserEventArgs {
     // for, and whether documents are live that cannot report themselves (data:, blob:).
     std::vector<FrameDocument> frames;
     bool unseenFrames = false;
+    // NavigateError: the browser's own error page for the failure ("dnserror.htm").
+    std::string errorPage;
     bool cancel = false;
 };
 

@@ -28,10 +28,11 @@ std::optional<std::string> ErrorPageForLoadError(const GError* error)
         return std::nullopt;
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
+        // A load the client stopped or replaced with another.
         case WEBKIT_NETWORK_ERROR_CANCELLED:
-        // An address such as "app:about" that no page handled simply goes nowhere.
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
             return std::nullopt;
+        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+            return "navcancl.htm";
         case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
             return "http_404.htm";
         default:
@@ -39,10 +40,17 @@ std::optional<std::string> ErrorPageForLoadError(const GError* error)
         }
     }
     if (error->domain == WEBKIT_POLICY_ERROR) {
-        if (error->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT ||
-            error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI)
+        switch (error->code) {
+        // Only the client's own decisions interrupt a load this way: a navigation it refused
+        // (a command address, a filtered link), a response it turned into a download, or one it
+        // refused after choosing an error page for it.
+        case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE:
+            return std::nullopt;
+        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
+            return kUnshowableResponsePage;
+        default:
             return "navcancl.htm";
-        return std::nullopt;
+        }
     }
     if (error->domain == WEBKIT_DOWNLOAD_ERROR || error->domain == WEBKIT_PLUGIN_ERROR)
         return std::nullopt;
@@ -58,6 +66,15 @@ std::optional<std::string> ErrorPageForLoadError(const GError* error)
     }
     // Name resolution, refused connections and anything else below HTTP.
     return "dnserror.htm";
+}
+
+std::optional<std::string> ErrorPageForBlankCommit(const std::string& committed, bool blankAskedFor)
+{
+    // The engine shows a blank document in place of an address it will not connect to (a
+    // restricted port such as 9 or 6000), without reporting a failure.
+    if (committed != "about:blank" || blankAskedFor)
+        return std::nullopt;
+    return "navcancl.htm";
 }
 
 std::string ErrorAddress(const std::string& page)

@@ -16,9 +16,19 @@ inline constexpr const char* kErrorPageBase = "res://browser/";
 // shown (success, redirects and statuses the browser leaves alone).
 std::optional<std::string> ErrorPageForStatus(unsigned status);
 
-// The error page for a failed load, or none when the failure is not shown as an error (a
-// navigation cancelled or replaced by another, an address of an unknown scheme, a download).
+// The error page for a response of the host's own page load that is a file to download, not a
+// page ("无法显示资源").
+inline constexpr const char* kUnshowableResponsePage = "http_406.htm";
+
+// The error page for a failed load, or none when the failure is one the client made itself (a
+// navigation it cancelled, replaced by another or turned into a download).
 std::optional<std::string> ErrorPageForLoadError(const GError* error);
+
+// The error page when a main-frame load commits committed: the engine replaces an address it
+// refuses to connect to with a blank document and reports no failure, so a blank document the
+// host did not ask for is that refusal. None for any other document. (A page that sends its own
+// top to about:blank is taken for a refusal too; service pages have no reason to.)
+std::optional<std::string> ErrorPageForBlankCommit(const std::string& committed, bool blankAskedFor);
 
 // The full error address of a page name such as "dnserror.htm".
 std::string ErrorAddress(const std::string& page);

@@ -96,6 +96,29 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     return TRUE;
 }
 
+// A response that is a file rather than a page: sent as an attachment, or of a type the engine
+// cannot show.
+bool IsFileResponse(WebKitResponsePolicyDecision* decision, WebKitURIResponse* response)
+{
+    if (!webkit_response_policy_decision_is_mime_type_supported(decision))
+        return true;
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    char* disposition = nullptr;
+    if (headers == nullptr || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+        return false;
+    bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
+// Fails the main-frame load with the host's error page instead of showing its response.
+void RefuseResponse(WebViewState& state, WebKitPolicyDecision* decision, std::string page, int status)
+{
+    state.pendingErrorPage = std::move(page);
+    state.pendingStatus = status;
+    webkit_policy_decision_ignore(decision);
+}
+
 gboolean DecideResponse(WebViewState& state, WebKitPolicyDecision* decision)
 {
     auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -103,13 +126,20 @@ gboolean DecideResponse(WebViewState& state, WebKitPolicyDecision* decision)
         return FALSE;
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
     unsigned status = webkit_uri_response_get_status_code(response);
-    std::optional<std::string> page = ErrorPageForStatus(status);
-    if (!page)
-        return FALSE;
     // The server's error page is not shown; the load fails and the host shows its own.
-    state.pendingErrorPage = page;
-    state.pendingStatus = static_cast<int>(status);
-    webkit_policy_decision_ignore(decision);
+    if (std::optional<std::string> page = ErrorPageForStatus(status)) {
+        RefuseResponse(state, decision, std::move(*page), static_cast<int>(status));
+        return TRUE;
+    }
+    if (!IsFileResponse(responseDecision, response))
+        return FALSE;
+    // A file the shown page offers (a link, a form, a script) is downloaded and the page stays.
+    // The host's own page load answered with a file has no page to show: that load has failed.
+    if (state.hostLoadPending) {
+        RefuseResponse(state, decision, kUnshowableResponsePage, 0);
+        return TRUE;
+    }
+    webkit_policy_decision_download(decision);
     return TRUE;
 }
 
@@ -201,6 +231,7 @@ void GoToErrorPage(WebViewState& state)
         return;
     BrowserEventArgs args = AddressArgs(state.failedAddress);
     args.statusCode = status;
+    args.errorPage = *page;
     const char* title = webkit_web_view_get_title(state.view);
     if (title != nullptr)
         args.frameTitle = title;
@@ -230,12 +261,27 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     }
     case WEBKIT_LOAD_COMMITTED: {
         state->frames.TopDocumentChanged();
+        bool blankAskedFor = state->blankRequests > 0;
+        if (uri == "about:blank" && blankAskedFor)
+            --state->blankRequests;
+        // The blank page a host opens before its own page does not end the host's page load;
+        // any other document does, whether it is that page or one the page navigated to.
+        if (uri != "about:blank" || !blankAskedFor)
+            state->hostLoadPending = false;
+        if (std::optional<std::string> page = ErrorPageForBlankCommit(uri, blankAskedFor)) {
+            state->pendingErrorPage = std::move(page);
+            state->loadFailed = true;
+            state->failedAddress = uri;
+            break;
+        }
         BrowserEventArgs args = AddressArgs(uri);
         state->Raise(DispId::NavigateComplete2, args);
         break;
     }
     case WEBKIT_LOAD_FINISHED: {
         if (state->loadFailed) {
+            // The load that failed has ended, the host's own included.
+            state->hostLoadPending = false;
             state->loadFailed = false;
             GoToErrorPage(*state);
             break;

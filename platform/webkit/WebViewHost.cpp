@@ -155,6 +155,10 @@ bool WebViewHost::Navigate(const std::string& address)
         return false;
     ++state.navigationCount;
     state.lastRequested = address;
+    state.hostLoadPending = true;
+    // An empty address loads a blank page as well.
+    if (address.empty() || address == "about:blank")
+        ++state.blankRequests;
     webkit_web_view_load_uri(state.view, address.c_str());
     return true;
 }

@@ -42,6 +42,10 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     int pendingStatus = 0;
     bool loadFailed = false;
     std::string failedAddress;
+    // The host's own page load (Navigate) has not yet committed a document: until then a file
+    // answering a main-frame navigation is that page failing, afterwards a download of the page.
+    bool hostLoadPending = false;
+    int blankRequests = 0;            // blank pages the host asked for that have not committed
     std::string approvedNewWindow;    // address of a new-window navigation already approved
     FrameDocuments frames;            // the documents the view's frames reported
 

@@ -302,13 +302,15 @@ class TempInstallation {
     fs::copy(fs::path(TELVARA_BINARY_DIR) / "demo-install", m_install, fs::copy_options::recursive);
     // Earlier runs of the demo installation leave their updater log behind.
     fs::remove(UpdaterLog());
-    for (const char* dir : {"config-home", "config-dirs", "runtime"}) {
+    for (const char* dir : {"config-home", "config-dirs", "data-home", "runtime"}) {
       fs::create_directories(m_root / dir);
     }
     chmod((m_root / "runtime").c_str(), 0700);
     setenv("XDG_CONFIG_HOME", (m_root / "config-home").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (m_root / "config-dirs").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);
+    // Cookies and local storage of the client stay in the test as well.
+    setenv("XDG_DATA_HOME", (m_root / "data-home").c_str(), 1);
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     setenv("TELVAUPDATE_SLEEP", "30", 1);
   }

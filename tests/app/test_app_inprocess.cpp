@@ -198,5 +198,28 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket) {
   EXPECT_EQ(m_boxes.size(), 1u);
 }
 
+TEST(DownloadNotice, SaysWhereTheFileWentOrThatItFailed) {
+  DownloadOutcome saved;
+  saved.result = DownloadOutcome::Result::Saved;
+  saved.name = "report (1).csv";
+  saved.folder = "/home/user/下载";
+  const DesktopNotice shown = NoticeForDownload(saved);
+  EXPECT_EQ(shown.summary, "下载完成");
+  EXPECT_EQ(shown.body, "“report (1).csv”已保存到 /home/user/下载");
+  EXPECT_EQ(shown.actionLabel, "打开文件夹");
+  EXPECT_EQ(shown.openUri, "file:///home/user/%E4%B8%8B%E8%BD%BD");
+  EXPECT_FALSE(shown.isError);
+
+  DownloadOutcome failed;
+  failed.name = "report.csv";
+  failed.folder = "/home/user";
+  failed.reason = "Connection terminated unexpectedly";
+  const DesktopNotice failure = NoticeForDownload(failed);
+  EXPECT_EQ(failure.summary, "下载失败");
+  EXPECT_EQ(failure.body, "“report.csv”未能下载：Connection terminated unexpectedly");
+  EXPECT_TRUE(failure.openUri.empty());
+  EXPECT_TRUE(failure.isError);
+}
+
 } // namespace
 } // namespace telvara::shelltest

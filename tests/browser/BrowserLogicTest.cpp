@@ -232,7 +232,9 @@ TEST(ErrorAddress, LoadFailuresMapByKind)
         {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, "offcancl.htm"},
         {G_IO_ERROR, G_IO_ERROR_CANCELLED, std::nullopt},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, std::nullopt},
-        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, std::nullopt},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, "navcancl.htm"},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI, "navcancl.htm"},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, "http_406.htm"},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, "http_404.htm"},
         {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, std::nullopt},
         {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, "navcancl.htm"},
@@ -243,6 +245,23 @@ TEST(ErrorAddress, LoadFailuresMapByKind)
         g_error_free(error);
     }
     EXPECT_EQ(ErrorPageForLoadError(nullptr), std::nullopt);
+}
+
+TEST(ErrorAddress, ABlankPageNobodyAskedForIsARefusal)
+{
+    const struct {
+        const char* committed;
+        bool blankAskedFor;
+        std::optional<std::string> page;
+    } cases[] = {
+        {"about:blank", false, "navcancl.htm"},
+        {"about:blank", true, std::nullopt},
+        {"http://h/index.html", false, std::nullopt},
+        {"http://h/index.html", true, std::nullopt},
+        {"about:blank#x", false, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorPageForBlankCommit(c.committed, c.blankAskedFor), c.page) << c.committed << " " << c.blankAskedFor;
 }
 
 TEST(AddressText, DecodesOnlyWhatStaysText)

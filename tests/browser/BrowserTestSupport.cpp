@@ -44,8 +44,12 @@ PageServer::PageServer()
                                  "text/html; charset=utf-8");
             return;
         }
-        response.status = page->second.first;
-        response.set_content(page->second.second, "text/html; charset=utf-8");
+        response.status = page->second.status;
+        if (!page->second.location.empty())
+            response.set_header("Location", page->second.location);
+        if (!page->second.disposition.empty())
+            response.set_header("Content-Disposition", page->second.disposition);
+        response.set_content(page->second.body, page->second.contentType);
     });
     // One request per connection, so stopping never waits for an idle keep-alive connection.
     m_server.set_keep_alive_max_count(1);
@@ -68,7 +72,20 @@ PageServer::~PageServer()
 void PageServer::Add(const std::string& path, const std::string& html, int status)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pages[path] = {status, html};
+    m_pages[path] = {status, html, "text/html; charset=utf-8", "", ""};
+}
+
+void PageServer::AddFile(const std::string& path, const std::string& body, const std::string& contentType,
+                         const std::string& disposition)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pages[path] = {200, body, contentType, disposition, ""};
+}
+
+void PageServer::AddRedirect(const std::string& path, const std::string& to)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pages[path] = {302, "", "text/html; charset=utf-8", "", to};
 }
 
 std::string PageServer::Url(const std::string& path) const

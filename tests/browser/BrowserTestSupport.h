@@ -38,13 +38,25 @@ public:
     PageServer& operator=(const PageServer&) = delete;
 
     void Add(const std::string& path, const std::string& html, int status = 200);
+    // Serves body with a content type of its own and, when given, a Content-Disposition.
+    void AddFile(const std::string& path, const std::string& body, const std::string& contentType,
+                 const std::string& disposition = "");
+    // Answers with a redirect (302) to the address to.
+    void AddRedirect(const std::string& path, const std::string& to);
     std::string Url(const std::string& path) const;
     std::string Origin() const;
     int Port() const { return m_port; }
 
 private:
     httplib::Server m_server;
-    std::map<std::string, std::pair<int, std::string>> m_pages;
+    struct Page {
+        int status = 200;
+        std::string body;
+        std::string contentType;
+        std::string disposition;
+        std::string location;
+    };
+    std::map<std::string, Page> m_pages;
     std::mutex m_mutex;
     std::thread m_thread;
     int m_port = 0;

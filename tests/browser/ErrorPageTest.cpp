@@ -24,6 +24,8 @@ TEST_F(ErrorPageTest, FailedLoadsShowTheLocalErrorPageWithTheirMessage)
     server.Add("/home.html", "<html><head><title>Index</title></head><body></body></html>");
     server.Add("/broken.html", "<html><head><title>Index</title></head><body>server page</body></html>", 500);
     server.Add("/busy.html", "<html><head><title>Index</title></head><body>server page</body></html>", 503);
+    server.AddFile("/report.csv", "server page,1\n", "text/csv", "attachment; filename=\"report.csv\"");
+    server.AddFile("/data.bin", "server page", "application/octet-stream");
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     const std::pair<std::string, std::string> cases[] = {
         {"http://127.0.0.1:" + std::to_string(RefusedPort()) + "/", ErrorTextForUrl("dnserror.htm")},
@@ -32,6 +34,13 @@ TEST_F(ErrorPageTest, FailedLoadsShowTheLocalErrorPageWithTheirMessage)
         {server.Url("/broken.html"), ErrorTextForUrl("http_500.htm")},
         {server.Url("/busy.html"), ErrorTextForUrl("servbusy.htm")},
         {"file://" + install.Folder() + "Z2Urav/html/missing.html", ErrorTextForUrl("http_404.htm")},
+        // Failures the engine reports as refusals rather than network errors: ports it will not
+        // connect to, a scheme it cannot show, and the host's own page answered with a file.
+        {"http://127.0.0.1:9/", ErrorTextForUrl("navcancl.htm")},
+        {"http://127.0.0.1:6000/index.html", ErrorTextForUrl("navcancl.htm")},
+        {"foo:bar", ErrorTextForUrl("navcancl.htm")},
+        {server.Url("/report.csv"), ErrorTextForUrl("http_406.htm")},
+        {server.Url("/data.bin"), ErrorTextForUrl("http_406.htm")},
     };
     for (const auto& [address, message] : cases) {
         ASSERT_TRUE(main->Browser().Navigate(server.Url("/home.html")));
@@ -84,6 +93,67 @@ TEST_F(ErrorPageTest, UnreachableServiceAtStartUpShowsTheErrorPageAndTheMainWind
     EXPECT_TRUE(RunUntil([&] { return windows.mainWindowShown == 1; }));
     EXPECT_EQ(windows.startupEnded, 1);
     EXPECT_FALSE(IsStartingUp());
+}
+
+TEST_F(ErrorPageTest, ARefusedPortAtStartUpShowsTheErrorPageAndTheMainWindow)
+{
+    SetStartingUp(true);
+    main->SetPageUrl("http://127.0.0.1:9/index.html");
+    main->Create(HostUi::Default);
+    ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
+    EXPECT_EQ(ErrorPageMessage(main->Browser().LocationUrl()), ErrorTextForUrl("navcancl.htm"));
+    EXPECT_TRUE(RunUntil([&] { return windows.mainWindowShown == 1; }));
+    EXPECT_EQ(windows.startupEnded, 1);
+}
+
+// A flood of failing loads ends on one error page at most, and the host keeps answering.
+TEST_F(ErrorPageTest, FailingFramesAndRedirectLoopsLeaveOneErrorPage)
+{
+    std::string frames;
+    for (int i = 0; i < 100; ++i)
+        frames += "<iframe src='http://127.0.0.1:" + std::to_string(i % 2 == 0 ? 9 : RefusedPort()) + "/" +
+                  std::to_string(i) + "'></iframe>";
+    server.Add("/frames.html", "<html><head><title>Index</title></head><body>" + frames + "</body></html>");
+    server.Add("/home.html", "<html><head><title>Index</title></head><body></body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    trace.clear();
+    main->Browser().Navigate(server.Url("/frames.html"));
+    ASSERT_TRUE(WaitForPage(*main, server.Url("/frames.html")));
+    RunFor(std::chrono::milliseconds(1500));
+    // Frames that fail are the page's own business: the page stays.
+    EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/frames.html"));
+    EXPECT_FALSE(Traced("==========================NavigateError: "));
+    EXPECT_EQ(Eval(*main, "String(document.querySelectorAll('iframe').length)"), "100");
+
+    // A script that keeps sending the page where nothing answers stops with the one error page.
+    server.Add("/loop.html", "<html><head><title>Index</title></head><body><script>"
+                             "for (let i = 0; i < 50; ++i) setTimeout(() => { location.href = "
+                             "'http://127.0.0.1:" + std::to_string(RefusedPort()) +
+                             "/' + i; }, i * 5);</script></body></html>");
+    trace.clear();
+    main->Browser().Navigate(server.Url("/loop.html"));
+    ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
+    RunFor(std::chrono::milliseconds(1500));
+    // Failures that raced the first error page may each ask for it, but once it is there the
+    // host rests on it: no load follows.
+    ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
+    EXPECT_EQ(ErrorPageMessage(main->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
+    trace.clear();
+    RunFor(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(Traced("DownloadBegin"));
+    EXPECT_EQ(Eval(*main, "'still ' + 'answering'"), "still answering");
+
+    // A redirect loop is one failed load.
+    server.AddRedirect("/a", "/b");
+    server.AddRedirect("/b", "/a");
+    main->Browser().Navigate(server.Url("/home.html"));
+    ASSERT_TRUE(WaitForPage(*main, server.Url("/home.html")));
+    trace.clear();
+    main->Browser().Navigate(server.Url("/a"));
+    ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
+    RunFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "==========================NavigateError: "), 1);
+    EXPECT_EQ(Eval(*main, "'still ' + 'answering'"), "still answering");
 }
 
 TEST_F(ErrorPageTest, ErrorTitleLaterShowsInTheDialogThatHasAWindow)

@@ -101,6 +101,22 @@ TEST(UserConfigFolder, FollowsTheBaseDirectoryRules)
     }
 }
 
+TEST(UserDataFolder, FollowsTheBaseDirectoryRules)
+{
+    ScopedEnvironment home("HOME", "/home/tester");
+    const std::pair<const char*, const char*> cases[] = {
+        {"/xdg/data", "/xdg/data/telvara/"},
+        {"/xdg/data/", "/xdg/data/telvara/"},
+        {"relative/ignored", "/home/tester/.local/share/telvara/"},
+        {"", "/home/tester/.local/share/telvara/"},
+        {nullptr, "/home/tester/.local/share/telvara/"},
+    };
+    for (const auto& [dataHome, expected] : cases) {
+        ScopedEnvironment variable("XDG_DATA_HOME", dataHome);
+        EXPECT_EQ(UserDataFolder(), expected) << (dataHome ? dataHome : "(unset)");
+    }
+}
+
 class InstallationTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_install.Valid() && m_user.Valid()); }

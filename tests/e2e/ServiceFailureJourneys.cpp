@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, LoginFailureJourney,
     ::testing::Values(LoginFailure{"ServerError", "/status/500", "您要访问的功能页有问题，无法显示。"},
                       LoginFailure{"MissingPage", "/no-such-login.html",
-                                   "未找到(您要查看的功能页可能已被删除、名称已被更改，或者暂时不可用。)"}),
+                                   "未找到(您要查看的功能页可能已被删除、名称已被更改，或者暂时不可用。)"},
+                      // The login address answers with a file: the dialog's page has failed.
+                      LoginFailure{"FileInsteadOfPage", "/download/login.csv", "无法显示资源"}),
     [](const ::testing::TestParamInfo<LoginFailure>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,3 +5,6 @@ telvara_add_test(NAME platform_registry_tests
 telvara_add_test(NAME platform_machinefacts_tests
   SOURCES test_machinefacts.cpp
   LIBS telvara_platform)
+telvara_add_test(NAME platform_download_name_tests
+  SOURCES test_download_name.cpp
+  LIBS telvara_platform)

@@ -117,6 +117,27 @@ TEST_F(DemoServiceTest, DownloadHostServesTheDownloadPageAtItsRoot)
     EXPECT_NE(file->get_header_value("Content-Disposition").find("attachment"), std::string::npos);
 }
 
+TEST_F(DemoServiceTest, CookiePageSetsADayCookieAndASessionCookieAndShowsAKnownPage)
+{
+    auto client = Client();
+    auto set = client.Get("/cookies/set");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->status, 200);
+    EXPECT_NE(TitleOf(set->body).find("Index"), std::string::npos);
+    std::vector<std::string> cookies;
+    for (auto [at, end] = set->headers.equal_range("Set-Cookie"); at != end; ++at)
+        cookies.push_back(at->second);
+    ASSERT_EQ(cookies.size(), 2u);
+    EXPECT_NE(cookies[0].find("telvara_kept=day; Max-Age=86400"), std::string::npos);
+    EXPECT_EQ(cookies[1].find("Max-Age"), std::string::npos);
+    EXPECT_EQ(cookies[1].find("Expires"), std::string::npos);
+
+    auto plain = client.Get("/cookies", httplib::Headers { { "Cookie", "telvara_kept=day" } });
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 200);
+    EXPECT_FALSE(plain->has_header("Set-Cookie"));
+}
+
 TEST_F(DemoServiceTest, LoginAcceptsTheDemoAccountsAsJsonAndAsForm)
 {
     struct Case {
