@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the client needs to build, run and test, when any is missing.
+# With the argument "packaging" also what building and checking its Debian packages needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,11 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei
 )
+if [ "${1:-}" = "packaging" ]; then
+  PACKAGES+=(
+    debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db file
+  )
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do
