@@ -13,7 +13,7 @@ PACKAGES=(
 )
 if [ "${1:-}" = "packaging" ]; then
   PACKAGES+=(
-    debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db file
+    debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db file procps
   )
 fi
 

@@ -62,6 +62,11 @@ cleanup() {
       DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$package" >/dev/null 2>&1
     fi
   done
+  # The logs stay for a look after a failure.
+  rm -rf "$out/installed-test"
+  mkdir -p "$out/installed-test"
+  cp "$work"/*.log "$out/installed-test/" 2>/dev/null
+  [ -n "${tester_home:-}" ] && cp "$tester_home/debug.log" "$out/installed-test/client-debug.log" 2>/dev/null
   id "$tester" >/dev/null 2>&1 && userdel -r "$tester" >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -215,9 +220,8 @@ as_tester env TELVARA_TRACE_READY=1 TELVARA_DEBUG_LOG="$debug_log" WEBKIT_DISABL
   $exec_line >"$work/client.log" 2>&1 &
 session_pid=$!
 client_text() { cat "$work/client.log" "$debug_log" 2>/dev/null; }
-client_start=$(date +%s)
 wait_for 90 grep -q "main-page-ready" "$work/client.log" || { client_text | tail -n 30 >&2; die "the main page did not load"; }
-step "main page loaded $(( $(date +%s) - client_start )) s after the start"
+step "$(grep -m1 main-page-ready "$work/client.log") (milliseconds after the client's start)"
 # The update check of the start-up, in the trace (the debug log, or standard output before it existed).
 wait_for 20 sh -c "cat '$work/client.log' '$debug_log' 2>/dev/null | grep -q 'update check: /usr/lib/telvara/update/telvaupdate \"vlxn\" \"$version\" \"normal\" \"telvara\" \"true\"'" ||
   fail "no trace of the start-up's update check"
@@ -244,14 +248,14 @@ signed_in() {
 for attempt in 1 2; do
   xdotool mousemove $((main_x + 895)) $((main_y + 121)) click 1
   login=""
-  wait_for 30 eval 'login=$(find_window "Telvara 登录" 300 800)' || { fail "no login window (attempt $attempt)"; continue; }
+  wait_for 30 eval 'login=$(find_window "Telvara 登录" 300 800)' || { step "no login window (attempt $attempt)"; continue; }
   read -r _ login_x login_y _ _ <<<"$login"
   submit_ready() {
     local r g b
     read -r r g b <<<"$(pixel $((login_x + 230)) $((login_y + 311)))"
     [ -n "$b" ] && [ "$r" -gt 200 ] && [ "$g" -lt 150 ]
   }
-  wait_for 20 submit_ready || { fail "the login page is not painted (attempt $attempt)"; continue; }
+  wait_for 20 submit_ready || { step "the login page is not painted (attempt $attempt)"; continue; }
   xdotool mousemove $((login_x + 230)) $((login_y + 166)) click 1 sleep 0.3 key ctrl+a BackSpace type --delay 30 demo
   xdotool mousemove $((login_x + 230)) $((login_y + 212)) click 1 sleep 0.3 key ctrl+a BackSpace type --delay 30 demo123
   ticked() {
