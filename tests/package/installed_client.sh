@@ -310,11 +310,21 @@ dpkg --verify telvara >"$work/verify.log" 2>&1 || true
 extra=$(find /usr/lib/telvara -newer "$work/package-paths" 2>/dev/null)
 [ -z "$extra" ] || fail "new files in /usr/lib/telvara: $extra"
 
+# ---- the administrator's files across a reinstall ----
+
+step "an administrator's host.dat across a reinstall"
+host_backup="$work/host.dat"
+cp -p /etc/telvara/host.dat "$host_backup"
+other=http://127.0.0.1:8378
+telvara-ctl host make --home "$other/index.html" --login "$other/login.html" --regedit "$other/regist.html" \
+  --out /etc/telvara/host.dat
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$client_deb" >"$work/apt-reinstall.log" 2>&1 ||
+  { cat "$work/apt-reinstall.log" >&2; fail "apt-get install --reinstall"; }
+telvara-ctl host show | grep -qx "homeLink=$other/index.html" || fail "the reinstall replaced the edited host.dat"
+
 # ---- a damaged server list ----
 
 step "a damaged server list"
-host_backup="$work/host.dat"
-cp -p /etc/telvara/host.dat "$host_backup"
 printf 'not a server list' >/etc/telvara/host.dat
 as_tester telvara >"$work/bad-host.log" 2>&1 &
 bad_pid=$!
