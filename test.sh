@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything into build/ and runs every test; then the unit and browser tests under the
-# address and undefined-behaviour sanitizers, and the fuzzers for a bounded time.
+# address and undefined-behaviour sanitizers, the fuzzers for a bounded time and, as root, the
+# Debian packages installed and used by a newly created user.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,5 +43,11 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # The parsers under libFuzzer for a bounded time (FUZZ_SECONDS per target).
 ./scripts/fuzz.sh
+
+# The Debian packages installed and used as a normal user would, then removed and purged. It
+# installs packages and creates a user, so it runs only as root (as in CI).
+if [ "$(id -u)" -eq 0 ] && [ "${TELVARA_SKIP_PACKAGE_TEST:-0}" != "1" ]; then
+  ./tests/package/installed_client.sh
+fi
 
 echo "test.sh: all tests passed"

@@ -11,6 +11,9 @@
 #include "mainwnd/ProcessExit.h"
 #include "mainwnd/shell/WindowPlacement.h"
 #include "platform/webkit/CookieStore.h"
+#include "platform/AppIdentity.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/ProgramClass.h"
 #include "sysinfo/MachineIdentifier.h"
 #include "sysinfo/OperatingSystem.h"
 
@@ -34,10 +37,20 @@ GdkRectangle PrimaryScreenArea() {
   return area;
 }
 
+// What a user who started the client from the menu is told when host.dat cannot be used.
+std::string ServerListProblemText(const std::string& hostFile, ServerListProblem problem) {
+  return "服务器列表缺失或已损坏，Telvara 无法启动。请联系管理员。\n\n"
+         "The server list " + hostFile + " is missing or damaged (" +
+         std::string(DescribeServerListProblem(problem)) +
+         "), so Telvara cannot start. Please ask your administrator to point the client at the "
+         "service; \"telvara-ctl host show\" tells what is wrong with the file.";
+}
+
 } // namespace
 
 CClientApp::CClientApp(const std::string& installFolder)
     : SingleInstanceApp(kApplicationName, installFolder), m_state(installFolder) {
+  SetProgramClass(kDesktopAppId);
   EnableDebugPrivilege();
   m_state.machineIdentifier = BuildMachineIdentifier();
   const ServiceIds ids = ReadServiceIds();
@@ -68,7 +81,10 @@ bool CClientApp::InitInstance() {
   if (!servers.Usable()) {
     m_outcome = StartOutcome::ServerListUnusable;
     ConsolePrintf("server list unusable: %s\n", std::string(DescribeServerListProblem(servers.problem)).c_str());
-    RequestProcessExit(0);
+    // Started from a menu, an ending without a word looks like nothing happened at all.
+    MessageBox(nullptr, ServerListProblemText(m_state.paths.HostFile(), servers.problem), kApplicationName,
+               MB_OK | MB_ICONERROR);
+    RequestProcessExit(kExitServerListUnusable);
     return false;
   }
   m_state.links = servers.links;

@@ -121,7 +121,9 @@ DataPaths DataPaths::ForInstallation(const std::string& installFolder, FolderAcc
 
 DataPaths DataPaths::ForInstallation(const std::string& installFolder)
 {
-    FolderAccess access = ::access(installFolder.c_str(), W_OK) == 0 ? FolderAccess::Writable : FolderAccess::ReadOnly;
+    const bool writable = ::access(installFolder.c_str(), W_OK) == 0 &&
+                          !FileExists(WithTrailingSlash(installFolder) + kPackageManagedMarker);
+    FolderAccess access = writable ? FolderAccess::Writable : FolderAccess::ReadOnly;
     return ForInstallation(installFolder, access, UserConfigFolder());
 }
 

@@ -23,6 +23,10 @@ enum class FolderAccess {
     ReadOnly,
 };
 
+// A file of this name in the installation folder says that the folder belongs to the system's
+// package manager: the client writes nothing there, whoever runs it.
+inline constexpr const char* kPackageManagedMarker = "package-managed";
+
 // Where setting.ini, update.dat, host.dat and stid.ini are. Every configuration operation takes
 // its paths from one of these, so tests and tools can point the program at any folder.
 class DataPaths {
@@ -38,7 +42,8 @@ public:
     static DataPaths ForInstallation(const std::string& installFolder, FolderAccess access,
                                      const std::string& userConfigFolder);
 
-    // As above, with the folder's access tested for this user and UserConfigFolder().
+    // As above, with the folder's access tested for this user and UserConfigFolder(). A folder
+    // holding kPackageManagedMarker counts as read-only for every user, root too.
     static DataPaths ForInstallation(const std::string& installFolder);
 
     // The process-wide paths for InstallFolder(), computed on first use and kept.

@@ -15,8 +15,8 @@ struct ServerLinks {
     std::string regeditLink; // the sign-up dialog
 };
 
-// Why a server list is unusable. The application ends at start-up with exit code 0 on any of
-// these, without a message.
+// Why a server list is unusable. The application says so in a message box at start-up and
+// ends with exit status 1 on any of these.
 enum class ServerListProblem {
     None,
     FileMissing,

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/AppIdentity.h"
 #include "platform/AtomicFile.h"
 
 namespace telvara {
@@ -242,7 +243,9 @@ std::string Autostart::QuoteExecArgument(std::string_view argument)
 
 std::string Autostart::EntryText(std::string_view program)
 {
-    return std::string(kMainGroup) + "\nType=Application\nName=Telvara\nExec=" + QuoteExecArgument(program) +
+    // The menu entry's name and icon; TryExec keeps a session from starting a removed client.
+    return std::string(kMainGroup) + "\nType=Application\nName=Telvara\nIcon=" + std::string(kDesktopAppId) +
+           "\nTryExec=" + EscapeValue(program) + "\nExec=" + QuoteExecArgument(program) +
            "\nX-GNOME-Autostart-enabled=true\n";
 }
 

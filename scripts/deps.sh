@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the client needs to build, run and test, when any is missing.
+# With the argument "packaging" also what building and checking its Debian packages needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,11 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon
   openssl ca-certificates glib-networking
 )
+if [ "${1:-}" = "packaging" ]; then
+  PACKAGES+=(
+    debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db file procps
+  )
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -20,7 +20,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 struct Options {
-    int port = 0;
+    int port = TELVARA_DEMO_DEFAULT_PORT;
     std::filesystem::path root = TELVARA_DEMO_WWW;
     std::optional<telvara::TlsFiles> tls;
 };
@@ -30,8 +30,9 @@ int Usage(const char* message)
     if (message)
         std::cerr << "telvara-demo-service: " << message << "\n";
     std::cerr << "usage: telvara-demo-service [--port N] [--root DIR] [--tls CERT KEY]\n"
-                 "  --port N        port on 127.0.0.1 (0 picks a free one; default 0)\n"
-                 "  --root DIR      folder of the pages (default: the source tree's service/www)\n"
+                 "  --port N        port on 127.0.0.1 (0 picks a free one; default " +
+                     std::to_string(TELVARA_DEMO_DEFAULT_PORT) + ")\n"
+                 "  --root DIR      folder of the pages (default: " TELVARA_DEMO_WWW ")\n"
                  "  --tls CERT KEY  speak https with this certificate chain and private key (PEM files)\n";
     return kUsageError;
 }

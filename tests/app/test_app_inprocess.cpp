@@ -86,7 +86,11 @@ TEST_F(ClientAppTest, StartUpEndingBeforeTheSettingsLoadLeavesTheStoredThemeAlon
   CClientApp app(m_install.FolderText());
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(app.Outcome(), StartOutcome::ServerListUnusable);
-  EXPECT_EQ(m_exitCodes, std::vector<int>{0});
+  EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+  ASSERT_EQ(m_boxes.size(), 1u) << "the user is told why nothing starts";
+  EXPECT_NE(m_boxes[0].text.find("host.dat is missing"), std::string::npos) << m_boxes[0].text;
+  EXPECT_NE(m_boxes[0].text.find("telvara-ctl host show"), std::string::npos);
+  EXPECT_EQ(m_boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
   EXPECT_EQ(app.MainFrame(), nullptr) << "no window is made";
   app.ExitInstance();
   EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, stored);

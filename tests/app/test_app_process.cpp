@@ -55,7 +55,7 @@ class ClientProcessTest : public ::testing::Test {
   Child m_trayer;
 };
 
-TEST_F(ClientProcessTest, UnusableServerListEndsStartUpWithCodeZeroAndNoWindow) {
+TEST_F(ClientProcessTest, UnusableServerListShowsAMessageAndEndsWithStatusOneOnceClosed) {
   struct Case {
     const char* name;
     std::optional<std::string> content;  // none: host.dat is missing
@@ -73,9 +73,27 @@ TEST_F(ClientProcessTest, UnusableServerListEndsStartUpWithCodeZeroAndNoWindow) 
     if (c.content) WriteText(host, *c.content);
     Child client = StartClient(std::string("bad-") + std::to_string(&c - cases) + ".log");
     ASSERT_TRUE(client.Started());
-    EXPECT_EQ(client.WaitExit(15s), std::optional<int>(0));
-    EXPECT_TRUE(m_x->WindowsOf(client.Pid()).empty());
+    // The message box is the client's only window, and the client waits for it to be closed.
+    std::optional<XWindowInfo> box;
+    ASSERT_TRUE(WaitFor([&] {
+      for (const XWindowInfo& w : m_x->WindowsOf(client.Pid())) {
+        if (w.viewable && w.name == "Telvara") box = w;
+      }
+      return box.has_value();
+    }, kStartTimeout)) << "no message box";
+    EXPECT_LT(box->width, 700) << "a message box, not the main window";
+    EXPECT_FALSE(client.WaitExit(1s).has_value()) << "the client ended before the box was closed";
+    for (const XWindowInfo& w : m_x->WindowsOf(client.Pid())) {
+      EXPECT_FALSE(w.viewable && w.id != box->id && w.width > 100) << "another window: " << w.name;
+    }
+    // The box's one button spans its bottom.
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(box->CentreX()) + " " + std::to_string(box->y + box->height - 18) +
+                      " click 1"),
+              0);
+    EXPECT_EQ(client.WaitExit(15s), std::optional<int>(1));
     EXPECT_FALSE(m_x->Named("Telvara").has_value());
+    EXPECT_EQ(ReadText(m_install.Root() / ("bad-" + std::to_string(&c - cases) + ".log")).find("main-page-ready"),
+              std::string::npos);
   }
 }
 

@@ -6,6 +6,8 @@
 #include "tests/config/TestFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace telvara {
@@ -195,6 +197,27 @@ TEST_F(InstallationTest, DetectsAReadOnlyInstallationFolder)
                SaveThemeName("green\\", paths);
     }));
     EXPECT_EQ(ReadFile(InstallSetting()), "[Setting]\nwinWidth=900\n");
+}
+
+// A packaged installation: setting.ini is a link to the administrator's default, and even a
+// user who could write the folder (root) keeps settings in the user's own folder.
+TEST_F(InstallationTest, APackageManagedFolderKeepsEveryUsersSettingsInTheirOwnFolder)
+{
+    const std::string shared = m_user.File("etc-setting.ini");
+    WriteFile(shared, "[Setting]\nwinWidth=900\n");
+    ASSERT_EQ(::symlink(shared.c_str(), InstallSetting().c_str()), 0);
+    WriteFile(m_install.File(kPackageManagedMarker), "");
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", m_user.File("config").c_str());
+    const DataPaths paths = DataPaths::ForInstallation(m_install.Path());
+    EXPECT_EQ(paths.SettingFile(), m_user.File("config") + "/telvara/setting.ini");
+    ASSERT_TRUE(SaveThemeName("green\\", paths));
+    EXPECT_EQ(LoadSettings(paths).winWidth, 900) << "the default was copied";
+    EXPECT_EQ(ReadFile(shared), "[Setting]\nwinWidth=900\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(InstallSetting()));
+
+    ::unlink(m_install.File(kPackageManagedMarker).c_str());
+    EXPECT_EQ(DataPaths::ForInstallation(m_install.Path()).SettingFile(), InstallSetting())
+        << "without the marker a writable folder keeps its own file";
 }
 
 } // namespace

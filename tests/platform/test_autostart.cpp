@@ -40,6 +40,8 @@ TEST_F(AutostartTest, WrittenEntryIsAnXdgDesktopEntry)
     EXPECT_EQ(ReadFile(path), "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name=Telvara\n"
+                              "Icon=com.telvara.Telvara\n"
+                              "TryExec=/opt/telvara/telvara\n"
                               "Exec=/opt/telvara/telvara\n"
                               "X-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(testing::ModeOf(path), 0644u);
@@ -58,7 +60,7 @@ TEST_F(AutostartTest, ProgramPathsSurviveQuotingAndEscaping)
         ASSERT_TRUE(autostart.WriteEntry("veltranoxis", program)) << program;
         EXPECT_EQ(autostart.ReadEntry("veltranoxis"), program);
         std::string content = ReadFile(AutostartFolder() + "/veltranoxis.desktop");
-        EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 5) << "an Exec line break leaked: " << program;
+        EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 7) << "a line break leaked: " << program;
     }
 }
 
