@@ -289,6 +289,20 @@ inline int Xdotool(const std::string& arguments) {
   return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
+// The port a demo service reports in its log ("listening on 127.0.0.1:N"); empty when it
+// reports none within timeout.
+inline std::string WaitListeningPort(const fs::path& log, std::chrono::milliseconds timeout = 5s) {
+  std::string port;
+  WaitFor([&] {
+    const std::string text = ReadText(log);
+    const auto at = text.find("listening on 127.0.0.1:");
+    if (at == std::string::npos) return false;
+    port = text.substr(at + 23, text.find_first_not_of("0123456789", at + 23) - at - 23);
+    return !port.empty();
+  }, timeout);
+  return port;
+}
+
 // ---- a temporary installation ----
 
 // A copy of the demo installation with private configuration and runtime folders, pointed at
@@ -332,14 +346,7 @@ class TempInstallation {
     m_service = Child({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", "0", "--root",
                        std::string(TELVARA_SOURCE_DIR) + "/service/www"},
                       log);
-    std::string port;
-    WaitFor([&] {
-      const std::string text = ReadText(log);
-      const auto at = text.find("listening on 127.0.0.1:");
-      if (at == std::string::npos) return false;
-      port = text.substr(at + 23, text.find_first_not_of("0123456789", at + 23) - at - 23);
-      return !port.empty();
-    }, 5s);
+    const std::string port = WaitListeningPort(log);
     if (port.empty()) return false;
     const std::string base = "http://127.0.0.1:" + port;
     m_homeLink = base + "/index.html";

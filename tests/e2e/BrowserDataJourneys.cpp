@@ -50,11 +50,11 @@ TEST_P(RefusedMainPageJourney, EndsOnTheErrorPageWithItsMessageAndAShownMainWind
     }
     return true;
   }, kReact)) << "the start-up window stays";
-  WaitFor([&] { return !ErrorPageMessages(ReadText(ClientLog("client.log")), "404Error.html").empty(); }, kReact);
+  WaitFor([&] { return !ErrorPageMessages(ReadText(DebugLog()), "404Error.html").empty(); }, kReact);
   m_client.Stop();
-  const std::string log = ReadText(ClientLog("client.log"));
+  const std::string log = ReadText(DebugLog());
   EXPECT_EQ(ErrorPageMessages(log, "404Error.html"), std::vector<std::string>{GetParam().message})
-      << "the end of the client's output:\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+      << "the end of the client's debug log:\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
   EXPECT_EQ(reads.Opened("404SmallError.html"), 0);
 }
 

@@ -24,15 +24,8 @@ class OtherService {
   explicit OtherService(const fs::path& log)
       : m_child({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", "0", "--root",
                  std::string(TELVARA_SOURCE_DIR) + "/service/www"},
-                log) {
-    WaitFor([&] {
-      const std::string text = ReadText(log);
-      const auto at = text.find("listening on 127.0.0.1:");
-      if (at == std::string::npos) return false;
-      m_port = text.substr(at + 23, text.find_first_not_of("0123456789", at + 23) - at - 23);
-      return !m_port.empty();
-    }, kReact);
-  }
+                log),
+        m_port(WaitListeningPort(log, kReact)) {}
   const std::string& Port() const { return m_port; }
 
  private:

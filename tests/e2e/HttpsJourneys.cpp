@@ -49,14 +49,7 @@ class HttpsJourney : public Journey {
     m_service = Child({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", "0", "--root",
                        std::string(TELVARA_SOURCE_DIR) + "/service/www", "--tls", certificate.string(), key.string()},
                       log);
-    std::string port;
-    WaitFor([&] {
-      const std::string text = ReadText(log);
-      const auto at = text.find("listening on 127.0.0.1:");
-      if (at == std::string::npos) return false;
-      port = text.substr(at + 23, text.find_first_not_of("0123456789", at + 23) - at - 23);
-      return !port.empty();
-    }, 5s);
+    const std::string port = WaitListeningPort(log);
     if (port.empty()) return std::nullopt;
     return port;
   }
@@ -133,7 +126,7 @@ TEST_F(HttpsJourney, StartSignInAndCommandsWorkOverHttps) {
   // The login button itself is the main page's command "$OPEN_LOGIN"; nothing was refused.
   const std::string log = ReadText(ClientLog("client.log"));
   EXPECT_EQ(log.find("refused the command"), std::string::npos) << log;
-  EXPECT_TRUE(ErrorPageMessages(log, "404Error.html").empty()) << "an error page was shown";
+  EXPECT_TRUE(ErrorPageMessages(ReadText(DebugLog()), "404Error.html").empty()) << "an error page was shown";
   EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 }
 
@@ -151,7 +144,7 @@ TEST_F(HttpsJourney, CertificateNobodyVouchesForEndsOnTheLocalErrorPage) {
   }, kReact)) << "the main window did not show the local error page\n" << ReadText(ClientLog("client.log"));
   std::vector<std::string> messages;
   EXPECT_TRUE(WaitFor([&] {
-    messages = ErrorPageMessages(ReadText(ClientLog("client.log")), "404Error.html");
+    messages = ErrorPageMessages(ReadText(DebugLog()), "404Error.html");
     return !messages.empty();
   }, kReact));
   EXPECT_EQ(messages, std::vector<std::string>{kNavCancelMessage});

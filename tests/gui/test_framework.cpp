@@ -249,11 +249,13 @@ class FilterFrame : public CFrameWnd {
   }
 };
 
-void PutButtonPress(GtkWidget* widget, double x, double y) {
-  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+// Puts a button event for widget's window at (x, y) into the event queue, as the X server would.
+void PutButtonEvent(GtkWidget* widget, GdkEventType type, guint button, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
   GdkWindow* window = gtk_widget_get_window(widget);
   event->button.window = GDK_WINDOW(g_object_ref(window));
-  event->button.button = 1;
+  event->button.button = button;
+  event->button.state = type == GDK_BUTTON_RELEASE && button == 3 ? GDK_BUTTON3_MASK : GdkModifierType(0);
   event->button.x = x;
   event->button.y = y;
   int ox = 0;
@@ -265,6 +267,10 @@ void PutButtonPress(GtkWidget* widget, double x, double y) {
   gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
   gdk_event_put(event);
   gdk_event_free(event);
+}
+
+void PutButtonPress(GtkWidget* widget, double x, double y) {
+  PutButtonEvent(widget, GDK_BUTTON_PRESS, 1, x, y);
 }
 
 TEST_F(FrameworkTest, PreTranslateMessageSeesAButtonPressFirstAndCanConsumeIt) {
@@ -349,27 +355,8 @@ class ConsumingWindow : public CWnd {
   bool PreTranslateMessage(Message& message) override { return message.message == WM_RBUTTONUP; }
 };
 
-GdkDevice* Pointer() {
-  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-}
-
 void PutRightRelease(GtkWidget* widget, double x, double y) {
-  GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
-  GdkWindow* window = gtk_widget_get_window(widget);
-  event->button.window = GDK_WINDOW(g_object_ref(window));
-  event->button.button = 3;
-  event->button.state = GDK_BUTTON3_MASK;
-  event->button.x = x;
-  event->button.y = y;
-  int ox = 0;
-  int oy = 0;
-  gdk_window_get_origin(window, &ox, &oy);
-  event->button.x_root = ox + x;
-  event->button.y_root = oy + y;
-  event->button.time = GDK_CURRENT_TIME;
-  gdk_event_set_device(event, Pointer());
-  gdk_event_put(event);
-  gdk_event_free(event);
+  PutButtonEvent(widget, GDK_BUTTON_RELEASE, 3, x, y);
 }
 
 void PutKeyPress(GtkWidget* widget, guint keyval, GdkModifierType state) {
