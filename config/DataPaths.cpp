@@ -64,25 +64,30 @@ const std::string& InstallFolder()
     return ExecutableFolder();
 }
 
-std::string UserConfigFolder()
+namespace {
+
+// The client's folder under an XDG base directory: the variable's value when it is absolute
+// (the specification ignores a relative one), else the home folder's fallback.
+std::string UserBaseFolder(const char* variable, const char* homeFallback)
 {
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
-    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && configHome[0] == '/')
-        return WithTrailingSlash(configHome) + "telvara/";
+    if (const char* base = std::getenv(variable); base && base[0] == '/')
+        return WithTrailingSlash(base) + "telvara/";
     std::string home = HomeFolder();
     if (home.empty())
         return {};
-    return WithTrailingSlash(home) + ".config/telvara/";
+    return WithTrailingSlash(home) + homeFallback + "telvara/";
+}
+
+} // namespace
+
+std::string UserConfigFolder()
+{
+    return UserBaseFolder("XDG_CONFIG_HOME", ".config/");
 }
 
 std::string UserDataFolder()
 {
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/')
-        return WithTrailingSlash(dataHome) + "telvara/";
-    std::string home = HomeFolder();
-    if (home.empty())
-        return {};
-    return WithTrailingSlash(home) + ".local/share/telvara/";
+    return UserBaseFolder("XDG_DATA_HOME", ".local/share/");
 }
 
 DataPaths::DataPaths(std::string folder)
