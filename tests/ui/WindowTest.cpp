@@ -93,6 +93,39 @@ TEST_F(WindowFixture, FirstRedrawDrawsEverythingThenOnlyWhatChanged)
     EXPECT_EQ(PixelAt(window.BackBufferSurface(), 14, 14), Argb(255, 0, 0, 255));
 }
 
+// A paint that arrives between a sprite's change and the redraw it asked for must not use up
+// the change: the window would keep the old picture until something else changes.
+TEST_F(WindowFixture, PaintBeforeAPendingRedrawStillDrawsTheChange)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(20, 20);
+    const int red = renderer.AddImage(testing::ColumnImage(4, 4, [](int) { return Argb(255, 255, 0, 0); }));
+    const int blue = renderer.AddImage(testing::ColumnImage(4, 4, [](int) { return Argb(255, 0, 0, 255); }));
+    ImageSprite sprite;
+    window.GetSurface().AddSprite(sprite, 1);
+    sprite.SetImage(red, 1);
+    window.OnRedraw(0);
+    ASSERT_EQ(PixelAt(window.BackBufferSurface(), 1, 1), Argb(255, 255, 0, 0));
+
+    for (uintptr_t order : {0u, 1u}) {
+        SCOPED_TRACE(order == 0 ? "paint first" : "change first");
+        const int next = (order == 0) ? blue : red;
+        const uint32_t expected = (order == 0) ? Argb(255, 0, 0, 255) : Argb(255, 255, 0, 0);
+        host.posted.clear();
+        if (order == 0)
+            window.OnPaint();
+        sprite.SetImage(next, 1);
+        if (order == 1)
+            window.OnPaint();
+        // The messages run in the order they were posted, as the window's queue runs them.
+        ASSERT_EQ(host.posted.size(), 2u);
+        for (const testing::PostedMessage& message : host.posted)
+            window.OnRedraw(message.wParam);
+        EXPECT_EQ(PixelAt(window.BackBufferSurface(), 1, 1), expected);
+        EXPECT_TRUE(window.GetDirtyRegion().IsEmpty());
+    }
+}
+
 TEST_F(WindowFixture, HiddenSpriteIsClearedToTheBackground)
 {
     ASSERT_EQ(window.OnCreate(&host), 0);

@@ -42,13 +42,15 @@ void kw_wnd2::OnSize(int width, int height)
         m_hasContent = false;
 }
 
-void kw_wnd2::OnRedraw(uintptr_t wParam)
+void kw_wnd2::OnRedraw(uintptr_t /*wParam*/)
 {
     m_renderer.BeginDrawing(&m_dirty);
-    const bool hadContent = m_hasContent;
-    if (!hadContent)
+    if (!m_hasContent)
         m_dirty.AddAll();
-    if ((wParam != 1 || !hadContent) && !m_dirty.IsEmpty()) {
+    // A paint (wParam 1) of a window whose picture is current only presents it. Dirty rectangles
+    // are changes not yet drawn, whichever message finds them: this redraw empties the region, so
+    // the redraw their change posted would find nothing left to draw.
+    if (!m_dirty.IsEmpty()) {
         DrawScene(m_backBuffer);
         m_hasContent = true;
     }

@@ -35,8 +35,9 @@ public:
     // The whole new client area becomes dirty; the back buffer follows any size above zero.
     // Windows that lay out their sprites on a size change override it and call it first.
     virtual void OnSize(int width, int height);
-    // The redraw message: draws the scene into the back buffer and presents it. The scene is
-    // drawn unless wParam is 1, and always when the back buffer holds nothing yet.
+    // The redraw message: draws the dirty rectangles into the back buffer (all of it while it
+    // holds nothing yet) and presents them. wParam is 1 for a paint and 0 for a change; both
+    // draw whatever is dirty, so a paint between a change and its redraw loses nothing.
     void OnRedraw(uintptr_t wParam);
 
     // Copies the window's current picture (the back buffer) into another drawing context.
