@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/webkit/SharedWebProcess.h"
+
 namespace telvara {
 
 namespace {
@@ -48,7 +50,7 @@ bool UsePersistentCookies(const std::string& folder)
     path += kCookieFileName;
     if (!EnsurePrivateFile(path))
         return false;
-    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
+    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(ClientWebContext());
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
     webkit_cookie_manager_set_persistent_storage(cookies, path.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return true;

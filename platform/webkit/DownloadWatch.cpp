@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/DownloadName.h"
+#include "platform/webkit/SharedWebProcess.h"
 
 namespace telvara {
 
@@ -170,7 +171,7 @@ DownloadWatch::DownloadWatch(DownloadReporter reporter, std::function<std::strin
     core->folder = std::move(folder);
     m_core = core.get();
     auto* held = new std::shared_ptr<Core>(std::move(core));
-    m_handler = g_signal_connect_data(webkit_web_context_get_default(), "download-started",
+    m_handler = g_signal_connect_data(ClientWebContext(), "download-started",
                                       G_CALLBACK(OnDownloadStarted), held,
                                       [](gpointer data, GClosure*) {
                                           delete static_cast<std::shared_ptr<Core>*>(data);
@@ -182,7 +183,7 @@ DownloadWatch::~DownloadWatch()
 {
     // Downloads still running keep the core but no longer report.
     m_core->alive = false;
-    g_signal_handler_disconnect(webkit_web_context_get_default(), m_handler);
+    g_signal_handler_disconnect(ClientWebContext(), m_handler);
 }
 
 } // namespace telvara

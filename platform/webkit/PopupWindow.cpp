@@ -1,5 +1,6 @@
 // The plain window a page's new-window request opens when the client lets it.
 #include "platform/webkit/PopupLimit.h"
+#include "platform/webkit/SharedWebProcess.h"
 #include "platform/webkit/WebViewState.h"
 
 namespace telvara {
@@ -31,6 +32,11 @@ void OnClose(WebKitWebView* view, gpointer)
         gtk_widget_destroy(window);
 }
 
+void OnUnrelatedViewDestroyed(GtkWidget* view, gpointer)
+{
+    LeaveSharedProcess(WEBKIT_WEB_VIEW(view));
+}
+
 } // namespace
 
 GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
@@ -40,7 +46,9 @@ GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
         return nullptr;
     }
     GtkWidget* view = related != nullptr ? webkit_web_view_new_with_related_view(related)
-                                         : webkit_web_view_new();
+                                         : GTK_WIDGET(NewSharedProcessView());
+    if (related == nullptr)
+        g_signal_connect(view, "destroy", G_CALLBACK(OnUnrelatedViewDestroyed), nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), kPopupWidth, kPopupHeight);
     gtk_container_add(GTK_CONTAINER(window), view);

@@ -4,6 +4,7 @@
 #include "platform/webkit/ErrorAddress.h"
 #include "platform/webkit/FrameReports.h"
 #include "platform/webkit/HostUiPolicy.h"
+#include "platform/webkit/SharedWebProcess.h"
 #include "platform/webkit/WebViewState.h"
 
 namespace telvara {
@@ -25,7 +26,7 @@ void EnsureErrorScheme()
     if (registered)
         return;
     registered = true;
-    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), "res", OnResRequest,
+    webkit_web_context_register_uri_scheme(ClientWebContext(), "res", OnResRequest,
                                            nullptr, nullptr);
 }
 
@@ -87,7 +88,7 @@ WebViewHost::WebViewHost() : m_state(std::make_shared<WebViewState>())
 {
     EnsureErrorScheme();
     WebViewState& state = *m_state;
-    state.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    state.view = NewSharedProcessView();
     g_object_ref_sink(state.view);
     WebKitSettings* settings = webkit_web_view_get_settings(state.view);
     // Local pages read their own frames, and pages may open windows from script; the
@@ -116,8 +117,10 @@ WebViewHost::~WebViewHost()
     state.receiver = nullptr;
     bool wasAlive = !state.destroyed;
     state.destroyed = true;
-    if (state.view != nullptr)
+    if (state.view != nullptr) {
+        LeaveSharedProcess(state.view);
         g_signal_handlers_disconnect_by_data(state.view, &state);
+    }
     DisconnectFrameReports(state);
     if (state.drawingArea != nullptr)
         g_signal_handlers_disconnect_by_data(state.drawingArea, &state);

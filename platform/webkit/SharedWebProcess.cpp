@@ -1,0 +1,84 @@
+// One web process for every page the client shows.
+#include "platform/webkit/SharedWebProcess.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace telvara {
+
+namespace {
+
+// The views a new one may relate to, oldest first. A view leaves before it is destroyed, so
+// every entry is a live view with a page.
+std::vector<WebKitWebView*>& LiveViews()
+{
+    static std::vector<WebKitWebView*> views;
+    return views;
+}
+
+// Limits for each web process and for the network process, in MiB of the process's memory.
+// Above the conservative fraction the engine frees caches it can rebuild; above the strict one
+// it also drops back/forward pages and runs a full collection. The kill fraction is left unset
+// (the engine never ends a web process for its size, which would lose the user's page).
+constexpr guint kMemoryLimitMiB = 256;
+constexpr double kConservativeFraction = 0.33;
+constexpr double kStrictFraction = 0.5;
+constexpr double kPollSeconds = 5.0;
+
+WebKitMemoryPressureSettings* NewMemorySettings()
+{
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, kMemoryLimitMiB);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, kConservativeFraction);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, kStrictFraction);
+    webkit_memory_pressure_settings_set_poll_interval(settings, kPollSeconds);
+    return settings;
+}
+
+} // namespace
+
+WebKitWebView* NewSharedProcessView()
+{
+    std::vector<WebKitWebView*>& views = LiveViews();
+    WebKitWebView* related = views.empty() ? nullptr : views.back();
+    WebKitSettings* settings = webkit_settings_new();
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    // Related views share the related view's web process (and its context); given on their own,
+    // the settings and scripts of one page host never reach another.
+    auto* view = WEBKIT_WEB_VIEW(related != nullptr
+                                     ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
+                                                    content, "related-view", related, nullptr)
+                                     : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
+                                                    content, "web-context", ClientWebContext(), nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    views.push_back(view);
+    return view;
+}
+
+void LeaveSharedProcess(WebKitWebView* view)
+{
+    std::vector<WebKitWebView*>& views = LiveViews();
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+WebKitWebContext* ClientWebContext()
+{
+    static WebKitWebContext* context = [] {
+        // The network process reads its limits when it starts, the web processes theirs from
+        // the context they are made for.
+        WebKitMemoryPressureSettings* network = NewMemorySettings();
+        webkit_website_data_manager_set_memory_pressure_settings(network);
+        webkit_memory_pressure_settings_free(network);
+        WebKitMemoryPressureSettings* web = NewMemorySettings();
+        auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", web, nullptr));
+        webkit_memory_pressure_settings_free(web);
+        // Pages come from one service and its few servers: a moderate memory cache keeps going
+        // back to a page quick without holding every resource ever shown; the disk cache stays.
+        webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        return made;
+    }();
+    return context;
+}
+
+} // namespace telvara
