@@ -140,6 +140,12 @@ bool PageDialog::OnInitDialog()
     return true;
 }
 
+void PageDialog::ReleaseBrowser()
+{
+    if (!HasWindow())
+        m_host.reset();
+}
+
 void PageDialog::ConnectEvents()
 {
     if (m_host)
@@ -159,6 +165,11 @@ void PageDialog::EventRelay::Invoke(int dispatchId, BrowserEventArgs& args)
     if (dispatchId == DispId::DocumentComplete && args.topLevel && dialog.HasWindow() && !dialog.m_pageReady &&
         &dialog.m_host->Sink() == &sink && IsSmallErrorPage(dialog.m_host->Browser().LocationUrl())) {
         dialog.ShowBrowserInPlace();
+        return;
+    }
+    if (dispatchId == DispId::DocumentComplete && args.topLevel && dialog.HasWindow() && dialog.m_host &&
+        &dialog.m_host->Sink() == &sink) {
+        dialog.OnTopDocumentLoaded();
         return;
     }
     // The sink may have ended the dialog while it ran; a failure it has not taken care of goes

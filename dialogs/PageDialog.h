@@ -87,6 +87,9 @@ protected:
     void SetPageReady(bool ready) { m_pageReady = ready; }
     // The URL the next window opens; the start-up page replaces it when it is initialised.
     void SetPageUrl(const std::string& url) { m_pageUrl = url; }
+    // After the dialog's browser has completed a top-level document and the events have run,
+    // while the window is still there; the default does nothing.
+    virtual void OnTopDocumentLoaded() {}
     // Drawn on the client area under the browser; the default draws nothing.
     virtual void PaintBackground(cairo_t*) {}
     // The browser's place in the client area while the page loads.
@@ -96,6 +99,8 @@ protected:
 
     // Sends the browser's events through this dialog to its sink (after every OpenPage).
     void ConnectEvents();
+    // Lets the browser of a window that has gone go now instead of when the next one is made.
+    void ReleaseBrowser();
 
 private:
     // Passes the browser's events on to the sink, keeping failed loads of the dialog's page

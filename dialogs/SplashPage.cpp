@@ -27,8 +27,8 @@ bool CSplashPage::OnInitDialog()
     SetPageUrl(LocalPageAddress(Context().installFolder, kStartupPage));
     if (!PageDialog::OnInitDialog())
         return false;
-    // The page is transparent so the picture shows through; it stays hidden until the main
-    // window's first page-ready event shows it.
+    // The page is transparent so the picture shows through; it stays hidden until it has loaded
+    // (or the main window's first page-ready event came first).
     if (GtkWidget* view = Host()->Browser().WebViewWidget()) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
@@ -75,8 +75,18 @@ void CSplashPage::SetProgress(const std::string& text, const std::string& fracti
 
 void CSplashPage::OnProgressChange(long long progress, long long progressMax)
 {
-    if (const auto update = m_progress.Advance(progress, progressMax))
+    if (const auto update = m_progress.Advance(progress, progressMax)) {
+        m_lastProgress = update;
         SetProgress(update->text, update->fraction);
+    }
+}
+
+void CSplashPage::OnTopDocumentLoaded()
+{
+    if (!m_browserShown)
+        ShowStartupBrowser();
+    if (m_lastProgress)
+        SetProgress(m_lastProgress->text, m_lastProgress->fraction);
 }
 
 } // namespace telvara

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "dialogs/PageDialog.h"
 #include "dialogs/logic/StartupProgress.h"
@@ -21,12 +22,14 @@ public:
 
     // Calls the page's SetProcessBar(text, fraction); nothing while the page has no document.
     void SetProgress(const std::string& text, const std::string& fraction);
-    // A progress report of any page host: updates the page's bar (see StartupProgress).
+    // A progress report of any page host: updates the page's bar (see StartupProgress), or keeps
+    // it for the page until the page has loaded.
     void OnProgressChange(long long progress, long long progressMax);
 
-    // The main window's first page-ready event shows the start-up page's browser once. The flag
-    // is cleared when the window is created and set when the browser is shown; a run that never
-    // creates the window finds it set, so its first page-ready event is not lost.
+    // The start-up page's browser is shown once: when its own page has loaded, or by the main
+    // window's first page-ready event if another page was quicker. The flag is cleared when the
+    // window is created and set when the browser is shown; a run that never creates the window
+    // finds it set.
     bool IsBrowserShown() const { return m_browserShown; }
     void ShowStartupBrowser();
 
@@ -35,10 +38,14 @@ public:
 protected:
     bool OnInitDialog() override;
     void PaintBackground(cairo_t* cr) override;
+    // Shows the page and gives it the latest progress, which may have been reported (by a quicker
+    // page) while it had no document to show it in.
+    void OnTopDocumentLoaded() override;
 
 private:
     CPicture m_picture;
     StartupProgress m_progress;
+    std::optional<ProgressUpdate> m_lastProgress;
     bool m_browserShown = true;
 };
 

@@ -53,8 +53,15 @@ RECT TipsPopup::LoadingBrowserRect() const
     return RECT{0, 0, std::max(0, m_width), std::max(0, m_height)};
 }
 
+TipsPopup::~TipsPopup()
+{
+    CancelRelease();
+}
+
 bool TipsPopup::Open(const std::string& url)
 {
+    // A window closed a moment ago and not yet let go serves this notice.
+    CancelRelease();
     SetPage(url, Placement(), BrowserRectangle());
     if (!HasWindow())
         return Create(IDD_TIPS, m_owner);
@@ -72,11 +79,29 @@ void TipsPopup::Close()
     if (!HasWindow())
         return;
     ShowWindow(SW_HIDE);
-    if (Host() != nullptr) {
+    if (Host() != nullptr)
         Host()->Sink().ReleaseDocument();
-        Host()->Browser().Navigate("about:blank");
-    }
     SetPageReady(true);
+    // The close may come from the notice page's own event, whose browser is still on the stack.
+    if (m_releaseSource == 0)
+        m_releaseSource = g_idle_add(OnRelease, this);
+}
+
+gboolean TipsPopup::OnRelease(gpointer self)
+{
+    auto* tips = static_cast<TipsPopup*>(self);
+    tips->m_releaseSource = 0;
+    tips->DestroyWindow();
+    tips->ReleaseBrowser();
+    return G_SOURCE_REMOVE;
+}
+
+void TipsPopup::CancelRelease()
+{
+    if (m_releaseSource != 0) {
+        g_source_remove(m_releaseSource);
+        m_releaseSource = 0;
+    }
 }
 
 void TipsPopup::OnTipsPageReady()

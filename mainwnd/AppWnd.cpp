@@ -86,9 +86,10 @@ void CAppWnd::SetUpBrowsers()
   m_browsers.commandHandler = this;
   m_browsers.pageReadyHandler = this;
   m_browsers.windows = this;
+  // Kept by the start-up page even before its window or page exists, so a page that loads
+  // quicker than the start-up page still gets its progress shown there.
   m_browsers.startupProgress = [this](long progress, long progressMax) {
-    if (m_splash.HasWindow())
-      m_splash.OnProgressChange(progress, progressMax);
+    m_splash.OnProgressChange(progress, progressMax);
   };
 }
 
@@ -124,10 +125,8 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
                   BrowserRect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
   m_register.SetPage(m_state.links.regeditLink, DialogPlacement{0, 0, settings.zcglqWidth, settings.zcglqHeight},
                      BrowserRect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
-  if (!m_tips.HasWindow()) {
-    m_tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
-    m_tips.Create(IDD_TIPS, this);
-  }
+  // The tips window and its browser are made with the first notice.
+  m_tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
 
   std::string description;
   if (DescribeOperatingSystem(description)) {

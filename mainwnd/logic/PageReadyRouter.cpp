@@ -5,10 +5,8 @@ namespace telvara {
 
 PageReadyRoute RoutePageReady(PageReadySteps& steps)
 {
-    if (!steps.StartupPageShown()) {
+    if (!steps.StartupPageShown())
         steps.ShowStartupPage();
-        return PageReadyRoute::StartupPage;
-    }
     if (steps.LoginPageWaiting()) {
         steps.OnLoginPageReady();
         return PageReadyRoute::LoginPage;

@@ -22,14 +22,16 @@ public:
 };
 
 enum class PageReadyRoute {
-    StartupPage,
     LoginPage,
     RegisterPage,
     TipsPage,
     MainPage,
 };
 
-// Runs the first step that applies, in order, and says which it was.
+// Runs the first page's step that applies, in order, and says which it was. A start-up page not
+// shown yet (its own page was slower than this one) is shown first; the page that completed still
+// gets its step, or the main page's first known page would be lost and the start-up page would
+// stay up until its time-out.
 PageReadyRoute RoutePageReady(PageReadySteps& steps);
 
 } // namespace telvara

@@ -266,42 +266,59 @@ TEST_F(DialogsTest, BackspaceEditsTextFieldsAndIsKeptFromThePageElsewhere)
     login.OnCancel();
 }
 
-TEST_F(DialogsTest, StartupProgressReachesDoneWithFractionOne)
+// The start-up page shows its own page once it has loaded, and its bar ends on "装载完成..."
+// whichever finishes first: the main page (its progress is kept for the page) or the start-up page.
+TEST_F(DialogsTest, StartupProgressEndsOnDoneWhicheverPageFinishesFirst)
 {
     const std::string demo = std::string(TELVARA_SOURCE_DIR) + "/demo/Z2Urav/html/skin/default/images/startapp_bj.jpg";
     std::filesystem::create_directories(install.Folder() + "Z2Urav/html/skin/default/images");
     std::filesystem::copy_file(demo, install.Folder() + kStartupPicture);
-    CSplashPage splash(context);
-    router.splash = &splash;
-    context.startupProgress = [&](long progress, long progressMax) { splash.OnProgressChange(progress, progressMax); };
-    splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
-    ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
-    splash.ShowWindow(SW_SHOW);
-    EXPECT_TRUE(splash.HasPicture());
-    ASSERT_TRUE(WaitForPage(splash, install.PageUrl("StartApp.html")));
-
-    // The main page's load drives the bar; its first completed document shows the start-up page.
     server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");
-    PageHost main(context);
-    GtkWidget* window = gtk_offscreen_window_new();
-    gtk_container_add(GTK_CONTAINER(window), main.Widget());
-    gtk_widget_show_all(window);
-    context.mainPageHost = &main.Sink();
-    main.SetPageUrl(server.Url("/home.html"));
-    main.Create(HostUi::Default);
-    ASSERT_TRUE(RunUntil([&] {
-        return splash.Host()->Browser().Evaluate("JSON.stringify(window.__telvaraCalls.slice(-1))").value ==
-               "[{\"name\":\"SetProcessBar\",\"args\":[\"装载完成...\",\"1\"]}]";
-    }));
-    // The bar can reach its end just before the main page's load-finished event shows the browser.
-    EXPECT_TRUE(RunUntil([&] { return splash.IsBrowserShown(); }));
-    EXPECT_EQ(splash.Host()->Browser().Evaluate("document.getElementById('progressText').textContent").value,
-              "装载完成...");
-    Screenshot("startup");
-    context.startupProgress = nullptr;
-    context.mainPageHost = nullptr;
-    splash.OnCancel();
-    gtk_widget_destroy(window);
+    const std::string done = "[{\"name\":\"SetProcessBar\",\"args\":[\"装载完成...\",\"1\"]}]";
+
+    for (const bool mainPageFirst : {false, true}) {
+        SCOPED_TRACE(mainPageFirst ? "main page first" : "start-up page first");
+        CSplashPage splash(context);
+        router.splash = &splash;
+        context.startupProgress = [&](long progress, long progressMax) { splash.OnProgressChange(progress, progressMax); };
+        splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+
+        PageHost main(context);
+        GtkWidget* window = gtk_offscreen_window_new();
+        gtk_container_add(GTK_CONTAINER(window), main.Widget());
+        gtk_widget_show_all(window);
+        context.mainPageHost = &main.Sink();
+        main.SetPageUrl(server.Url("/home.html"));
+        const auto loadMainPage = [&] {
+            main.Create(HostUi::Default);
+            ASSERT_TRUE(RunUntil([&] { return main.Sink().HasDocument(); }));
+        };
+        if (mainPageFirst)
+            loadMainPage();
+
+        ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
+        splash.ShowWindow(SW_SHOW);
+        EXPECT_TRUE(splash.HasPicture());
+        ASSERT_TRUE(WaitForPage(splash, install.PageUrl("StartApp.html")));
+        // Its own page shows it: no other page's event is needed.
+        EXPECT_TRUE(RunUntil([&] { return splash.IsBrowserShown(); }));
+
+        if (!mainPageFirst)
+            loadMainPage();
+        const auto lastCall = [&] {
+            return splash.Host()->Browser().Evaluate("JSON.stringify(window.__telvaraCalls.slice(-1))").value;
+        };
+        EXPECT_TRUE(RunUntil([&] { return lastCall() == done; })) << lastCall();
+        EXPECT_EQ(splash.Host()->Browser().Evaluate("document.getElementById('progressText').textContent").value,
+                  "装载完成...");
+        if (!mainPageFirst)
+            Screenshot("startup");
+        context.startupProgress = nullptr;
+        context.mainPageHost = nullptr;
+        router.splash = nullptr;
+        splash.OnCancel();
+        gtk_widget_destroy(window);
+    }
 }
 
 // The colour of one pixel of a shown window, as 0x00BBGGRR.
@@ -358,6 +375,35 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     Screenshot("tips");
     tips.Close();
     EXPECT_FALSE(tips.IsWindowVisible());
+}
+
+// No page is held between notices: a closed tips window lets its window and browser go, and a
+// notice that comes before that happened takes the closed window over.
+TEST_F(DialogsTest, ClosedTipsWindowLetsItsBrowserGoAndTheNextNoticeMakesAnother)
+{
+    server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
+    TipsPopup tips(context);
+    router.tips = &tips;
+    tips.SetTipsSize(300, 180);
+    EXPECT_FALSE(tips.HasWindow());
+    EXPECT_EQ(tips.Host(), nullptr) << "no browser before the first notice";
+
+    for (const bool reopenAtOnce : {true, false}) {
+        SCOPED_TRACE(reopenAtOnce ? "reopened before the window went" : "reopened after");
+        ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
+        ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); }));
+        tips.Close();
+        EXPECT_FALSE(tips.IsWindowVisible());
+        if (reopenAtOnce) {
+            ASSERT_TRUE(tips.ReleasePending());
+            ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
+            EXPECT_FALSE(tips.ReleasePending());
+            ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); })) << "the closed window shows the new notice";
+            tips.Close();
+        }
+        ASSERT_TRUE(RunUntil([&] { return !tips.HasWindow(); }));
+        EXPECT_EQ(tips.Host(), nullptr);
+    }
 }
 
 } // namespace

@@ -99,6 +99,8 @@ TEST_F(MainWindowTest, EveryExitRouteAsksFirstAndNoLeavesEverythingRunning) {
       [&] { Window().SendMessage(WM_COMMAND, 32830); }, [&] { PageCommand("$SYS_BTN_CLOSE"); },
       [&] { PageCommand("$SYS_BTN_CLOSE_LOCAL"); },
   };
+  // A notice window is open (its browser exists from the first notice on).
+  ASSERT_TRUE(Window().Tips().Open("about:blank"));
   m_answer = IDNO;
   for (std::size_t i = 0; i < routes.size(); ++i) {
     const std::size_t before = m_boxes.size();

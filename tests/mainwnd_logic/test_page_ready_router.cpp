@@ -43,18 +43,40 @@ public:
     std::vector<std::string> ran;
 };
 
-TEST(PageReadyRouter, OneStepPerEventInItsOrder)
+TEST(PageReadyRouter, OnePageStepPerEventInItsOrder)
 {
     RecordingSteps steps;
+    steps.startupShown = true;
     steps.loginWaiting = steps.registerWaiting = steps.tipsWaiting = true;
     std::vector<PageReadyRoute> routes;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         routes.push_back(RoutePageReady(steps));
-    EXPECT_THAT(routes, ElementsAre(PageReadyRoute::StartupPage, PageReadyRoute::LoginPage,
-                                    PageReadyRoute::RegisterPage, PageReadyRoute::TipsPage, PageReadyRoute::MainPage,
-                                    PageReadyRoute::MainPage));
-    EXPECT_THAT(steps.ran, ElementsAre("ShowStartupPage", "OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady",
+    EXPECT_THAT(routes, ElementsAre(PageReadyRoute::LoginPage, PageReadyRoute::RegisterPage, PageReadyRoute::TipsPage,
+                                    PageReadyRoute::MainPage, PageReadyRoute::MainPage));
+    EXPECT_THAT(steps.ran, ElementsAre("OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady",
                                        "RunKnownPageStep", "RunKnownPageStep"));
+}
+
+// The start-up page shows itself when its own page has loaded; a page of another host that
+// completes first shows it too, and that page still gets its own step.
+TEST(PageReadyRouter, AStartupPageNotShownYetIsShownAndThePageStillGetsItsStep)
+{
+    struct Case {
+        bool loginWaiting;
+        PageReadyRoute route;
+        const char* step;
+    };
+    for (const Case& c : {Case{false, PageReadyRoute::MainPage, "RunKnownPageStep"},
+                          Case{true, PageReadyRoute::LoginPage, "OnLoginPageReady"}}) {
+        SCOPED_TRACE(c.step);
+        RecordingSteps steps;
+        steps.loginWaiting = c.loginWaiting;
+        EXPECT_EQ(RoutePageReady(steps), c.route);
+        EXPECT_THAT(steps.ran, ElementsAre("ShowStartupPage", c.step));
+        steps.ran.clear();
+        RoutePageReady(steps);
+        EXPECT_THAT(steps.ran, ElementsAre("RunKnownPageStep")) << "the start-up page is shown once";
+    }
 }
 
 TEST(PageReadyRouter, NothingWaitingGoesToTheMainPage)
