@@ -40,6 +40,37 @@ constexpr const char* kReadFieldBody =
     "}\n"
     "return null;";
 
+// The fields' values in one pass over the document: the first input of each name, as for one field.
+std::string ReadFieldsBody(size_t count)
+{
+    std::string list;
+    for (size_t i = 0; i < count; ++i)
+        list += (i == 0 ? "" : ", ") + ("telvaraName" + std::to_string(i));
+    return "const names = [" + list + "];\n"
+           "const found = names.map(() => null);\n"
+           "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
+           "const d = w ? w.document : null;\n"
+           "if (!d) return found;\n"
+           "const all = d.getElementsByTagName('*');\n"
+           "for (let i = 0; i < all.length; ++i) {\n"
+           "  const e = all[i];\n"
+           "  if (e.localName !== 'input' || e.namespaceURI !== 'http://www.w3.org/1999/xhtml') continue;\n"
+           "  for (let k = 0; k < names.length; ++k) {\n"
+           "    if (found[k] === null && e.name === names[k])\n"
+           "      found[k] = (e.type === 'password' ? 'p' : 't') + String(e.value);\n"
+           "  }\n"
+           "}\n"
+           "return found;";
+}
+
+// One field's answer: the kind of input ("p" password, "t" any other) followed by the value.
+FormField FieldOf(const std::string& answer)
+{
+    if (answer.empty())
+        return {};
+    return FormField{answer.substr(1), answer.front() == 'p'};
+}
+
 constexpr const char* kFrameReachableBody =
     "const w = window.frames[telvaraFrame];\n"
     "return !!(w && w.document);";
@@ -106,40 +137,74 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
         return {};
     ScriptResult result = sink.Browser()->CallFunction(
         kReadFieldBody, {{"telvaraFrame", FrameOf(document)}, {"telvaraName", name}});
-    // The body answers the kind of input ("p" password, "t" any other) followed by the value.
-    if (!result.Ok() || result.value.empty())
+    if (!result.Ok())
         return {};
-    return FormField{result.value.substr(1), result.value.front() == 'p'};
+    return FieldOf(result.value);
+}
+
+std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,
+                                      const DocumentRef* document)
+{
+    std::vector<FormField> fields(names.size());
+    if (names.empty() || !sink.HasDocument())
+        return fields;
+    ScriptArguments values{{"telvaraFrame", FrameOf(document)}};
+    for (size_t i = 0; i < names.size(); ++i)
+        values.emplace_back("telvaraName" + std::to_string(i), names[i]);
+    ScriptResult result = sink.Browser()->CallFunction(ReadFieldsBody(names.size()), values);
+    if (!result.Ok() || result.items.size() != names.size())
+        return fields;
+    for (size_t i = 0; i < names.size(); ++i)
+        fields[i] = FieldOf(result.items[i]);
+    return fields;
+}
+
+namespace {
+
+// The sink of a page chosen by number, and whether the page is the main page's inner frame.
+BrowserEventSink* PageSink(BrowserContext& context, int which)
+{
+    switch (which) {
+    case 0:
+    case 1:
+        return context.windows != nullptr
+            ? context.windows->DialogSink(which == 0 ? DialogPage::Login : DialogPage::Register)
+            : nullptr;
+    case 2:
+    case 3:
+        return context.mainPageHost;
+    case 4:
+        return context.windows != nullptr && context.windows->DialogHasWindow(DialogPage::Tips)
+            ? context.windows->DialogSink(DialogPage::Tips)
+            : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::vector<FormField> ReadPageFields(BrowserContext& context, int which, const std::vector<std::string>& names)
+{
+    BrowserEventSink* sink = PageSink(context, which);
+    if (sink == nullptr)
+        return std::vector<FormField>(names.size());
+    // The body itself answers nothing for a frame it cannot reach.
+    const DocumentRef frame{kInnerFrameName};
+    return ReadFormFields(*sink, names, which == 3 ? &frame : nullptr);
 }
 
 FormField ReadPageField(BrowserContext& context, int which, const std::string& name)
 {
-    BrowserEventSink* sink = nullptr;
+    BrowserEventSink* sink = PageSink(context, which);
+    if (sink == nullptr)
+        return {};
     std::optional<DocumentRef> frame;
-    switch (which) {
-    case 0:
-    case 1:
-        if (context.windows != nullptr)
-            sink = context.windows->DialogSink(which == 0 ? DialogPage::Login : DialogPage::Register);
-        break;
-    case 2:
-        sink = context.mainPageHost;
-        break;
-    case 3:
+    if (which == 3) {
         frame = InnerFrameDocument(context);
         if (!frame)
             return {};
-        sink = context.mainPageHost;
-        break;
-    case 4:
-        if (context.windows != nullptr && context.windows->DialogHasWindow(DialogPage::Tips))
-            sink = context.windows->DialogSink(DialogPage::Tips);
-        break;
-    default:
-        break;
     }
-    if (sink == nullptr)
-        return {};
     return ReadFormField(*sink, name, frame ? &*frame : nullptr);
 }
 

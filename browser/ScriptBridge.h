@@ -43,6 +43,14 @@ bool CallScript(BrowserEventSink& sink, const std::string& function, const std::
 // when there is none or the page cannot be read.
 FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document = nullptr);
 
+// ReadFormField for several names in one call into the page, in the order of names; each is
+// found as ReadFormField finds it, and all are empty when the page cannot be read.
+std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,
+                                      const DocumentRef* document = nullptr);
+
+// ReadFormFields on a page chosen by number, as ReadPageField chooses it.
+std::vector<FormField> ReadPageFields(BrowserContext& context, int which, const std::vector<std::string>& names);
+
 // ReadFormField on a page chosen by number: 0 login dialog, 1 registration dialog, 2 main page,
 // 3 the main page's inner frame, 4 the tips pop-up while it has a window. Others: empty text.
 FormField ReadPageField(BrowserContext& context, int which, const std::string& name);

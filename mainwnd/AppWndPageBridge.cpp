@@ -12,6 +12,11 @@ FormField AppWndPageBridge::ReadPageField(PageSource which, const std::string& n
     return telvara::ReadPageField(m_context, static_cast<int>(which), name);
 }
 
+std::vector<FormField> AppWndPageBridge::ReadPageFields(PageSource which, const std::vector<std::string>& names)
+{
+    return telvara::ReadPageFields(m_context, static_cast<int>(which), names);
+}
+
 bool AppWndPageBridge::CallScript(ScriptTarget target, const std::string& function,
                                   const std::vector<std::string>& arguments)
 {

@@ -17,6 +17,8 @@ public:
     explicit AppWndPageBridge(BrowserContext& context) : m_context(context) {}
 
     FormField ReadPageField(PageSource which, const std::string& name) override;
+    // One call into the page for all the names.
+    std::vector<FormField> ReadPageFields(PageSource which, const std::vector<std::string>& names) override;
     bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) override;
     std::optional<std::string> MainDocumentTitle() override;
 

@@ -19,13 +19,18 @@ bool Contains(const std::string& address, std::string_view word)
 void PageCommandProtocol::LoginCompleted(const std::string& address)
 {
     const PageSource source = Contains(address, "$LOGIN_OK_MF") ? PageSource::MainPage : PageSource::LoginPage;
-    const std::string loginFlag = m_pages.ReadPageField(source, "hidLoginFlag").value;
-    const std::string user = m_pages.ReadPageField(source, "hidUserName").value;
-    const Secret password(m_pages.ReadPageField(source, "hidUserPass").value);
-    const std::string remember = m_pages.ReadPageField(source, "hidRember").value;
-    const std::string autoLogin = m_pages.ReadPageField(source, "hidAutoLogin").value;
-    const std::string externalId = m_pages.ReadPageField(source, "hidThirdUID").value;
-    const std::string loginType = m_pages.ReadPageField(source, "hidAccountLoginType").value;
+    // Every field the sign-in needs, in one read of the page.
+    std::vector<FormField> fields = m_pages.ReadPageFields(
+        source, {"hidLoginFlag", "hidUserName", "hidUserPass", "hidRember", "hidAutoLogin", "hidThirdUID",
+                 "hidAccountLoginType"});
+    fields.resize(7);
+    const std::string loginFlag = std::move(fields[0].value);
+    const std::string user = std::move(fields[1].value);
+    const Secret password(std::move(fields[2].value));
+    const std::string remember = std::move(fields[3].value);
+    const std::string autoLogin = std::move(fields[4].value);
+    const std::string externalId = std::move(fields[5].value);
+    const std::string loginType = std::move(fields[6].value);
 
     // Without "remember" only the user name is kept. The account, the login time and autoLogin
     // go to setting.ini in one write.
@@ -60,9 +65,11 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
     const PageSource source = innerFrameWord ? PageSource::InnerFrame
         : mainPageWord                       ? PageSource::MainPage
                                              : PageSource::LoginPage;
-    const FormField url = m_pages.ReadPageField(source, "hidThirdURL");
-    const FormField externalId = m_pages.ReadPageField(source, "hidThirdUID");
-    const FormField password = m_pages.ReadPageField(source, "hidThirdUPass");
+    std::vector<FormField> fields = m_pages.ReadPageFields(source, {"hidThirdURL", "hidThirdUID", "hidThirdUPass"});
+    fields.resize(3);
+    const FormField url = std::move(fields[0]);
+    const FormField externalId = std::move(fields[1]);
+    const FormField password = std::move(fields[2]);
     // The packed credential and its unpacked check hold the password: both are secrets.
     const Secret packed(PackCredential(externalId.value + password.value));
     const Secret check(UnpackCredential(packed.Reveal()));

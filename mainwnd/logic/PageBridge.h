@@ -30,6 +30,16 @@ public:
     // The value of the named field and the kind of input that holds it; empty text when the page,
     // the document or the field is missing.
     virtual FormField ReadPageField(PageSource which, const std::string& name) = 0;
+    // ReadPageField for several names at once, in their order. Pages that can be read in one
+    // call answer so; this default reads them one by one.
+    virtual std::vector<FormField> ReadPageFields(PageSource which, const std::vector<std::string>& names)
+    {
+        std::vector<FormField> fields;
+        fields.reserve(names.size());
+        for (const std::string& name : names)
+            fields.push_back(ReadPageField(which, name));
+        return fields;
+    }
     // Calls the function with text arguments in order; false when it could not be called.
     virtual bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) = 0;
     // The title of the main page's document; none while the main page host has no document.

@@ -22,6 +22,8 @@ struct ScriptResult {
     // The result as text: strings as they are, null and undefined as "", others as JSON.
     std::string value;
     bool isNull = false; // the script answered null or undefined
+    // For an array answer (value holds its JSON too): each element as value would give it.
+    std::vector<std::string> items;
 
     bool Ok() const { return status == ScriptStatus::Ok; }
 };

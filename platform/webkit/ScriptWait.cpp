@@ -22,6 +22,20 @@ struct PendingScript {
 
 using PendingHandle = std::shared_ptr<PendingScript>;
 
+// A value as text: strings, numbers and booleans as they are, null and undefined as "", others
+// as JSON.
+std::string TextOf(JSCValue* value)
+{
+    if (jsc_value_is_null(value) || jsc_value_is_undefined(value))
+        return {};
+    char* text = jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)
+                     ? jsc_value_to_string(value)
+                     : jsc_value_to_json(value, 0);
+    std::string result = text != nullptr ? text : "";
+    g_free(text);
+    return result;
+}
+
 void ReadValue(JSCValue* value, ScriptResult& result)
 {
     result.status = ScriptStatus::Ok;
@@ -29,12 +43,18 @@ void ReadValue(JSCValue* value, ScriptResult& result)
         result.isNull = true;
         return;
     }
-    char* text = jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)
-                     ? jsc_value_to_string(value)
-                     : jsc_value_to_json(value, 0);
-    if (text != nullptr) {
-        result.value = text;
-        g_free(text);
+    result.value = TextOf(value);
+    if (!jsc_value_is_array(value))
+        return;
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const int count = length != nullptr && jsc_value_is_number(length) ? jsc_value_to_int32(length) : 0;
+    if (length != nullptr)
+        g_object_unref(length);
+    for (int i = 0; i < count; ++i) {
+        JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(i));
+        result.items.push_back(item != nullptr ? TextOf(item) : std::string());
+        if (item != nullptr)
+            g_object_unref(item);
     }
 }
 

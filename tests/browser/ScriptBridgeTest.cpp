@@ -123,6 +123,29 @@ TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
     EXPECT_FALSE(CallScript(main->Sink(), "Take", {"a"}, &*inner));
 }
 
+// One read of several fields answers what reading each alone answers, in the order asked, on the
+// main page and in its inner frame.
+TEST_F(ScriptBridgeTest, ReadingSeveralFieldsAtOnceAnswersAsReadingEachAlone)
+{
+    const std::vector<std::string> names = {"f", "secret", "missing", "onlySelect", "box", "f", "", "hidThirdUID",
+                                            "typed"};
+    for (int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        const std::vector<FormField> together = ReadPageFields(context, page, names);
+        ASSERT_EQ(together.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(together[i], ReadPageField(context, page, names[i])) << names[i];
+    }
+    EXPECT_EQ(ReadPageFields(context, 2, {"secret", "f"}),
+              (std::vector<FormField>{{"pw-1", true}, {"first", false}}));
+    EXPECT_EQ(ReadPageFields(context, 3, {"hidThirdUID", "f"}),
+              (std::vector<FormField>{{"uid-42", false}, {"", false}}));
+    // No such page, or no document: one empty field for each name.
+    EXPECT_EQ(ReadPageFields(context, 5, {"f", "secret"}), std::vector<FormField>(2));
+    main->Sink().ReleaseDocument();
+    EXPECT_EQ(ReadPageFields(context, 2, {"f", "secret"}), std::vector<FormField>(2));
+}
+
 TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByNumber)
 {
     auto dialog = NewHost();
