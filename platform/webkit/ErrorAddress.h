@@ -20,6 +20,9 @@ std::optional<std::string> ErrorPageForStatus(unsigned status);
 // page ("无法显示资源").
 inline constexpr const char* kUnshowableResponsePage = "http_406.htm";
 
+// The error page of a page whose web process ended under it ("您要访问的功能页有问题，无法显示。").
+inline constexpr const char* kCrashedPage = "http_500.htm";
+
 // The error page for a failed load, or none when the failure is one the client made itself (a
 // navigation it cancelled, replaced by another or turned into a download).
 std::optional<std::string> ErrorPageForLoadError(const GError* error);

@@ -394,6 +394,29 @@ gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* c
     return Guarded<gboolean>(TRUE, [&] { return OnTlsFailed(view, uri, certificate, flags, data); });
 }
 
+// The web process that showed the page has gone (it crashed, or was killed). The view shows nothing
+// now; the host's error page says what happened and its next navigation starts a new process.
+void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    auto state = Hold(data);
+    if (!state->Alive())
+        return;
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                ? "it crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
+                                                                           : "the client ended it";
+    g_message("the web process of a page ended: %s", why);
+    state->hostLoadPending = false;
+    state->loadFailed = false;
+    state->failedAddress = CurrentAddress(*state);
+    state->pendingErrorPage = kCrashedPage;
+    GoToErrorPage(*state);
+}
+
+void TerminatedTrampoline(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    Guarded<int>(0, [&] { OnWebProcessTerminated(view, reason, data); return 0; });
+}
+
 void TitleTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
     Guarded<int>(0, [&] { OnTitle(view, property, data); return 0; });
@@ -416,6 +439,7 @@ void ConnectViewSignals(WebViewState& state)
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(TlsFailedTrampoline), &state);
     g_signal_connect(view, "notify::title", G_CALLBACK(TitleTrampoline), &state);
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(ProgressTrampoline), &state);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(TerminatedTrampoline), &state);
     g_signal_connect(view, "destroy", G_CALLBACK(OnDestroy), &state);
 }
 

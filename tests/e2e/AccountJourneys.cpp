@@ -97,6 +97,32 @@ TEST_F(AccountJourney, RememberOnStoresTheAccountAndTheNextStartFillsItIn) {
   EXPECT_EQ(StoredSettings(m_install.Folder())["memberPass"], "demo123");
 }
 
+// The login dialog and the tips window that a sign-in brings up show their pages in the web
+// process of the main page; when they have gone, the client is back to one web process and one
+// network process.
+TEST_F(AccountJourney, SignInAndTheTipsWindowShareTheMainPagesWebProcess) {
+  const pid_t pid = m_client.Pid();
+  const auto web = [&] { return ChildrenNamed(pid, kWebProcessName); };
+  ASSERT_EQ(web().size(), 1u) << "at rest";
+  EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
+  const std::vector<pid_t> first = web();
+
+  auto dialog = OpenLoginDialog();
+  ASSERT_TRUE(dialog.has_value()) << "the login dialog did not open";
+  EXPECT_EQ(web(), first) << "with the login dialog open";
+  ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, false));
+
+  std::optional<XWindowInfo> tips;
+  ASSERT_TRUE(WaitFor([&] { return (tips = ViewableNamed(pid, "Telvara 提示")).has_value(); }, 20s))
+      << "the sign-in brought up no tips window";
+  EXPECT_EQ(web(), first) << "with the tips window shown";
+  // The notice's close mark, in the right end of its title band.
+  ASSERT_TRUE(ClickIn(*tips, tips->width - 14, 14));
+  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(pid, "Telvara 提示"); }, kReact)) << "the tips window stayed";
+  EXPECT_EQ(web(), first) << "after the tips window closed";
+  EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
+}
+
 TEST_F(AccountJourney, RememberOffStoresOnlyTheUserName) {
   auto dialog = OpenLoginDialog();
   ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "tests/app/ShellTestSupport.h"
 
@@ -130,6 +131,22 @@ inline std::optional<std::string> CommandOutput(const std::string& command) {
   const int status = pclose(pipe);
   if (status != 0) return std::nullopt;
   return output;
+}
+
+// The kernel's names (cut at 15 bytes) of the engine's helper processes.
+inline constexpr const char* kWebProcessName = "WebKitWebProces";
+inline constexpr const char* kNetworkProcessName = "WebKitNetworkPr";
+
+// The process ids of a process's children of that program name.
+inline std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
+  std::vector<pid_t> children;
+  const auto list = CommandOutput("pgrep -x -P " + std::to_string(parent) + " " + name);
+  if (!list) return children;
+  std::istringstream lines(*list);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) children.push_back(static_cast<pid_t>(std::stol(line)));
+  }
+  return children;
 }
 
 inline std::string CtlPath() { return std::string(TELVARA_BINARY_DIR) + "/telvara-ctl"; }

@@ -143,11 +143,6 @@ class HostileJourney : public Journey {
     }
     return count;
   }
-  // The processes the client runs: web content, network, the updater.
-  int ChildProcesses(pid_t pid) {
-    const auto list = CommandOutput("pgrep -P " + std::to_string(pid));
-    return list ? static_cast<int>(Occurrences(*list, "\n")) : 0;
-  }
 
   // The local error page in the main window: its light field around the white message box.
   bool ErrorPageShown(const XWindowInfo& main) {
@@ -192,9 +187,9 @@ TEST_F(HostileJourney, WindowFloodIsBoundedAndTheClientKeepsAnswering) {
     return settled && now == kMaxPopupWindows;
   }, 15s)) << popups << " windows are open";
   EXPECT_EQ(Occurrences(ClientOutput(), "refused a new window"), static_cast<size_t>(300 - kMaxPopupWindows));
-  // One web process per window: besides them only a few others run (the main page's, the network
-  // process, the updater, the start-up page's while it ends), nowhere near one per request.
-  EXPECT_LE(ChildProcesses(pid), kMaxPopupWindows + 6);
+  // The windows share the client's one web process; no request brought another.
+  EXPECT_EQ(ChildrenNamed(pid, kWebProcessName).size(), 1u);
+  EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
 
   // The report went through the exit choice "keep running": the main window went to the tray,
   // and the tray brings it back with its page.
@@ -204,6 +199,32 @@ TEST_F(HostileJourney, WindowFloodIsBoundedAndTheClientKeepsAnswering) {
   ASSERT_EQ(Xdotool("mousemove " + Point(icon->CentreX(), icon->CentreY()) + " click --repeat 2 --delay 80 1"), 0);
   EXPECT_TRUE(WaitFor([&] { return MainWindowViewable(pid); }, 10s)) << "the tray did not bring the window back";
   EXPECT_TRUE(ProcessAlive(pid));
+}
+
+// The web process ending under the page (a crash; here it is killed) leaves the local error page,
+// and the page's "重新加载" brings the main page back in a new web process.
+TEST_F(HostileJourney, AWebProcessThatDiesLeavesTheErrorPageAndAReloadBringsThePageBack) {
+  ASSERT_NO_FATAL_FAILURE(UsePages("/index.html"));
+  ASSERT_NO_FATAL_FAILURE(StartMainClient());
+  const pid_t pid = m_client.Pid();
+  auto main = WaitMainPageShown(pid);
+  ASSERT_TRUE(main.has_value()) << "the main page was not shown";
+  const std::vector<pid_t> web = ChildrenNamed(pid, kWebProcessName);
+  ASSERT_EQ(web.size(), 1u);
+  ASSERT_EQ(kill(web.front(), SIGKILL), 0);
+
+  EXPECT_TRUE(WaitFor([&] { return ErrorPageShown(*main); }, kReact)) << "no error page after the web process died";
+  EXPECT_EQ(ErrorPageMessages(ReadText(DebugLog()), "404Error.html"),
+            std::vector<std::string>{"您要访问的功能页有问题，无法显示。"});
+  EXPECT_NE(ClientOutput().find("ended: it crashed"), std::string::npos) << ClientOutput();
+
+  ASSERT_TRUE(Retry(*main));
+  EXPECT_TRUE(WaitMainPageShown(pid).has_value()) << "the reload did not bring the main page back";
+  EXPECT_TRUE(ProcessAlive(pid));
+  const std::vector<pid_t> now = ChildrenNamed(pid, kWebProcessName);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_NE(now.front(), web.front());
+  ExpectExitBoxFromCaption(*main);
 }
 
 TEST_F(HostileJourney, TenMegabyteTitlesLeaveTheClientWorking) {
