@@ -7,6 +7,7 @@
 
 #include "browser/LocalPage.h"
 #include "browser/ScriptBridge.h"
+#include "diag/DebugConsole.h"
 
 namespace telvara {
 
@@ -70,7 +71,8 @@ void CSplashPage::SetProgress(const std::string& text, const std::string& fracti
     BrowserEventSink* sink = Sink();
     if (!HasWindow() || sink == nullptr || !sink->HasDocument())
         return;
-    CallScript(*sink, "SetProcessBar", {text, fraction});
+    if (CallScript(*sink, "SetProcessBar", {text, fraction}))
+        ConsolePrintf("start-up page progress: %s %s\n", text.c_str(), fraction.c_str());
 }
 
 void CSplashPage::OnProgressChange(long long progress, long long progressMax)

@@ -47,6 +47,27 @@ TEST_F(StartJourney, FirstStartShowsTheStartUpWindowThenTheMainWindowCentredAtTh
   }, kReact)) << "the start-up window stays after the main page";
 }
 
+// Whichever page finishes first, the start-up page's bar ends on "装载完成..." before the main
+// window takes over, start after start (the first start of a journey comes after an idle spell).
+TEST_F(StartJourney, EveryStartEndsTheStartUpBarOnDone) {
+  ASSERT_TRUE(m_install.StartService());
+  const std::string marker = "start-up page progress: ";
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(::testing::Message() << "start " << run);
+    fs::remove(DebugLog());
+    const std::string log = "start-" + std::to_string(run) + ".log";
+    m_client = StartClient(log);
+    ASSERT_TRUE(m_client.Started());
+    ASSERT_TRUE(WaitReady(log)) << ReadText(ClientLog(log));
+    ASSERT_TRUE(WaitMainPageShown(m_client.Pid()).has_value()) << "the main page never showed";
+    m_client.Stop();
+    const std::string trace = ReadText(DebugLog());
+    const size_t last = trace.rfind(marker);
+    ASSERT_NE(last, std::string::npos) << "the start-up page was given no progress";
+    EXPECT_EQ(trace.substr(last + marker.size(), trace.find('\n', last) - last - marker.size()), "装载完成... 1");
+  }
+}
+
 TEST_F(StartJourney, AutorunStartsSilentlyInTheTrayAndASecondStartRaisesTheFirst) {
   ASSERT_TRUE(m_install.StartService());
   const auto enabled = CommandOutput(CtlPath() + " autorun enable >/dev/null 2>&1 && " + CtlPath() + " autorun status");
