@@ -142,6 +142,16 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
     return FieldOf(result.value);
 }
 
+bool PostScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments)
+{
+    if (!sink.HasDocument())
+        return false;
+    ScriptArguments values{{"telvaraFrame", ""}, {"telvaraFunction", function}};
+    for (size_t i = 0; i < arguments.size(); ++i)
+        values.emplace_back("telvaraArg" + std::to_string(i), arguments[i]);
+    return sink.Browser()->PostFunction(CallBody(arguments.size()), values);
+}
+
 std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,
                                       const DocumentRef* document)
 {

@@ -38,6 +38,10 @@ bool ShowMainPage(BrowserContext& context, const std::string& address);
 bool CallScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments,
                 const DocumentRef* document = nullptr);
 
+// Sends the same call as CallScript without waiting for the page's answer: for calls whose
+// answer nobody needs. It reaches the page before any later call. False without a document.
+bool PostScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments);
+
 // The value of the first input element (of any type) named name, in document order, and
 // whether it is a password input; select and textarea elements are not fields here. Empty text
 // when there is none or the page cannot be read.

@@ -37,6 +37,14 @@ bool AppWndPageBridge::CallScript(ScriptTarget target, const std::string& functi
     return false;
 }
 
+bool AppWndPageBridge::PostScript(ScriptTarget target, const std::string& function,
+                                  const std::vector<std::string>& arguments)
+{
+    if (target != ScriptTarget::MainPage)
+        return CallScript(target, function, arguments);
+    return m_context.mainPageHost != nullptr && telvara::PostScript(*m_context.mainPageHost, function, arguments);
+}
+
 std::optional<std::string> AppWndPageBridge::MainDocumentTitle()
 {
     BrowserEventSink* sink = m_context.mainPageHost;

@@ -2,6 +2,8 @@
 // installation with its demo service running.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -15,6 +17,10 @@ inline std::optional<std::string> StartDemoInstallation(TempInstallation& instal
   if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr) return "no X server";
   install.UseSingleProcessUpdater();
   if (!install.StartService()) return "the demo service did not start";
+  // The copy's pages are written back first: while they wait in the page cache, the freshly
+  // copied program's mapped pages count as its private dirty memory (about 0.8 MiB), which a
+  // program started from an installed file does not have.
+  sync();
   return std::nullopt;
 }
 

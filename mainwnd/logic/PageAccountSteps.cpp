@@ -44,7 +44,8 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
     record.autoLogin = autoLogin;
     SaveSignIn(m_settings, record, m_paths);
     m_window.StartTimer(kLoginCloseTimer, kLoginCloseDelayMs);
-    m_pages.CallScript(ScriptTarget::MainPage, "LoadVXIndex",
+    // Nothing waits for LoadVXIndex's answer; SetMainLoginInfo still reaches the page after it.
+    m_pages.PostScript(ScriptTarget::MainPage, "LoadVXIndex",
                        {FieldNumber(loginFlag) == 2 ? "1" : "0", externalId, user});
     SetMainLoginInfo();
 }

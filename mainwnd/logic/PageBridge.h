@@ -42,6 +42,12 @@ public:
     }
     // Calls the function with text arguments in order; false when it could not be called.
     virtual bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) = 0;
+    // The same call for a page whose answer nobody needs; it reaches the page before any later
+    // call. Pages that can be called without waiting are; this default waits.
+    virtual bool PostScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments)
+    {
+        return CallScript(target, function, arguments);
+    }
     // The title of the main page's document; none while the main page host has no document.
     virtual std::optional<std::string> MainDocumentTitle() = 0;
 };

@@ -160,6 +160,30 @@ ScriptResult WebViewHost::CallFunction(const std::string& body, const ScriptArgu
     return Wait(state, pending, timeout);
 }
 
+bool WebViewHost::PostFunction(const std::string& body, const ScriptArguments& arguments)
+{
+    WebViewState& state = *m_state;
+    if (!state.Alive())
+        return false;
+    state.SettleDecisions();
+    GVariant* dictionary = g_variant_ref_sink(ArgumentDictionary(arguments));
+    webkit_web_view_call_async_javascript_function(
+        state.view, body.c_str(), -1, dictionary, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            // Nobody waits for the answer; it is only collected so nothing of it is left behind.
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (value != nullptr)
+                g_object_unref(value);
+            if (error != nullptr)
+                g_error_free(error);
+        },
+        nullptr);
+    g_variant_unref(dictionary);
+    return true;
+}
+
 ScriptResult WebViewHost::Evaluate(const std::string& script, std::chrono::milliseconds timeout)
 {
     std::shared_ptr<WebViewState> state = m_state;

@@ -67,6 +67,9 @@ public:
     // strings), and waits for its result.
     ScriptResult CallFunction(const std::string& body, const ScriptArguments& arguments,
                               std::chrono::milliseconds timeout = kDefaultScriptTimeout);
+    // Starts the same call without waiting for its answer; calls reach the page in the order
+    // they were made, this one before any later one. False when there is no view to call.
+    bool PostFunction(const std::string& body, const ScriptArguments& arguments);
     // Evaluates script text and waits for its result.
     ScriptResult Evaluate(const std::string& script,
                           std::chrono::milliseconds timeout = kDefaultScriptTimeout);

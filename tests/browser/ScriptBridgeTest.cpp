@@ -53,6 +53,21 @@ TEST_F(ScriptBridgeTest, CallScriptDeliversTextArgumentsInOrder)
     EXPECT_EQ(Eval(*main, "String(got.length)"), "3");
 }
 
+// A posted call returns before the page has run it, still reaches the page with its arguments,
+// and runs before a call made after it.
+TEST_F(ScriptBridgeTest, PostedCallsReachThePageBeforeLaterCalls)
+{
+    ASSERT_TRUE(Eval(*main, "window.order = []; window.Note = function (a) { order.push(a); }; 1") == "1");
+    ASSERT_TRUE(PostScript(main->Sink(), "Note", {"first \"posted\""}));
+    ASSERT_TRUE(PostScript(main->Sink(), "Take", {"a", "b"}));
+    ASSERT_TRUE(CallScript(main->Sink(), "Note", {"second"}));
+    EXPECT_EQ(Eval(*main, "JSON.stringify(order)"), "[\"first \\\"posted\\\"\",\"second\"]");
+    EXPECT_EQ(Eval(*main, "got[0] + got[1]"), "ab");
+    // Without a document nothing is sent.
+    main->Sink().ReleaseDocument();
+    EXPECT_FALSE(PostScript(main->Sink(), "Note", {"lost"}));
+}
+
 TEST_F(ScriptBridgeTest, ArgumentsAreDataAndRunNothing)
 {
     const std::string injection = "\");document.title='x';//";
