@@ -1,6 +1,7 @@
 // CClientApp: construction, the start-up sequence, main window placement and ExitInstance.
 #include "app/ClientApp.h"
 
+#include "app/ReadyTrace.h"
 #include "browser/StartupFlag.h"
 #include "config/AutoRun.h"
 #include "config/DataPaths.h"
@@ -94,6 +95,7 @@ bool CClientApp::InitInstance() {
     ConsolePrintf("cookies are kept for this session only: the data folder is not private\n");
   }
   m_downloads = std::make_unique<DownloadNotice>();
+  TraceStartPhase("settings");
 
   m_frame = std::make_unique<CMainFrame>(m_state);
   if (!m_frame->LoadFrame(kMainFrameTitle, WS_OVERLAPPEDWINDOW)) {
@@ -102,6 +104,7 @@ bool CClientApp::InitInstance() {
     return false;
   }
   m_pMainWnd = m_frame.get();
+  TraceStartPhase("frame");
 
   if (IsAutoRunEnabled(kAutoRunName)) {
     m_outcome = StartOutcome::SilentStart;

@@ -61,6 +61,7 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
   m_mainPageLoaded = false;
   m_mainPage.SetLoadedHandler([this](const std::string& uri) { OnMainPageLoaded(uri); });
   m_mainPage.Navigate(m_state.links.homeLink);
+  TraceStartPhase("main page requested");
   m_trimThread.Start();
   return 0;
 }

@@ -14,6 +14,16 @@ std::chrono::steady_clock::time_point& StartTime() {
   return start;
 }
 
+bool TraceWanted() {
+  const char* wanted = std::getenv("TELVARA_TRACE_READY");
+  return wanted != nullptr && std::strcmp(wanted, "1") == 0;
+}
+
+long long ElapsedMs() {
+  const auto elapsed = std::chrono::steady_clock::now() - StartTime();
+  return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
 } // namespace
 
 void MarkProgramStart() {
@@ -22,15 +32,18 @@ void MarkProgramStart() {
 
 void TraceMainPageReady() {
   static bool traced = false;
-  const char* wanted = std::getenv("TELVARA_TRACE_READY");
-  if (traced || wanted == nullptr || std::strcmp(wanted, "1") != 0) {
+  if (traced || !TraceWanted()) {
     return;
   }
   traced = true;
-  const auto elapsed = std::chrono::steady_clock::now() - StartTime();
-  std::fprintf(stderr, "main-page-ready %lld\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+  std::fprintf(stderr, "main-page-ready %lld\n", ElapsedMs());
   std::fflush(stderr);
+}
+
+void TraceStartPhase(const char* name) {
+  if (TraceWanted()) {
+    std::fprintf(stderr, "start-phase %s %lld\n", name, ElapsedMs());
+  }
 }
 
 } // namespace telvara

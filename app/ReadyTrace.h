@@ -10,4 +10,7 @@ void MarkProgramStart();
 // since MarkProgramStart) to standard error, once per process.
 void TraceMainPageReady();
 
+// The same trace for a step of the start on the way there: "start-phase <name> <ms>".
+void TraceStartPhase(const char* name);
+
 } // namespace telvara

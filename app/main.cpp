@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "telvara: cannot open the display\n");
     return 1;
   }
+  telvara::TraceStartPhase("toolkit");
   // The toolkit took its own options. The client takes no others, and whatever a launcher adds
   // (a desktop entry's field codes, an updater restarting it) must not keep it from starting.
   for (int i = 1; i < argc; ++i) {
