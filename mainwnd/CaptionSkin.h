@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "mainwnd/logic/FrameLayout.h"
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "ui/window/GtkSpriteWindow.h"
 #include "ui/window/Renderer.h"
 #include "ui/window/kw_wnd2.h"

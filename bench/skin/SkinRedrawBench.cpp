@@ -1,7 +1,7 @@
 // Redraw cost of the main window's skin: a full 800 x 600 redraw and a one-button hover redraw.
 #include <benchmark/benchmark.h>
 
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "tools/skin-art/SkinLayout.h"
 #include "ui/window/HostWindow.h"
 #include "ui/window/Renderer.h"

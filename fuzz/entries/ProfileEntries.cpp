@@ -5,7 +5,7 @@
 #include "platform/IniDocument.h"
 #include "platform/Profile.h"
 #include "platform/RegistryStore.h"
-#include "public/skin/SpriteConfig.h"
+#include "ui/skin/SpriteConfig.h"
 
 #include <glib.h>
 

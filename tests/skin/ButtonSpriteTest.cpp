@@ -1,7 +1,7 @@
 // Tests of the sprite button's mouse state machine.
 #include <gtest/gtest.h>
 
-#include "include/ButtonSprite.h"
+#include "ui/skin/ButtonSprite.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/ui/FakeHostWindow.h"
 #include "tests/ui/PixelTools.h"

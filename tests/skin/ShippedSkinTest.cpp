@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "tests/ui/FakeHostWindow.h"
 #include "tools/skin-art/SkinLayout.h"
 #include "ui/window/Renderer.h"

@@ -1,7 +1,7 @@
 // Tests of the skin: sprites built from a configuration, indexed access, reloads and tiling.
 #include <gtest/gtest.h>
 
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/ui/FakeHostWindow.h"
 #include "tests/ui/PixelTools.h"

@@ -10,7 +10,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "public/skin/AssertionReport.h"
+#include "ui/skin/AssertionReport.h"
 #include "ui/window/CairoHolders.h"
 
 namespace telvara::testing {

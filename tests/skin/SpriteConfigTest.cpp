@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "public/skin/SpriteConfig.h"
+#include "ui/skin/SpriteConfig.h"
 #include "tests/skin/SkinTestSupport.h"
 
 namespace telvara {

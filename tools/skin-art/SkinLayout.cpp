@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "ui/window/Surface.h"
 
 namespace telvara::art {

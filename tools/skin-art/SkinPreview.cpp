@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "tools/skin-art/SkinLayout.h"
 #include "ui/window/HostWindow.h"
 #include "ui/window/Renderer.h"

@@ -6,7 +6,7 @@
 
 #include <gtk/gtk.h>
 
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 #include "tools/skin-art/SkinLayout.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/window/GtkSpriteWindow.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "include/ButtonSprite.h"
-#include "public/skin/SpriteConfig.h"
+#include "ui/skin/ButtonSprite.h"
+#include "ui/skin/SpriteConfig.h"
 #include "ui/window/ImageSprite.h"
 #include "ui/window/TextSprite.h"
 

@@ -1,5 +1,5 @@
 // The assertion report of the skin: formatted text to a replaceable handler.
-#include "public/skin/AssertionReport.h"
+#include "ui/skin/AssertionReport.h"
 
 #include "diag/DebugConsole.h"
 

@@ -1,7 +1,7 @@
 // The sprite button's mouse state machine.
-#include "include/ButtonSprite.h"
+#include "ui/skin/ButtonSprite.h"
 
-#include "public/skin/AssertionReport.h"
+#include "ui/skin/AssertionReport.h"
 #include "ui/window/HostWindow.h"
 #include "ui/window/Surface.h"
 

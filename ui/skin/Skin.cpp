@@ -1,9 +1,9 @@
 // Building the skin's sprites from its configuration, indexed access, theme reloads and tiling.
-#include "public/skin/Skin.h"
+#include "ui/skin/Skin.h"
 
 #include "diag/DebugConsole.h"
-#include "public/skin/AssertionReport.h"
-#include "public/skin/SkinPaths.h"
+#include "ui/skin/AssertionReport.h"
+#include "ui/skin/SkinPaths.h"
 #include "ui/window/Renderer.h"
 #include "ui/window/Surface.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "public/skin/SpriteEntry.h"
+#include "ui/skin/SpriteEntry.h"
 
 namespace telvara {
 

@@ -1,5 +1,5 @@
 // The skin's folders, computed once from the executable's folder.
-#include "public/skin/SkinPaths.h"
+#include "ui/skin/SkinPaths.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Parsing the sprite configuration file through the profile reader.
-#include "public/skin/SpriteConfig.h"
+#include "ui/skin/SpriteConfig.h"
 
 #include <algorithm>
 #include <filesystem>
