@@ -32,11 +32,6 @@ void OnClose(WebKitWebView* view, gpointer)
         gtk_widget_destroy(window);
 }
 
-void OnUnrelatedViewDestroyed(GtkWidget* view, gpointer)
-{
-    LeaveSharedProcess(WEBKIT_WEB_VIEW(view));
-}
-
 } // namespace
 
 GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
@@ -47,8 +42,6 @@ GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
     }
     GtkWidget* view = related != nullptr ? webkit_web_view_new_with_related_view(related)
                                          : GTK_WIDGET(NewSharedProcessView());
-    if (related == nullptr)
-        g_signal_connect(view, "destroy", G_CALLBACK(OnUnrelatedViewDestroyed), nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), kPopupWidth, kPopupHeight);
     gtk_container_add(GTK_CONTAINER(window), view);

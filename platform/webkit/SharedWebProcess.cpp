@@ -53,6 +53,12 @@ WebKitWebView* NewSharedProcessView()
     g_object_unref(settings);
     g_object_unref(content);
     views.push_back(view);
+    // A view whose window took it down has no page left to relate to, even while its host still
+    // holds a reference to it.
+    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                         LeaveSharedProcess(WEBKIT_WEB_VIEW(widget));
+                     }),
+                     nullptr);
     return view;
 }
 

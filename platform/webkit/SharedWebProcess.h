@@ -10,7 +10,8 @@ namespace telvara {
 // view keeps settings and a user content manager of its own.
 WebKitWebView* NewSharedProcessView();
 
-// Takes a view out of the views new ones relate to; call before the view is destroyed.
+// Takes a view out of the views new ones relate to. A view leaves by itself when it is destroyed;
+// its owner may let it leave earlier.
 void LeaveSharedProcess(WebKitWebView* view);
 
 // The web context of every view: the engine's default storage places, and memory settings for a

@@ -126,6 +126,31 @@ TEST_F(PageHostTest, FailingSubFramesDoNotCompleteThePage)
     EXPECT_FALSE(Traced("==========================NavigateError: "));
 }
 
+// Hosts share one web process by relating each new view to a live one. A host whose window took
+// its view down (the host itself still alive) is no view to relate to: hosts made after it, and
+// after every other host has gone, still load their pages and answer scripts.
+TEST_F(PageHostTest, NewHostsWorkAfterOthersViewsWereTakenDown)
+{
+    server.Add("/page.html", "<html><head><title>page</title></head><body>page</body></html>");
+    auto taken = NewHost();
+    ASSERT_TRUE(Open(*taken, server.Url("/page.html")));
+    GtkWidget* takenWindow = windowsShown.back();
+    windowsShown.pop_back();
+    gtk_widget_destroy(takenWindow);
+
+    auto next = NewHost();
+    ASSERT_TRUE(Open(*next, server.Url("/page.html")));
+    EXPECT_EQ(next->Browser().Evaluate("document.body.textContent").value, "page");
+
+    taken.reset();
+    next.reset();
+    main.reset();
+    context.mainPageHost = nullptr;
+    auto alone = NewHost();
+    ASSERT_TRUE(Open(*alone, server.Url("/page.html")));
+    EXPECT_EQ(alone->Browser().Evaluate("document.title").value, "page");
+}
+
 TEST_F(PageHostTest, WaitingBoxCoversThePageUntilItIsShown)
 {
     server.Add("/home.html", LinkPage("#"));
