@@ -1,0 +1,154 @@
+// The web view's load events and failures (TLS and a lost web process too), and the host's error page.
+#include "platform/webkit/ErrorAddress.h"
+#include "platform/webkit/ViewSignalSupport.h"
+
+namespace telvara::view_signals {
+
+namespace {
+
+void GoToErrorPage(WebViewState& state)
+{
+    std::optional<std::string> page = std::move(state.pendingErrorPage);
+    state.pendingErrorPage.reset();
+    int status = state.pendingStatus;
+    state.pendingStatus = 0;
+    if (!page)
+        return;
+    BrowserEventArgs args = AddressArgs(state.failedAddress);
+    args.statusCode = status;
+    args.errorPage = *page;
+    const char* title = webkit_web_view_get_title(state.view);
+    if (title != nullptr)
+        args.frameTitle = title;
+    state.Raise(DispId::NavigateError, args);
+    if (args.cancel || !state.Alive())
+        return;
+    state.errorLocation = ErrorAddress(*page);
+    ++state.navigationCount;
+    state.lastRequested = state.errorLocation;
+    webkit_web_view_load_uri(state.view, state.errorLocation.c_str());
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    auto state = Hold(data);
+    if (!state->Alive())
+        return;
+    std::string uri = Text(webkit_web_view_get_uri(view));
+    switch (event) {
+    case WEBKIT_LOAD_STARTED: {
+        if (uri != state->errorLocation)
+            state->errorLocation.clear();
+        state->loadFailed = false;
+        BrowserEventArgs args;
+        state->Raise(DispId::DownloadBegin, args);
+        break;
+    }
+    case WEBKIT_LOAD_COMMITTED: {
+        state->frames.TopDocumentChanged();
+        bool blankAskedFor = state->blankRequests > 0;
+        if (uri == "about:blank" && blankAskedFor)
+            --state->blankRequests;
+        // The blank page a host opens before its own page does not end the host's page load;
+        // any other document does, whether it is that page or one the page navigated to.
+        if (uri != "about:blank" || !blankAskedFor)
+            state->hostLoadPending = false;
+        if (std::optional<std::string> page = ErrorPageForBlankCommit(uri, blankAskedFor)) {
+            state->pendingErrorPage = std::move(page);
+            state->loadFailed = true;
+            state->failedAddress = uri;
+            break;
+        }
+        BrowserEventArgs args = AddressArgs(uri);
+        state->Raise(DispId::NavigateComplete2, args);
+        break;
+    }
+    case WEBKIT_LOAD_FINISHED: {
+        if (state->loadFailed) {
+            // The load that failed has ended, the host's own included.
+            state->hostLoadPending = false;
+            state->loadFailed = false;
+            GoToErrorPage(*state);
+            break;
+        }
+        // The blank page a host opens first is superseded by its real page at once; only the
+        // page finishing last counts as a completed document.
+        if (uri == "about:blank" && state->lastRequested != "about:blank" && !state->lastRequested.empty())
+            break;
+        BrowserEventArgs args = AddressArgs(CurrentAddress(*state));
+        args.topLevel = true;
+        state->Raise(DispId::DocumentComplete, args);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data)
+{
+    auto state = Hold(data);
+    if (!state->Alive())
+        return TRUE;
+    if (!state->pendingErrorPage)
+        state->pendingErrorPage = ErrorPageForLoadError(error);
+    state->loadFailed = true;
+    state->failedAddress = Text(failingUri);
+    // Never the engine's own error page.
+    return TRUE;
+}
+
+gboolean OnTlsFailed(WebKitWebView*, gchar* failingUri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
+{
+    auto state = Hold(data);
+    if (!state->Alive())
+        return TRUE;
+    state->pendingErrorPage = "navcancl.htm";
+    state->loadFailed = true;
+    state->failedAddress = Text(failingUri);
+    return TRUE;
+}
+
+// The web process that showed the page has gone (it crashed, or was killed). The view shows nothing
+// now; the host's error page says what happened and its next navigation starts a new process.
+void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    auto state = Hold(data);
+    if (!state->Alive())
+        return;
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                ? "it crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
+                                                                           : "the client ended it";
+    g_message("the web process of a page ended: %s", why);
+    state->hostLoadPending = false;
+    state->loadFailed = false;
+    state->failedAddress = CurrentAddress(*state);
+    state->pendingErrorPage = kCrashedPage;
+    GoToErrorPage(*state);
+}
+
+} // namespace
+
+void LoadChangedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    Guarded<int>(0, [&] { OnLoadChanged(view, event, data); return 0; });
+}
+
+gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                              gpointer data)
+{
+    return Guarded<gboolean>(TRUE, [&] { return OnLoadFailed(view, event, uri, error, data); });
+}
+
+gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                             GTlsCertificateFlags flags, gpointer data)
+{
+    return Guarded<gboolean>(TRUE, [&] { return OnTlsFailed(view, uri, certificate, flags, data); });
+}
+
+void TerminatedTrampoline(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    Guarded<int>(0, [&] { OnWebProcessTerminated(view, reason, data); return 0; });
+}
+
+} // namespace telvara::view_signals

@@ -1,0 +1,70 @@
+// What the web view's signal handlers share: the state hold, the callback guard and the trampolines.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glib.h>
+
+#include "platform/webkit/AddressText.h"
+#include "platform/webkit/WebViewState.h"
+
+namespace telvara::view_signals {
+
+inline std::string Text(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+inline BrowserEventArgs AddressArgs(const std::string& raw)
+{
+    BrowserEventArgs args;
+    args.rawUrl = raw;
+    args.url = DecodeAddress(raw);
+    return args;
+}
+
+inline std::string CurrentAddress(const WebViewState& state)
+{
+    if (!state.errorLocation.empty())
+        return state.errorLocation;
+    return Text(webkit_web_view_get_uri(state.view));
+}
+
+// Handlers run with a strong reference on the state: the host may be destroyed by whatever
+// the receiver does, and the handler must still be able to finish.
+inline std::shared_ptr<WebViewState> Hold(gpointer data)
+{
+    return static_cast<WebViewState*>(data)->shared_from_this();
+}
+
+// The trampolines GTK calls: no exception may reach the toolkit.
+template <typename Result, typename Body>
+Result Guarded(Result fallback, Body&& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        g_warning("a web view signal handler failed");
+        return fallback;
+    }
+}
+
+// Navigation decisions (NavigationSignals.cpp).
+gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                WebKitPolicyDecisionType type, gpointer data);
+GtkWidget* CreateTrampoline(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
+
+// Load events (LoadSignals.cpp).
+void LoadChangedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                              gpointer data);
+gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                             GTlsCertificateFlags flags, gpointer data);
+void TerminatedTrampoline(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data);
+
+// Title and progress (PageStateSignals.cpp).
+void TitleTrampoline(GObject* view, GParamSpec* property, gpointer data);
+void ProgressTrampoline(GObject* view, GParamSpec* property, gpointer data);
+
+} // namespace telvara::view_signals
