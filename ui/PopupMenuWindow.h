@@ -11,7 +11,7 @@
 #include "ui/menu/MenuFont.h"
 #include "ui/menu/MenuPalette.h"
 #include "ui/menu/MenuSettings.h"
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 
 namespace telvara {
 

@@ -6,7 +6,7 @@
 #include "ui/menu/MenuFont.h"
 #include "ui/menu/MenuItemPainter.h"
 #include "ui/menu/MenuMetrics.h"
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 
 namespace {
 

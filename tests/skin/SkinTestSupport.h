@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/skin/AssertionReport.h"
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 
 namespace telvara::testing {
 

@@ -6,7 +6,7 @@
 
 #include <cairo.h>
 
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 
 namespace telvara::testing {
 

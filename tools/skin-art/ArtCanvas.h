@@ -5,7 +5,7 @@
 
 #include <cairo.h>
 
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 
 namespace telvara::art {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 
 namespace telvara {
 

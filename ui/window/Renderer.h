@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ui/window/BlitRecord.h"
-#include "ui/window/CairoHolders.h"
+#include "platform/CairoHolders.h"
 #include "ui/window/Rect.h"
 
 namespace telvara {

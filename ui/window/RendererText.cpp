@@ -6,6 +6,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 namespace {

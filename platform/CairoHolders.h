@@ -1,10 +1,9 @@
-// Owning holders for cairo and GObject references.
+// Owning holders for cairo surfaces, contexts, patterns and regions.
 #pragma once
 
 #include <memory>
 
 #include <cairo.h>
-#include <glib-object.h>
 
 namespace telvara {
 
@@ -17,15 +16,14 @@ struct CairoContextRelease {
 struct CairoPatternRelease {
     void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
 };
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
+struct CairoRegionRelease {
+    void operator()(cairo_region_t* r) const { cairo_region_destroy(r); }
 };
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>;
 using ContextPtr = std::unique_ptr<cairo_t, CairoContextRelease>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternRelease>;
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
+using RegionPtr = std::unique_ptr<cairo_region_t, CairoRegionRelease>;
 
 // A new ARGB32 image surface, or null when cairo cannot make one of that size.
 inline SurfacePtr MakeImageSurface(int width, int height)
