@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/GObjectHolders.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/framework/InputRouter.h"
@@ -95,6 +96,7 @@ void CWnd::Unregister() {
 bool CWnd::Create(CWnd* parent, UINT id, const RECT& rect, std::uint32_t style, GtkWidget* widget) {
   if (m_widget != nullptr || parent == nullptr || parent->m_container == nullptr) {
     if (widget != nullptr && g_object_is_floating(widget)) {
+      // Nobody owns a refused floating widget: sinking it and dropping that reference frees it.
       g_object_ref_sink(widget);
       g_object_unref(widget);
     }
@@ -200,10 +202,10 @@ void CWnd::DestroyWindow() {
   }
   DisconnectSignals();
   SendMessage(WM_DESTROY, 0, 0);
-  GtkWidget* widget = m_widget;
+  // The window's own reference, taken over so it is dropped once the widget is destroyed.
+  GObjectPtr<GtkWidget> widget(m_widget);
   OnWidgetDestroyed();
-  gtk_widget_destroy(widget);
-  g_object_unref(widget);
+  gtk_widget_destroy(widget.get());
 }
 
 void CWnd::OnWidgetDestroyed() {
@@ -230,6 +232,8 @@ void CWnd::OnDestroy(GtkWidget* widget, gpointer self) {
     wnd->DisconnectSignals();
     wnd->SendMessage(WM_DESTROY, 0, 0);
     wnd->OnWidgetDestroyed();
+    // The window's own reference, dropped by hand: the toolkit destroyed the widget, and only
+    // this handler knows the window has let go of it.
     g_object_unref(widget);
   });
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 namespace {
 
@@ -86,10 +88,12 @@ bool CWnd::SetWindowPos(ZOrder order, int x, int y, int cx, int cy, UINT flags) 
     }
     if ((flags & SWP_NOZORDER) == 0 && order == ZOrder::Top && parentContainer != nullptr) {
       // GtkFixed paints its children in list order, so the last child is on top.
-      g_object_ref(m_widget);
-      gtk_container_remove(GTK_CONTAINER(parentContainer), m_widget);
-      gtk_fixed_put(GTK_FIXED(parentContainer), m_widget, m_rect.left, m_rect.top);
-      g_object_unref(m_widget);
+      {
+        // Held while it is out of the container, which drops its reference on removal.
+        GObjectPtr<GtkWidget> held(GTK_WIDGET(g_object_ref(m_widget)));
+        gtk_container_remove(GTK_CONTAINER(parentContainer), m_widget);
+        gtk_fixed_put(GTK_FIXED(parentContainer), m_widget, m_rect.left, m_rect.top);
+      }
       if (gtk_widget_get_realized(m_widget) && gtk_widget_get_has_window(m_widget)) {
         gdk_window_raise(gtk_widget_get_window(m_widget));
       }

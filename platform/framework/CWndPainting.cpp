@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CairoHolders.h"
+
 namespace telvara {
 namespace {
 
@@ -46,7 +48,7 @@ void CWnd::SetRoundedShape(std::optional<int> ellipse) {
   }
   // Corner quarter-ellipses with radii ellipse/2, cut row by row.
   const double r = *ellipse / 2.0;
-  cairo_region_t* region = cairo_region_create();
+  RegionPtr region(cairo_region_create());
   for (int y = 0; y < h; ++y) {
     double inset = 0;
     const double dy = y < r ? r - (y + kRowMiddle) : (y >= h - r ? (y + kRowMiddle) - (h - r) : -1);
@@ -55,10 +57,9 @@ void CWnd::SetRoundedShape(std::optional<int> ellipse) {
     }
     const int cut = static_cast<int>(std::lround(inset));
     cairo_rectangle_int_t row{cut, y, std::max(w - 2 * cut, 0), 1};
-    cairo_region_union_rectangle(region, &row);
+    cairo_region_union_rectangle(region.get(), &row);
   }
-  gtk_widget_shape_combine_region(m_widget, region);
-  cairo_region_destroy(region);
+  gtk_widget_shape_combine_region(m_widget, region.get());
 }
 
 } // namespace telvara

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "diag/DebugLog.h"
+#include "platform/GObjectHolders.h"
 
 namespace telvara {
 namespace {
@@ -16,8 +17,8 @@ class GtkMenuPresenter : public PopupMenuPresenter {
       return 0;
     }
     State state;
-    GtkWidget* menu = gtk_menu_new();
-    g_object_ref_sink(menu);
+    GObjectPtr<GtkWidget> menuHolder(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+    GtkWidget* menu = menuHolder.get();
     for (std::size_t i = 0; i < request.items.size(); ++i) {
       const MenuItemData& data = request.items[i];
       GtkWidget* item = nullptr;
@@ -27,9 +28,8 @@ class GtkMenuPresenter : public PopupMenuPresenter {
         item = gtk_menu_item_new_with_label(data.text.c_str());
         if (request.defaultPosition == i) {
           GtkWidget* label = gtk_bin_get_child(GTK_BIN(item));
-          gchar* markup = g_markup_printf_escaped("<b>%s</b>", data.text.c_str());
-          gtk_label_set_markup(GTK_LABEL(label), markup);
-          g_free(markup);
+          GCharPtr markup(g_markup_printf_escaped("<b>%s</b>", data.text.c_str()));
+          gtk_label_set_markup(GTK_LABEL(label), markup.get());
         }
         g_object_set_data(G_OBJECT(item), "telvara-command", GUINT_TO_POINTER(data.id));
         g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &state);
@@ -48,7 +48,6 @@ class GtkMenuPresenter : public PopupMenuPresenter {
     }
     g_signal_handlers_disconnect_by_data(menu, &state);
     gtk_widget_destroy(menu);
-    g_object_unref(menu);
     g_main_loop_unref(state.loop);
     return state.chosen;
   }

@@ -3,16 +3,17 @@
 
 #include <glib.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 std::string DecodeAddress(const std::string& raw)
 {
     // g_uri_unescape_string refuses "%00" and malformed escapes by returning null.
-    char* decoded = g_uri_unescape_string(raw.c_str(), nullptr);
+    GCharPtr decoded(g_uri_unescape_string(raw.c_str(), nullptr));
     if (decoded == nullptr)
         return raw;
-    std::string text = decoded;
-    g_free(decoded);
+    std::string text = decoded.get();
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
         return raw;
     return text;
@@ -22,10 +23,8 @@ std::string ValidUtf8(const std::string& text)
 {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
         return text;
-    char* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    std::string result = repaired;
-    g_free(repaired);
-    return result;
+    GCharPtr repaired(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+    return repaired.get();
 }
 
 } // namespace telvara

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/DownloadName.h"
+#include "platform/GObjectHolders.h"
 #include "platform/webkit/SharedWebProcess.h"
 
 namespace telvara {
@@ -78,7 +79,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
             return TRUE;
         }
         record->reserved = *path;
-        char* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
+        GCharPtr uri(g_filename_to_uri(path->c_str(), nullptr, nullptr));
         if (uri == nullptr) {
             RemoveEmptyReservation(*record);
             record->failure = "bad file name";
@@ -87,8 +88,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
         }
         // The engine may replace the empty file reserved for it, and nothing else.
         webkit_download_set_allow_overwrite(download, TRUE);
-        webkit_download_set_destination(download, uri);
-        g_free(uri);
+        webkit_download_set_destination(download, uri.get());
     } catch (...) {
         record->failure = "internal error";
         webkit_download_cancel(download);
@@ -112,9 +112,8 @@ void OnFinished(WebKitDownload* download, gpointer data)
         if (record->failure.empty()) {
             outcome.result = DownloadOutcome::Result::Saved;
             const char* destination = webkit_download_get_destination(download);
-            char* path = destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
-            outcome.name = BaseName(path != nullptr ? path : record->reserved);
-            g_free(path);
+            GCharPtr path(destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr);
+            outcome.name = BaseName(path != nullptr ? path.get() : record->reserved);
             record->reserved.clear();
         } else {
             RemoveEmptyReservation(*record);

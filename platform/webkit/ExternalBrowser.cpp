@@ -3,30 +3,29 @@
 
 #include <gio/gio.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 bool IsOpenableOutside(const std::string& address)
 {
     if (address.find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
         return false;
-    char* scheme = g_uri_parse_scheme(address.c_str());
+    GCharPtr scheme(g_uri_parse_scheme(address.c_str()));
     if (scheme == nullptr)
         return false;
-    bool web = g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0;
-    g_free(scheme);
-    return web;
+    return g_ascii_strcasecmp(scheme.get(), "http") == 0 || g_ascii_strcasecmp(scheme.get(), "https") == 0;
 }
 
 bool OpenInDefaultBrowser(const std::string& address)
 {
     if (!IsOpenableOutside(address))
         return false;
-    GError* error = nullptr;
-    gboolean launched = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error);
-    if (error != nullptr) {
+    GError* failure = nullptr;
+    gboolean launched = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &failure);
+    GErrorPtr error(failure);
+    if (error != nullptr)
         g_message("opening %s outside failed: %s", address.c_str(), error->message);
-        g_error_free(error);
-    }
     return launched != FALSE;
 }
 

@@ -1,6 +1,7 @@
 // The frame-reporting script and the handler of its messages.
 #include "platform/webkit/FrameReports.h"
 
+#include "platform/GObjectHolders.h"
 #include "platform/webkit/WebViewState.h"
 
 namespace telvara {
@@ -29,16 +30,11 @@ constexpr const char* kScript = R"((function () {
 
 std::string Property(JSCValue* object, const char* name)
 {
-    JSCValue* value = jsc_value_object_get_property(object, name);
-    std::string text;
-    if (value != nullptr && jsc_value_is_string(value)) {
-        char* chars = jsc_value_to_string(value);
-        text = chars != nullptr ? chars : "";
-        g_free(chars);
-    }
-    if (value != nullptr)
-        g_object_unref(value);
-    return text;
+    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+    if (value == nullptr || !jsc_value_is_string(value.get()))
+        return {};
+    GCharPtr chars(jsc_value_to_string(value.get()));
+    return chars != nullptr ? chars.get() : "";
 }
 
 void OnFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)

@@ -39,7 +39,7 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     std::string address = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
 
     auto pending = std::make_shared<PendingDecision>();
-    pending->decision = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    pending->decision.reset(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
     state.decisions.push_back(pending);
     unsigned navigationsBefore = state.navigationCount;
 
@@ -73,12 +73,11 @@ bool IsFileResponse(WebKitResponsePolicyDecision* decision, WebKitURIResponse* r
     if (!webkit_response_policy_decision_is_mime_type_supported(decision))
         return true;
     SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    char* disposition = nullptr;
-    if (headers == nullptr || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+    char* found = nullptr;
+    if (headers == nullptr || !soup_message_headers_get_content_disposition(headers, &found, nullptr))
         return false;
-    bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
-    g_free(disposition);
-    return attachment;
+    GCharPtr disposition(found);
+    return g_ascii_strcasecmp(disposition.get(), "attachment") == 0;
 }
 
 // Fails the main-frame load with the host's error page instead of showing its response.

@@ -1,4 +1,5 @@
 // Synchronous script calls: start the call, then wait in nested main-loop iterations.
+#include "platform/GObjectHolders.h"
 #include "platform/webkit/AddressText.h"
 #include "platform/webkit/WebViewHost.h"
 #include "platform/webkit/WebViewState.h"
@@ -16,8 +17,7 @@ struct PendingScript {
     bool finished = false;
     bool timedOut = false;
     ScriptResult result;
-    GCancellable* cancellable = g_cancellable_new();
-    ~PendingScript() { g_object_unref(cancellable); }
+    GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
 };
 
 using PendingHandle = std::shared_ptr<PendingScript>;
@@ -28,12 +28,10 @@ std::string TextOf(JSCValue* value)
 {
     if (jsc_value_is_null(value) || jsc_value_is_undefined(value))
         return {};
-    char* text = jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)
-                     ? jsc_value_to_string(value)
-                     : jsc_value_to_json(value, 0);
-    std::string result = text != nullptr ? text : "";
-    g_free(text);
-    return result;
+    GCharPtr text(jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)
+                      ? jsc_value_to_string(value)
+                      : jsc_value_to_json(value, 0));
+    return text != nullptr ? text.get() : "";
 }
 
 void ReadValue(JSCValue* value, ScriptResult& result)
@@ -46,15 +44,12 @@ void ReadValue(JSCValue* value, ScriptResult& result)
     result.value = TextOf(value);
     if (!jsc_value_is_array(value))
         return;
-    JSCValue* length = jsc_value_object_get_property(value, "length");
-    const int count = length != nullptr && jsc_value_is_number(length) ? jsc_value_to_int32(length) : 0;
-    if (length != nullptr)
-        g_object_unref(length);
+    GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
+    const int count =
+        length != nullptr && jsc_value_is_number(length.get()) ? jsc_value_to_int32(length.get()) : 0;
     for (int i = 0; i < count; ++i) {
-        JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(i));
-        result.items.push_back(item != nullptr ? TextOf(item) : std::string());
-        if (item != nullptr)
-            g_object_unref(item);
+        GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
+        result.items.push_back(item != nullptr ? TextOf(item.get()) : std::string());
     }
 }
 
@@ -62,23 +57,20 @@ void OnScriptFinished(GObject* source, GAsyncResult* asyncResult, gpointer data)
 {
     std::unique_ptr<PendingHandle> holder(static_cast<PendingHandle*>(data));
     PendingScript& pending = **holder;
-    GError* error = nullptr;
-    JSCValue* value =
+    GError* failure = nullptr;
+    GObjectPtr<JSCValue> value(
         pending.evaluate
-            ? webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), asyncResult, &error)
-            : webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), asyncResult, &error);
+            ? webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), asyncResult, &failure)
+            : webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), asyncResult, &failure));
+    GErrorPtr error(failure);
     try {
         if (value != nullptr)
-            ReadValue(value, pending.result);
+            ReadValue(value.get(), pending.result);
         else
             pending.result.status = ScriptStatus::Failed;
     } catch (...) {
         pending.result.status = ScriptStatus::Failed;
     }
-    if (value != nullptr)
-        g_object_unref(value);
-    if (error != nullptr)
-        g_error_free(error);
     pending.finished = true;
 }
 
@@ -120,7 +112,7 @@ ScriptResult Wait(const std::shared_ptr<WebViewState>& state, const PendingHandl
         g_source_remove(timer);
     if (pending->finished)
         return pending->result;
-    g_cancellable_cancel(pending->cancellable);
+    g_cancellable_cancel(pending->cancellable.get());
     ScriptResult result;
     result.status = pending->timedOut && state->Alive() ? ScriptStatus::TimedOut : ScriptStatus::ViewGone;
     return result;
@@ -152,11 +144,12 @@ ScriptResult WebViewHost::CallFunction(const std::string& body, const ScriptArgu
     // The engine takes a reference of its own on the arguments but leaves a floating one
     // floating, which would leak the dictionary on every call; holding our own sunk reference
     // and dropping it once the call is on its way frees it.
-    GVariant* dictionary = g_variant_ref_sink(ArgumentDictionary(arguments));
-    webkit_web_view_call_async_javascript_function(state->view, body.c_str(), -1, dictionary, nullptr, nullptr,
-                                                   pending->cancellable, OnScriptFinished,
-                                                   new PendingHandle(pending));
-    g_variant_unref(dictionary);
+    {
+        GVariantPtr dictionary(g_variant_ref_sink(ArgumentDictionary(arguments)));
+        webkit_web_view_call_async_javascript_function(state->view, body.c_str(), -1, dictionary.get(), nullptr,
+                                                       nullptr, pending->cancellable.get(), OnScriptFinished,
+                                                       new PendingHandle(pending));
+    }
     return Wait(state, pending, timeout);
 }
 
@@ -166,21 +159,17 @@ bool WebViewHost::PostFunction(const std::string& body, const ScriptArguments& a
     if (!state.Alive())
         return false;
     state.SettleDecisions();
-    GVariant* dictionary = g_variant_ref_sink(ArgumentDictionary(arguments));
+    GVariantPtr dictionary(g_variant_ref_sink(ArgumentDictionary(arguments)));
     webkit_web_view_call_async_javascript_function(
-        state.view, body.c_str(), -1, dictionary, nullptr, nullptr, nullptr,
+        state.view, body.c_str(), -1, dictionary.get(), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
             // Nobody waits for the answer; it is only collected so nothing of it is left behind.
-            GError* error = nullptr;
-            JSCValue* value =
-                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (value != nullptr)
-                g_object_unref(value);
-            if (error != nullptr)
-                g_error_free(error);
+            GError* failure = nullptr;
+            GObjectPtr<JSCValue> value(
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &failure));
+            GErrorPtr error(failure);
         },
         nullptr);
-    g_variant_unref(dictionary);
     return true;
 }
 
@@ -192,7 +181,7 @@ ScriptResult WebViewHost::Evaluate(const std::string& script, std::chrono::milli
     state->SettleDecisions();
     auto pending = std::make_shared<PendingScript>();
     pending->evaluate = true;
-    webkit_web_view_evaluate_javascript(state->view, script.c_str(), -1, nullptr, nullptr, pending->cancellable,
+    webkit_web_view_evaluate_javascript(state->view, script.c_str(), -1, nullptr, nullptr, pending->cancellable.get(),
                                         OnScriptFinished, new PendingHandle(pending));
     return Wait(state, pending, timeout);
 }

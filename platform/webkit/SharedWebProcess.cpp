@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 namespace {
@@ -41,17 +43,17 @@ WebKitWebView* NewSharedProcessView()
 {
     std::vector<WebKitWebView*>& views = LiveViews();
     WebKitWebView* related = views.empty() ? nullptr : views.back();
-    WebKitSettings* settings = webkit_settings_new();
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     // Related views share the related view's web process (and its context); given on their own,
     // the settings and scripts of one page host never reach another.
     auto* view = WEBKIT_WEB_VIEW(related != nullptr
-                                     ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
-                                                    content, "related-view", related, nullptr)
-                                     : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
-                                                    content, "web-context", ClientWebContext(), nullptr));
-    g_object_unref(settings);
-    g_object_unref(content);
+                                     ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(),
+                                                    "user-content-manager", content.get(), "related-view", related,
+                                                    nullptr)
+                                     : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(),
+                                                    "user-content-manager", content.get(), "web-context",
+                                                    ClientWebContext(), nullptr));
     views.push_back(view);
     // A view whose window took it down has no page left to relate to, even while its host still
     // holds a reference to it.

@@ -1,6 +1,7 @@
 // The web view host: construction, navigation, the overlay and the state's lifetime.
 #include "platform/webkit/WebViewHost.h"
 
+#include "platform/GObjectHolders.h"
 #include "platform/webkit/ErrorAddress.h"
 #include "platform/webkit/FrameReports.h"
 #include "platform/webkit/HostUiPolicy.h"
@@ -15,9 +16,8 @@ void OnResRequest(WebKitURISchemeRequest* request, gpointer)
 {
     // The browser's own error addresses show a blank page until the client replaces it.
     static const char kBlank[] = "<!DOCTYPE html><html><head><title></title></head><body></body></html>";
-    GInputStream* stream = g_memory_input_stream_new_from_data(kBlank, sizeof kBlank - 1, nullptr);
-    webkit_uri_scheme_request_finish(request, stream, sizeof kBlank - 1, "text/html");
-    g_object_unref(stream);
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(kBlank, sizeof kBlank - 1, nullptr));
+    webkit_uri_scheme_request_finish(request, stream.get(), sizeof kBlank - 1, "text/html");
 }
 
 void EnsureErrorScheme()
@@ -45,12 +45,8 @@ gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 
 } // namespace
 
-PendingDecision::~PendingDecision()
-{
-    if (decision != nullptr)
-        g_object_unref(decision);
-}
-
+// Raw members, released here by hand: every signal handler and script call reads them as the
+// engine's pointers, and the order stays in sight (the view goes before the overlay holding it).
 WebViewState::~WebViewState()
 {
     if (contentManager != nullptr)
@@ -78,7 +74,7 @@ void WebViewState::SettleDecisions()
 {
     for (auto& pending : decisions) {
         if (!pending->settled) {
-            webkit_policy_decision_ignore(pending->decision);
+            webkit_policy_decision_ignore(pending->decision.get());
             pending->settled = true;
         }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GObjectHolders.h"
 #include "platform/webkit/BrowserEvents.h"
 #include "platform/webkit/FrameDocuments.h"
 
@@ -16,9 +17,8 @@ namespace telvara {
 
 // A navigation whose BeforeNavigate2 is being dispatched; held until it is decided.
 struct PendingDecision {
-    WebKitPolicyDecision* decision = nullptr; // referenced
+    GObjectPtr<WebKitPolicyDecision> decision;
     bool settled = false;
-    ~PendingDecision();
 };
 
 // Lives on the heap, shared by the host, its signal handlers and every waiting call, so a
