@@ -22,144 +22,154 @@ namespace telvara {
 namespace {
 
 // The screen the main window is centred on: the primary monitor.
-GdkRectangle PrimaryScreenArea() {
-  GdkRectangle area{0, 0, 0, 0};
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) {
+GdkRectangle PrimaryScreenArea()
+{
+    GdkRectangle area{0, 0, 0, 0};
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) {
+        return area;
+    }
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor != nullptr) {
+        gdk_monitor_get_geometry(monitor, &area);
+    }
     return area;
-  }
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) {
-    monitor = gdk_display_get_monitor(display, 0);
-  }
-  if (monitor != nullptr) {
-    gdk_monitor_get_geometry(monitor, &area);
-  }
-  return area;
 }
 
 // What a user who started the client from the menu is told when host.dat cannot be used.
-std::string ServerListProblemText(const std::string& hostFile, ServerListProblem problem) {
-  return "服务器列表缺失或已损坏，Telvara 无法启动。请联系管理员。\n\n"
-         "The server list " + hostFile + " is missing or damaged (" +
-         std::string(DescribeServerListProblem(problem)) +
-         "), so Telvara cannot start. Please ask your administrator to point the client at the "
-         "service; \"telvara-ctl host show\" tells what is wrong with the file.";
+std::string ServerListProblemText(const std::string& hostFile, ServerListProblem problem)
+{
+    return "服务器列表缺失或已损坏，Telvara 无法启动。请联系管理员。\n\n"
+           "The server list " +
+           hostFile + " is missing or damaged (" + std::string(DescribeServerListProblem(problem)) +
+           "), so Telvara cannot start. Please ask your administrator to point the client at the "
+           "service; \"telvara-ctl host show\" tells what is wrong with the file.";
 }
 
 } // namespace
 
 CClientApp::CClientApp(const std::string& installFolder)
-    : SingleInstanceApp(kApplicationName, installFolder), m_state(installFolder) {
-  SetProgramClass(kDesktopAppId);
-  EnableDebugPrivilege();
-  m_state.machineIdentifier = BuildMachineIdentifier();
-  const ServiceIds ids = ReadServiceIds();
-  m_state.sid = ids.sid;
-  m_state.tid = ids.tid;
-  if (m_state.sid.empty() || m_state.tid.empty()) {
-    const StidFileIds file = ReadStidFile(m_state.paths);
-    m_state.sid = file.sid;
-    m_state.tid = file.tid;
-  }
-  m_state.installedVersion = ReadInstalledVersion(m_state.paths);
+    : SingleInstanceApp(kApplicationName, installFolder), m_state(installFolder)
+{
+    SetProgramClass(kDesktopAppId);
+    EnableDebugPrivilege();
+    m_state.machineIdentifier = BuildMachineIdentifier();
+    const ServiceIds ids = ReadServiceIds();
+    m_state.sid = ids.sid;
+    m_state.tid = ids.tid;
+    if (m_state.sid.empty() || m_state.tid.empty()) {
+        const StidFileIds file = ReadStidFile(m_state.paths);
+        m_state.sid = file.sid;
+        m_state.tid = file.tid;
+    }
+    m_state.installedVersion = ReadInstalledVersion(m_state.paths);
 }
 
-CClientApp::~CClientApp() {
-  m_frame.reset();
-}
-
-CClientApp* ClientApp() {
-  return dynamic_cast<CClientApp*>(AfxGetApp());
-}
-
-bool CClientApp::InitInstance() {
-  if (!CheckSingleInstance(kInstanceIcon)) {
-    m_outcome = StartOutcome::SecondInstance;
-    return false;
-  }
-  const ServerListResult servers = LoadServerList(m_state.paths);
-  if (!servers.Usable()) {
-    m_outcome = StartOutcome::ServerListUnusable;
-    ConsolePrintf("server list unusable: %s\n", std::string(DescribeServerListProblem(servers.problem)).c_str());
-    // Started from a menu, an ending without a word looks like nothing happened at all.
-    MessageBox(nullptr, ServerListProblemText(m_state.paths.HostFile(), servers.problem), kApplicationName,
-               MB_OK | MB_ICONERROR);
-    RequestProcessExit(kExitServerListUnusable);
-    return false;
-  }
-  m_state.links = servers.links;
-  m_state.settings = LoadSettings(m_state.paths);
-  // Before the first page loads: the engine reads where cookies live only once.
-  if (!UsePersistentCookies(UserDataFolder())) {
-    ConsolePrintf("cookies are kept for this session only: the data folder is not private\n");
-  }
-  m_downloads = std::make_unique<DownloadNotice>();
-  TraceStartPhase("settings");
-
-  m_frame = std::make_unique<CMainFrame>(m_state);
-  if (!m_frame->LoadFrame(kMainFrameTitle, WS_OVERLAPPEDWINDOW)) {
-    m_outcome = StartOutcome::FrameFailed;
+CClientApp::~CClientApp()
+{
     m_frame.reset();
-    return false;
-  }
-  m_pMainWnd = m_frame.get();
-  TraceStartPhase("frame");
+}
 
-  if (IsAutoRunEnabled(kAutoRunName)) {
-    m_outcome = StartOutcome::SilentStart;
-    // Nothing waits for the first page here: it must not bring the hidden window up.
-    SetStartingUp(false);
-    m_frame->AddTrayIcon();
-    PositionMainWindow(false);
+CClientApp* ClientApp()
+{
+    return dynamic_cast<CClientApp*>(AfxGetApp());
+}
+
+bool CClientApp::InitInstance()
+{
+    if (!CheckSingleInstance(kInstanceIcon)) {
+        m_outcome = StartOutcome::SecondInstance;
+        return false;
+    }
+    const ServerListResult servers = LoadServerList(m_state.paths);
+    if (!servers.Usable()) {
+        m_outcome = StartOutcome::ServerListUnusable;
+        ConsolePrintf("server list unusable: %s\n", std::string(DescribeServerListProblem(servers.problem)).c_str());
+        // Started from a menu, an ending without a word looks like nothing happened at all.
+        MessageBox(nullptr, ServerListProblemText(m_state.paths.HostFile(), servers.problem), kApplicationName,
+                   MB_OK | MB_ICONERROR);
+        RequestProcessExit(kExitServerListUnusable);
+        return false;
+    }
+    m_state.links = servers.links;
+    m_state.settings = LoadSettings(m_state.paths);
+    // Before the first page loads: the engine reads where cookies live only once.
+    if (!UsePersistentCookies(UserDataFolder())) {
+        ConsolePrintf("cookies are kept for this session only: the data folder is not private\n");
+    }
+    m_downloads = std::make_unique<DownloadNotice>();
+    TraceStartPhase("settings");
+
+    m_frame = std::make_unique<CMainFrame>(m_state);
+    if (!m_frame->LoadFrame(kMainFrameTitle, WS_OVERLAPPEDWINDOW)) {
+        m_outcome = StartOutcome::FrameFailed;
+        m_frame.reset();
+        return false;
+    }
+    m_pMainWnd = m_frame.get();
+    TraceStartPhase("frame");
+
+    if (IsAutoRunEnabled(kAutoRunName)) {
+        m_outcome = StartOutcome::SilentStart;
+        // Nothing waits for the first page here: it must not bring the hidden window up.
+        SetStartingUp(false);
+        m_frame->AddTrayIcon();
+        PositionMainWindow(false);
+        return true;
+    }
+    m_frame->AppWnd().RunStartupPage();
+    m_outcome = StartOutcome::Shown;
+    if (m_frame->GetWidget() != nullptr && !IsQuitRequested()) {
+        PositionMainWindow(true);
+    }
     return true;
-  }
-  m_frame->AppWnd().RunStartupPage();
-  m_outcome = StartOutcome::Shown;
-  if (m_frame->GetWidget() != nullptr && !IsQuitRequested()) {
-    PositionMainWindow(true);
-  }
-  return true;
 }
 
-int CClientApp::ExitInstance() {
-  SaveThemeName(m_state.settings.defaultSkin, m_state.paths);
-  return SingleInstanceApp::ExitInstance();
+int CClientApp::ExitInstance()
+{
+    SaveThemeName(m_state.settings.defaultSkin, m_state.paths);
+    return SingleInstanceApp::ExitInstance();
 }
 
-void CClientApp::PositionMainWindow(bool show) {
-  if (m_frame == nullptr || m_frame->GetWidget() == nullptr) {
-    return;
-  }
-  const GdkRectangle screen = PrimaryScreenArea();
-  m_state.screenWidth = screen.width;
-  m_state.screenHeight = screen.height;
-  AppSettings& settings = m_state.settings;
-  const MainWindowPlacement place = PlaceMainWindow(screen.width, screen.height, settings.winWidth, settings.winHeight);
-  settings.winWidth = place.width;
-  settings.winHeight = place.height;
-  const int x = screen.x + place.x;
-  const int y = screen.y + place.y;
-  m_frame->SetWindowPos(ZOrder::Unchanged, x, y, place.width, place.height, SWP_NOZORDER | SWP_NOREDRAW);
-  if (!show) {
-    m_frame->ShowWindow(SW_HIDE);
-    m_frame->UpdateWindow();
-    return;
-  }
-  // A plain show: moving the window while the page paints its first frame loses parts of
-  // that frame on X servers without compositing, so there is no slide-in.
-  m_frame->ShowWindow(SW_SHOWNORMAL);
-  m_frame->MainPage().Window().Invalidate();
+void CClientApp::PositionMainWindow(bool show)
+{
+    if (m_frame == nullptr || m_frame->GetWidget() == nullptr) {
+        return;
+    }
+    const GdkRectangle screen = PrimaryScreenArea();
+    m_state.screenWidth = screen.width;
+    m_state.screenHeight = screen.height;
+    AppSettings& settings = m_state.settings;
+    const MainWindowPlacement place =
+        PlaceMainWindow(screen.width, screen.height, settings.winWidth, settings.winHeight);
+    settings.winWidth = place.width;
+    settings.winHeight = place.height;
+    const int x = screen.x + place.x;
+    const int y = screen.y + place.y;
+    m_frame->SetWindowPos(ZOrder::Unchanged, x, y, place.width, place.height, SWP_NOZORDER | SWP_NOREDRAW);
+    if (!show) {
+        m_frame->ShowWindow(SW_HIDE);
+        m_frame->UpdateWindow();
+        return;
+    }
+    // A plain show: moving the window while the page paints its first frame loses parts of
+    // that frame on X servers without compositing, so there is no slide-in.
+    m_frame->ShowWindow(SW_SHOWNORMAL);
+    m_frame->MainPage().Window().Invalidate();
 }
 
-void CClientApp::OnInstanceMessage(const InstanceMessage& message) {
-  if (message.kind == InstanceMessageKind::Handoff && m_frame != nullptr) {
-    // The record's length travels with it, so a short one is refused instead of read past.
-    m_frame->AppWnd().SendMessage(WM_EXTERNAL_HANDOFF, static_cast<WPARAM>(message.payload.size()),
-                                  reinterpret_cast<LPARAM>(message.payload.data()));
-    return;
-  }
-  SingleInstanceApp::OnInstanceMessage(message);
+void CClientApp::OnInstanceMessage(const InstanceMessage& message)
+{
+    if (message.kind == InstanceMessageKind::Handoff && m_frame != nullptr) {
+        // The record's length travels with it, so a short one is refused instead of read past.
+        m_frame->AppWnd().SendMessage(WM_EXTERNAL_HANDOFF, static_cast<WPARAM>(message.payload.size()),
+                                      reinterpret_cast<LPARAM>(message.payload.data()));
+        return;
+    }
+    SingleInstanceApp::OnInstanceMessage(message);
 }
 
 } // namespace telvara

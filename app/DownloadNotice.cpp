@@ -7,34 +7,38 @@
 
 namespace telvara {
 
-DesktopNotice NoticeForDownload(const DownloadOutcome& outcome) {
-  DesktopNotice notice;
-  if (outcome.result == DownloadOutcome::Result::Saved) {
-    notice.summary = "下载完成";
-    notice.body = "“" + outcome.name + "”已保存到 " + outcome.folder;
-    notice.actionLabel = "打开文件夹";
-    if (char* uri = g_filename_to_uri(outcome.folder.c_str(), nullptr, nullptr)) {
-      notice.openUri = uri;
-      g_free(uri);
+DesktopNotice NoticeForDownload(const DownloadOutcome& outcome)
+{
+    DesktopNotice notice;
+    if (outcome.result == DownloadOutcome::Result::Saved) {
+        notice.summary = "下载完成";
+        notice.body = "“" + outcome.name + "”已保存到 " + outcome.folder;
+        notice.actionLabel = "打开文件夹";
+        if (char* uri = g_filename_to_uri(outcome.folder.c_str(), nullptr, nullptr)) {
+            notice.openUri = uri;
+            g_free(uri);
+        }
+    } else {
+        notice.summary = "下载失败";
+        notice.body = "“" + outcome.name + "”未能下载：" + outcome.reason;
+        notice.isError = true;
     }
-  } else {
-    notice.summary = "下载失败";
-    notice.body = "“" + outcome.name + "”未能下载：" + outcome.reason;
-    notice.isError = true;
-  }
-  return notice;
+    return notice;
 }
 
 namespace {
 
-void ShowNoticeBox(const DesktopNotice& notice) {
-  AfxMessageBox(notice.summary + "\n" + notice.body, MB_OK | (notice.isError ? MB_ICONERROR : MB_ICONINFORMATION));
+void ShowNoticeBox(const DesktopNotice& notice)
+{
+    AfxMessageBox(notice.summary + "\n" + notice.body, MB_OK | (notice.isError ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 } // namespace
 
 DownloadNotice::DownloadNotice()
     : m_notifier(ShowNoticeBox),
-      m_watch([this](const DownloadOutcome& outcome) { m_notifier.Notify(NoticeForDownload(outcome)); }) {}
+      m_watch([this](const DownloadOutcome& outcome) { m_notifier.Notify(NoticeForDownload(outcome)); })
+{
+}
 
 } // namespace telvara

@@ -13,14 +13,14 @@ DesktopNotice NoticeForDownload(const DownloadOutcome& outcome);
 // Saves the downloads of every page into the user's download folder and tells the user about
 // each one: a desktop notification, or a message box where no notification service runs.
 class DownloadNotice {
- public:
-  DownloadNotice();
-  DownloadNotice(const DownloadNotice&) = delete;
-  DownloadNotice& operator=(const DownloadNotice&) = delete;
+public:
+    DownloadNotice();
+    DownloadNotice(const DownloadNotice&) = delete;
+    DownloadNotice& operator=(const DownloadNotice&) = delete;
 
- private:
-  DesktopNotifier m_notifier;
-  DownloadWatch m_watch;
+private:
+    DesktopNotifier m_notifier;
+    DownloadWatch m_watch;
 };
 
 } // namespace telvara

@@ -14,188 +14,208 @@
 namespace telvara {
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  ON_MESSAGE(WM_CREATE, OnCreate)
-  ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
-  ON_MESSAGE(WM_SIZE, OnSize)
-  ON_MESSAGE(WM_CLOSE, OnClose)
-  ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
-  ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
-  ON_MESSAGE(WM_HOTKEY, OnHotKey)
-  ON_MESSAGE(WM_COPYDATA, OnCopyData)
-  ON_MESSAGE(WM_TRAY_CALLBACK, OnTrayCallback)
-  ON_COMMAND(ID_APP_EXIT, OnExitCommand)
-  ON_COMMAND(ID_SHOW_MAIN_WINDOW, OnShowMainWindow)
-  ON_COMMAND(ID_CHECK_FOR_UPDATE, OnCheckForUpdate)
+    ON_MESSAGE(WM_CREATE, OnCreate)
+    ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
+    ON_MESSAGE(WM_SIZE, OnSize)
+    ON_MESSAGE(WM_CLOSE, OnClose)
+    ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+    ON_MESSAGE(WM_HOTKEY, OnHotKey)
+    ON_MESSAGE(WM_COPYDATA, OnCopyData)
+    ON_MESSAGE(WM_TRAY_CALLBACK, OnTrayCallback)
+    ON_COMMAND(ID_APP_EXIT, OnExitCommand)
+    ON_COMMAND(ID_SHOW_MAIN_WINDOW, OnShowMainWindow)
+    ON_COMMAND(ID_CHECK_FOR_UPDATE, OnCheckForUpdate)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame(ClientState& state)
-    : m_state(state), m_appWnd(state), m_mainPage(m_appWnd.Browsers()) {
-  m_appWnd.SetFrameServices(this);
-  DebugLog("start......\n");
+CMainFrame::CMainFrame(ClientState& state) : m_state(state), m_appWnd(state), m_mainPage(m_appWnd.Browsers())
+{
+    m_appWnd.SetFrameServices(this);
+    DebugLog("start......\n");
 }
 
-CMainFrame::~CMainFrame() {
-  m_tray.RemoveIcon();
-  if (m_hotKeyRegistered) {
-    UnregisterHotKey(this, kHotKeyId);
-  }
-  m_trimThread.Stop();
-  DestroyWindow();
+CMainFrame::~CMainFrame()
+{
+    m_tray.RemoveIcon();
+    if (m_hotKeyRegistered) {
+        UnregisterHotKey(this, kHotKeyId);
+    }
+    m_trimThread.Stop();
+    DestroyWindow();
 }
 
-bool CMainFrame::OnCreateClient() {
-  if (!m_appWnd.Create(this, 0, RECT{}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN)) {
-    return false;
-  }
-  // The first OnSize gives the main page host its place.
-  return m_mainPage.Create(&m_appWnd, ID_MAIN_BROWSER, RECT{6, 506, 188, 88});
+bool CMainFrame::OnCreateClient()
+{
+    if (!m_appWnd.Create(this, 0, RECT{}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN)) {
+        return false;
+    }
+    // The first OnSize gives the main page host its place.
+    return m_mainPage.Create(&m_appWnd, ID_MAIN_BROWSER, RECT{6, 506, 188, 88});
 }
 
-LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
-  if (CFrameWnd::OnCreate(wParam, lParam) == -1) {
-    return -1;
-  }
-  SetProp(kMenuXpProperty, 1);
-  ModifyStyle(~kFrameStyleMask, 0);
-  m_hotKeyRegistered = RegisterHotKey(this, kHotKeyId, MOD_ALT, kHotKeyCode);
-  m_mainPageLoaded = false;
-  m_mainPage.SetLoadedHandler([this](const std::string& uri) { OnMainPageLoaded(uri); });
-  m_mainPage.Navigate(m_state.links.homeLink);
-  TraceStartPhase("main page requested");
-  m_trimThread.Start();
-  return 0;
-}
-
-void CMainFrame::OnMainPageLoaded(const std::string& uri) {
-  // The view reports the blank page it starts with as well; only the main page counts.
-  if (m_mainPageLoaded || uri.empty() || uri == "about:blank") {
-    return;
-  }
-  m_mainPageLoaded = true;
-  TraceMainPageReady();
-  if (m_readyHandler) {
-    std::function<void()> handler = std::move(m_readyHandler);
-    m_readyHandler = nullptr;
-    handler();
-  }
-}
-
-void CMainFrame::PositionMainWindow(bool show) {
-  if (CClientApp* app = ClientApp()) {
-    app->PositionMainWindow(show);
-  } else {
-    ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
-  }
-}
-
-bool CMainFrame::NavigateMainPage(const std::string& url) {
-  return m_mainPage.Navigate(url.empty() ? m_state.links.homeLink : url);
-}
-
-LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM) {
-  m_appWnd.SetFocus();
-  return 0;
-}
-
-LRESULT CMainFrame::OnSize(WPARAM, LPARAM size) {
-  const int cx = GET_X_LPARAM(size);
-  const int cy = GET_Y_LPARAM(size);
-  CWnd& browser = m_mainPage.Window();
-  if (m_state.settings.winHaveCaption) {
-    browser.SetWindowPos(ZOrder::Unchanged, 3, 96, cx - 6, cy - 100, SWP_NOZORDER);
-  } else {
-    browser.SetWindowPos(ZOrder::Unchanged, 0, 0, cx, cy, SWP_NOZORDER);
-  }
-  if (m_state.settings.winHaveRounded) {
-    SetRoundedShape(kRoundedEllipse);
-  }
-  m_appWnd.SetWindowPos(ZOrder::Unchanged, 0, 0, cx, cy, SWP_NOZORDER);
-  browser.ShowWindow(SW_SHOWNORMAL);
-  return 0;
-}
-
-LRESULT CMainFrame::OnClose(WPARAM, LPARAM) {
-  RemoveTrayIcon();
-  if (m_hotKeyRegistered) {
-    UnregisterHotKey(this, kHotKeyId);
-    m_hotKeyRegistered = false;
-  }
-  m_appWnd.Shutdown();
-  // The default closing destroys the window, which ends the message loop.
-  return CWnd::DefWindowProc(WM_CLOSE, 0, 0);
-}
-
-LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM info) {
-  if (info != 0) {
-    auto* minMax = reinterpret_cast<MINMAXINFO*>(info);
-    minMax->ptMinTrackSize = POINT{m_state.settings.winWidth, m_state.settings.winHeight};
-  }
-  return 0;
-}
-
-LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM point) {
-  if (std::optional<MenuResource> menu = LoadMenuResource(ID_FRAME_MENU)) {
-    const POINT at{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
-    TrackPopupMenu(MenuRequestFor(*menu, at, GetSafeHwnd(), TPM_RIGHTBUTTON));
-  }
-  return 0;
-}
-
-LRESULT CMainFrame::OnHotKey(WPARAM, LPARAM) {
-  ++m_hotKeyCount;
-  DebugLog(kHotKeyTrace);
-  return 0;
-}
-
-LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM data) {
-  if (data == 0) {
+LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
+{
+    if (CFrameWnd::OnCreate(wParam, lParam) == -1) {
+        return -1;
+    }
+    SetProp(kMenuXpProperty, 1);
+    ModifyStyle(~kFrameStyleMask, 0);
+    m_hotKeyRegistered = RegisterHotKey(this, kHotKeyId, MOD_ALT, kHotKeyCode);
+    m_mainPageLoaded = false;
+    m_mainPage.SetLoadedHandler([this](const std::string& uri) { OnMainPageLoaded(uri); });
+    m_mainPage.Navigate(m_state.links.homeLink);
+    TraceStartPhase("main page requested");
+    m_trimThread.Start();
     return 0;
-  }
-  const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(data);
-  m_lastCopyDataText = CopyDataText(copy->lpData, copy->cbData);
-  MessageBox(this, m_lastCopyDataText, kCopyDataCaption, MB_OK);
-  return 1;
 }
 
-LRESULT CMainFrame::OnTrayCallback(WPARAM id, LPARAM mouse) {
-  if (LOWORD(static_cast<std::uintptr_t>(mouse)) == WM_LBUTTONDBLCLK) {
-    OnShowMainWindow();
-  }
-  return m_tray.OnTrayNotification(id, mouse);
+void CMainFrame::OnMainPageLoaded(const std::string& uri)
+{
+    // The view reports the blank page it starts with as well; only the main page counts.
+    if (m_mainPageLoaded || uri.empty() || uri == "about:blank") {
+        return;
+    }
+    m_mainPageLoaded = true;
+    TraceMainPageReady();
+    if (m_readyHandler) {
+        std::function<void()> handler = std::move(m_readyHandler);
+        m_readyHandler = nullptr;
+        handler();
+    }
 }
 
-int CMainFrame::AddTrayIcon() {
-  return m_tray.Create("", this, WM_TRAY_CALLBACK, kTrayTooltip, nullptr, ID_TRAY_MENU, false, "", 0, 10) ? 0 : -1;
+void CMainFrame::PositionMainWindow(bool show)
+{
+    if (CClientApp* app = ClientApp()) {
+        app->PositionMainWindow(show);
+    } else {
+        ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
+    }
 }
 
-void CMainFrame::RemoveTrayIcon() {
-  m_tray.RemoveIcon();
+bool CMainFrame::NavigateMainPage(const std::string& url)
+{
+    return m_mainPage.Navigate(url.empty() ? m_state.links.homeLink : url);
 }
 
-void CMainFrame::OnExitCommand() {
-  RemoveTrayIcon();
-  m_appWnd.Shutdown();
-  RequestProcessExit(0);
+LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM)
+{
+    m_appWnd.SetFocus();
+    return 0;
 }
 
-void CMainFrame::OnShowMainWindow() {
-  m_appWnd.RestoreMain();
-  if (CWnd* main = AfxGetMainWnd()) {
-    main->ShowWindow(SW_SHOW);
-  }
+LRESULT CMainFrame::OnSize(WPARAM, LPARAM size)
+{
+    const int cx = GET_X_LPARAM(size);
+    const int cy = GET_Y_LPARAM(size);
+    CWnd& browser = m_mainPage.Window();
+    if (m_state.settings.winHaveCaption) {
+        browser.SetWindowPos(ZOrder::Unchanged, 3, 96, cx - 6, cy - 100, SWP_NOZORDER);
+    } else {
+        browser.SetWindowPos(ZOrder::Unchanged, 0, 0, cx, cy, SWP_NOZORDER);
+    }
+    if (m_state.settings.winHaveRounded) {
+        SetRoundedShape(kRoundedEllipse);
+    }
+    m_appWnd.SetWindowPos(ZOrder::Unchanged, 0, 0, cx, cy, SWP_NOZORDER);
+    browser.ShowWindow(SW_SHOWNORMAL);
+    return 0;
 }
 
-void CMainFrame::OnCheckForUpdate() {
-  m_appWnd.CheckForUpdate(true);
+LRESULT CMainFrame::OnClose(WPARAM, LPARAM)
+{
+    RemoveTrayIcon();
+    if (m_hotKeyRegistered) {
+        UnregisterHotKey(this, kHotKeyId);
+        m_hotKeyRegistered = false;
+    }
+    m_appWnd.Shutdown();
+    // The default closing destroys the window, which ends the message loop.
+    return CWnd::DefWindowProc(WM_CLOSE, 0, 0);
 }
 
-bool CMainFrame::OnCmdMsg(UINT id) {
-  // The application window sees every command first, so menu items the frame does not map
-  // reach its handlers.
-  if (m_appWnd.OnCmdMsg(id)) {
-    return true;
-  }
-  return CFrameWnd::OnCmdMsg(id);
+LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM info)
+{
+    if (info != 0) {
+        auto* minMax = reinterpret_cast<MINMAXINFO*>(info);
+        minMax->ptMinTrackSize = POINT{m_state.settings.winWidth, m_state.settings.winHeight};
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM point)
+{
+    if (std::optional<MenuResource> menu = LoadMenuResource(ID_FRAME_MENU)) {
+        const POINT at{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+        TrackPopupMenu(MenuRequestFor(*menu, at, GetSafeHwnd(), TPM_RIGHTBUTTON));
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnHotKey(WPARAM, LPARAM)
+{
+    ++m_hotKeyCount;
+    DebugLog(kHotKeyTrace);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM data)
+{
+    if (data == 0) {
+        return 0;
+    }
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(data);
+    m_lastCopyDataText = CopyDataText(copy->lpData, copy->cbData);
+    MessageBox(this, m_lastCopyDataText, kCopyDataCaption, MB_OK);
+    return 1;
+}
+
+LRESULT CMainFrame::OnTrayCallback(WPARAM id, LPARAM mouse)
+{
+    if (LOWORD(static_cast<std::uintptr_t>(mouse)) == WM_LBUTTONDBLCLK) {
+        OnShowMainWindow();
+    }
+    return m_tray.OnTrayNotification(id, mouse);
+}
+
+int CMainFrame::AddTrayIcon()
+{
+    return m_tray.Create("", this, WM_TRAY_CALLBACK, kTrayTooltip, nullptr, ID_TRAY_MENU, false, "", 0, 10) ? 0 : -1;
+}
+
+void CMainFrame::RemoveTrayIcon()
+{
+    m_tray.RemoveIcon();
+}
+
+void CMainFrame::OnExitCommand()
+{
+    RemoveTrayIcon();
+    m_appWnd.Shutdown();
+    RequestProcessExit(0);
+}
+
+void CMainFrame::OnShowMainWindow()
+{
+    m_appWnd.RestoreMain();
+    if (CWnd* main = AfxGetMainWnd()) {
+        main->ShowWindow(SW_SHOW);
+    }
+}
+
+void CMainFrame::OnCheckForUpdate()
+{
+    m_appWnd.CheckForUpdate(true);
+}
+
+bool CMainFrame::OnCmdMsg(UINT id)
+{
+    // The application window sees every command first, so menu items the frame does not map
+    // reach its handlers.
+    if (m_appWnd.OnCmdMsg(id)) {
+        return true;
+    }
+    return CFrameWnd::OnCmdMsg(id);
 }
 
 } // namespace telvara

@@ -20,69 +20,69 @@ inline constexpr const char* kHotKeyTrace = "你按下了组合键:Alt+D";
 inline constexpr const char* kCopyDataCaption = "Test";
 inline constexpr const char* kMenuXpProperty = "XPWndProp_MenuXP";
 inline constexpr int kHotKeyId = 0;
-inline constexpr UINT kHotKeyCode = 0x44;  // 'D'
+inline constexpr UINT kHotKeyCode = 0x44; // 'D'
 inline constexpr int kRoundedEllipse = 5;
 // Styles the frame keeps of its own: no caption, no border.
 inline constexpr std::uint32_t kFrameStyleMask = 0x160B0000;
 
 class CMainFrame : public CFrameWnd, public FrameServices {
- public:
-  explicit CMainFrame(ClientState& state);
-  ~CMainFrame() override;
+public:
+    explicit CMainFrame(ClientState& state);
+    ~CMainFrame() override;
 
-  // Shows the tray icon; 0 on success, -1 on failure.
-  int AddTrayIcon();
-  // Takes the tray icon away; a second call does nothing.
-  void RemoveTrayIcon();
-  // The second navigation of the main page browser: url, or homeLink when url is empty.
-  bool NavigateMainPage(const std::string& url) override;
-  bool ShowTrayIcon() override { return AddTrayIcon() == 0; }
-  void PositionMainWindow(bool show) override;
+    // Shows the tray icon; 0 on success, -1 on failure.
+    int AddTrayIcon();
+    // Takes the tray icon away; a second call does nothing.
+    void RemoveTrayIcon();
+    // The second navigation of the main page browser: url, or homeLink when url is empty.
+    bool NavigateMainPage(const std::string& url) override;
+    bool ShowTrayIcon() override { return AddTrayIcon() == 0; }
+    void PositionMainWindow(bool show) override;
 
-  CAppWnd& AppWnd() { return m_appWnd; }
-  MainPageView& MainPage() { return m_mainPage; }
-  TrayIcon& Tray() { return m_tray; }
-  // Called once, when the first top-level page of the main page browser has finished.
-  void SetMainPageReadyHandler(std::function<void()> handler) { m_readyHandler = std::move(handler); }
-  bool IsMainPageLoaded() const { return m_mainPageLoaded; }
+    CAppWnd& AppWnd() { return m_appWnd; }
+    MainPageView& MainPage() { return m_mainPage; }
+    TrayIcon& Tray() { return m_tray; }
+    // Called once, when the first top-level page of the main page browser has finished.
+    void SetMainPageReadyHandler(std::function<void()> handler) { m_readyHandler = std::move(handler); }
+    bool IsMainPageLoaded() const { return m_mainPageLoaded; }
 
-  // Observable effects for the program's own diagnostics and tests.
-  unsigned HotKeyCount() const { return m_hotKeyCount; }
-  bool IsHotKeyRegistered() const { return m_hotKeyRegistered; }
-  const std::string& LastCopyDataText() const { return m_lastCopyDataText; }
+    // Observable effects for the program's own diagnostics and tests.
+    unsigned HotKeyCount() const { return m_hotKeyCount; }
+    bool IsHotKeyRegistered() const { return m_hotKeyRegistered; }
+    const std::string& LastCopyDataText() const { return m_lastCopyDataText; }
 
-  bool OnCmdMsg(UINT id) override;
+    bool OnCmdMsg(UINT id) override;
 
-  DECLARE_MESSAGE_MAP()
+    DECLARE_MESSAGE_MAP()
 
- protected:
-  bool OnCreateClient() override;
-  LRESULT OnCreate(WPARAM, LPARAM);
-  LRESULT OnSetFocus(WPARAM, LPARAM);
-  LRESULT OnSize(WPARAM, LPARAM size);
-  LRESULT OnClose(WPARAM, LPARAM);
-  LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
-  LRESULT OnContextMenu(WPARAM, LPARAM point);
-  LRESULT OnHotKey(WPARAM, LPARAM);
-  LRESULT OnCopyData(WPARAM, LPARAM data);
-  LRESULT OnTrayCallback(WPARAM id, LPARAM mouse);
-  void OnExitCommand();
-  void OnShowMainWindow();
-  void OnCheckForUpdate();
+protected:
+    bool OnCreateClient() override;
+    LRESULT OnCreate(WPARAM, LPARAM);
+    LRESULT OnSetFocus(WPARAM, LPARAM);
+    LRESULT OnSize(WPARAM, LPARAM size);
+    LRESULT OnClose(WPARAM, LPARAM);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
+    LRESULT OnContextMenu(WPARAM, LPARAM point);
+    LRESULT OnHotKey(WPARAM, LPARAM);
+    LRESULT OnCopyData(WPARAM, LPARAM data);
+    LRESULT OnTrayCallback(WPARAM id, LPARAM mouse);
+    void OnExitCommand();
+    void OnShowMainWindow();
+    void OnCheckForUpdate();
 
- private:
-  void OnMainPageLoaded(const std::string& uri);
+private:
+    void OnMainPageLoaded(const std::string& uri);
 
-  ClientState& m_state;
-  CAppWnd m_appWnd;
-  MainPageView m_mainPage;
-  TrayIcon m_tray;
-  MemoryTrimThread m_trimThread;
-  std::function<void()> m_readyHandler;
-  bool m_mainPageLoaded = false;
-  bool m_hotKeyRegistered = false;
-  unsigned m_hotKeyCount = 0;
-  std::string m_lastCopyDataText;
+    ClientState& m_state;
+    CAppWnd m_appWnd;
+    MainPageView m_mainPage;
+    TrayIcon m_tray;
+    MemoryTrimThread m_trimThread;
+    std::function<void()> m_readyHandler;
+    bool m_mainPageLoaded = false;
+    bool m_hotKeyRegistered = false;
+    unsigned m_hotKeyCount = 0;
+    std::string m_lastCopyDataText;
 };
 
 } // namespace telvara

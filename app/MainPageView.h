@@ -17,37 +17,37 @@ namespace telvara {
 // documents go to the main application window. Also reports when a top-level page has
 // finished loading.
 class MainPageView {
- public:
-  // Called on every finished top-level load with the view's address.
-  using LoadedHandler = std::function<void(const std::string& uri)>;
+public:
+    // Called on every finished top-level load with the view's address.
+    using LoadedHandler = std::function<void(const std::string& uri)>;
 
-  explicit MainPageView(BrowserContext& context);
-  ~MainPageView();
-  MainPageView(const MainPageView&) = delete;
-  MainPageView& operator=(const MainPageView&) = delete;
+    explicit MainPageView(BrowserContext& context);
+    ~MainPageView();
+    MainPageView(const MainPageView&) = delete;
+    MainPageView& operator=(const MainPageView&) = delete;
 
-  bool Create(CWnd* parent, UINT id, const RECT& rect);
-  // The first call opens the page host on url; later calls navigate it. False when there is
-  // no view or the address is empty.
-  bool Navigate(const std::string& url);
-  void SetLoadedHandler(LoadedHandler handler) { m_loaded = std::move(handler); }
+    bool Create(CWnd* parent, UINT id, const RECT& rect);
+    // The first call opens the page host on url; later calls navigate it. False when there is
+    // no view or the address is empty.
+    bool Navigate(const std::string& url);
+    void SetLoadedHandler(LoadedHandler handler) { m_loaded = std::move(handler); }
 
-  CWnd& Window() { return m_window; }
-  PageHost& Host() { return *m_host; }
-  WebKitWebView* View() const { return m_view; }
-  unsigned FinishedLoads() const { return m_finishedLoads; }
+    CWnd& Window() { return m_window; }
+    PageHost& Host() { return *m_host; }
+    WebKitWebView* View() const { return m_view; }
+    unsigned FinishedLoads() const { return m_finishedLoads; }
 
- private:
-  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+private:
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
-  BrowserContext& m_context;
-  std::unique_ptr<PageHost> m_host;
-  CWnd m_window;
-  WebKitWebView* m_view = nullptr;  // owned by the page host; cleared when the view goes
-  gulong m_signal = 0;
-  bool m_opened = false;
-  unsigned m_finishedLoads = 0;
-  LoadedHandler m_loaded;
+    BrowserContext& m_context;
+    std::unique_ptr<PageHost> m_host;
+    CWnd m_window;
+    WebKitWebView* m_view = nullptr; // owned by the page host; cleared when the view goes
+    gulong m_signal = 0;
+    bool m_opened = false;
+    unsigned m_finishedLoads = 0;
+    LoadedHandler m_loaded;
 };
 
 } // namespace telvara

@@ -9,41 +9,47 @@
 namespace telvara {
 namespace {
 
-std::chrono::steady_clock::time_point& StartTime() {
-  static std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  return start;
+std::chrono::steady_clock::time_point& StartTime()
+{
+    static std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
 }
 
-bool TraceWanted() {
-  const char* wanted = std::getenv("TELVARA_TRACE_READY");
-  return wanted != nullptr && std::strcmp(wanted, "1") == 0;
+bool TraceWanted()
+{
+    const char* wanted = std::getenv("TELVARA_TRACE_READY");
+    return wanted != nullptr && std::strcmp(wanted, "1") == 0;
 }
 
-long long ElapsedMs() {
-  const auto elapsed = std::chrono::steady_clock::now() - StartTime();
-  return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+long long ElapsedMs()
+{
+    const auto elapsed = std::chrono::steady_clock::now() - StartTime();
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 } // namespace
 
-void MarkProgramStart() {
-  StartTime() = std::chrono::steady_clock::now();
+void MarkProgramStart()
+{
+    StartTime() = std::chrono::steady_clock::now();
 }
 
-void TraceMainPageReady() {
-  static bool traced = false;
-  if (traced || !TraceWanted()) {
-    return;
-  }
-  traced = true;
-  std::fprintf(stderr, "main-page-ready %lld\n", ElapsedMs());
-  std::fflush(stderr);
+void TraceMainPageReady()
+{
+    static bool traced = false;
+    if (traced || !TraceWanted()) {
+        return;
+    }
+    traced = true;
+    std::fprintf(stderr, "main-page-ready %lld\n", ElapsedMs());
+    std::fflush(stderr);
 }
 
-void TraceStartPhase(const char* name) {
-  if (TraceWanted()) {
-    std::fprintf(stderr, "start-phase %s %lld\n", name, ElapsedMs());
-  }
+void TraceStartPhase(const char* name)
+{
+    if (TraceWanted()) {
+        std::fprintf(stderr, "start-phase %s %lld\n", name, ElapsedMs());
+    }
 }
 
 } // namespace telvara

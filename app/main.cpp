@@ -15,44 +15,41 @@ namespace {
 
 // A session ending (or an administrator) asks with SIGTERM; the program then closes its main
 // window as the close box does, so the tray icon, Alt+D and the updater are released too.
-gboolean OnTerminate(gpointer) {
-  if (telvara::CWnd* main = telvara::AfxGetMainWnd()) {
-    main->PostMessage(telvara::WM_CLOSE);
-  } else if (telvara::CWinApp* app = telvara::AfxGetApp()) {
-    app->PostQuitMessage(0);
-  }
-  return G_SOURCE_CONTINUE;
+gboolean OnTerminate(gpointer)
+{
+    if (telvara::CWnd* main = telvara::AfxGetMainWnd()) {
+        main->PostMessage(telvara::WM_CLOSE);
+    } else if (telvara::CWinApp* app = telvara::AfxGetApp()) {
+        app->PostQuitMessage(0);
+    }
+    return G_SOURCE_CONTINUE;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-  telvara::MarkProgramStart();
-  // Help and version are answered before the display, the instance lock or any file is touched.
-  switch (telvara::ClientRequestOf(argc, argv)) {
-  case telvara::ClientRequest::Help:
-    std::fputs(telvara::ClientHelpText().c_str(), stdout);
-    return 0;
-  case telvara::ClientRequest::Version:
-    std::fputs(telvara::ClientVersionText().c_str(), stdout);
-    return 0;
-  case telvara::ClientRequest::Run:
-    break;
-  }
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "telvara: cannot open the display\n");
-    return 1;
-  }
-  telvara::TraceStartPhase("toolkit");
-  // The toolkit took its own options. The client takes no others, and whatever a launcher adds
-  // (a desktop entry's field codes, an updater restarting it) must not keep it from starting.
-  for (int i = 1; i < argc; ++i) {
-    std::fprintf(stderr, "telvara: ignoring the argument \"%s\"\n", argv[i]);
-  }
-  // Every pop-up menu of the program (tray, frame, more functions) is drawn by the program.
-  telvara::OwnerDrawnMenuPresenter menus;
-  menus.Install();
-  telvara::CClientApp app(telvara::InstallFolder());
-  g_unix_signal_add(SIGTERM, OnTerminate, nullptr);
-  return app.RunApplication();
+int main(int argc, char** argv)
+{
+    telvara::MarkProgramStart();
+    // Help and version are answered before the display, the instance lock or any file is touched.
+    switch (telvara::ClientRequestOf(argc, argv)) {
+    case telvara::ClientRequest::Help: std::fputs(telvara::ClientHelpText().c_str(), stdout); return 0;
+    case telvara::ClientRequest::Version: std::fputs(telvara::ClientVersionText().c_str(), stdout); return 0;
+    case telvara::ClientRequest::Run: break;
+    }
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "telvara: cannot open the display\n");
+        return 1;
+    }
+    telvara::TraceStartPhase("toolkit");
+    // The toolkit took its own options. The client takes no others, and whatever a launcher adds
+    // (a desktop entry's field codes, an updater restarting it) must not keep it from starting.
+    for (int i = 1; i < argc; ++i) {
+        std::fprintf(stderr, "telvara: ignoring the argument \"%s\"\n", argv[i]);
+    }
+    // Every pop-up menu of the program (tray, frame, more functions) is drawn by the program.
+    telvara::OwnerDrawnMenuPresenter menus;
+    menus.Install();
+    telvara::CClientApp app(telvara::InstallFolder());
+    g_unix_signal_add(SIGTERM, OnTerminate, nullptr);
+    return app.RunApplication();
 }

@@ -18,7 +18,7 @@ class PageWindows;
 // One per process, owned by the application and outliving every page host. Pointers may be
 // null until their owners exist; events then skip what needs them.
 struct BrowserContext {
-    std::string installFolder;           // the installation folder, with a trailing '/'
+    std::string installFolder; // the installation folder, with a trailing '/'
     NavigationRules rules;
     BrowserEventSink* mainPageHost = nullptr;
     PageCommandHandler* commandHandler = nullptr;

@@ -105,9 +105,7 @@ void BrowserEventSink::OnBeforeNavigate(BrowserEventArgs& args)
         if (!IsOpenableOutside(args.rawUrl) || !context.openOutside || !context.openOutside(args.rawUrl))
             g_message("the download address %s was not opened", AddressTraceText(args.rawUrl).Shown().c_str());
         break;
-    case NavigationVerdict::Cancel:
-        args.cancel = true;
-        break;
+    case NavigationVerdict::Cancel: args.cancel = true; break;
     case NavigationVerdict::Untrusted: {
         args.cancel = true;
         const CommandRefusal refusal = JudgeCommandStarter(url, starter, context.rules.trustedOrigins);
@@ -193,8 +191,8 @@ void BrowserEventSink::OnProgressChange(const BrowserEventArgs& args)
     long progress = args.progress.value_or(0);
     long progressMax = args.progressMax.value_or(0);
     if (progress >= 1 && progressMax != 0)
-        Trace("ProgressChange: Progress = " + std::to_string(progress) + ", ProgressMax = " +
-              std::to_string(progressMax));
+        Trace("ProgressChange: Progress = " + std::to_string(progress) +
+              ", ProgressMax = " + std::to_string(progressMax));
     if (progress > 0 && progressMax > 0 && m_context.startupProgress)
         m_context.startupProgress(progress, progressMax);
 }

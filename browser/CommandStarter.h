@@ -22,11 +22,11 @@ struct NavigationStarter {
 };
 
 enum class CommandRefusal {
-    None,               // the command may run
-    UntrustedPage,      // the top page is not trusted
-    UntrustedAddress,   // the command's own web address is on an untrusted origin
-    UntrustedReferrer,  // the Referer names a document of an untrusted origin
-    ForeignFrameLive,   // no Referer, and a frame of an untrusted or unknown origin is live
+    None,              // the command may run
+    UntrustedPage,     // the top page is not trusted
+    UntrustedAddress,  // the command's own web address is on an untrusted origin
+    UntrustedReferrer, // the Referer names a document of an untrusted origin
+    ForeignFrameLive,  // no Referer, and a frame of an untrusted or unknown origin is live
 };
 
 // Whether a command may run, judged in the order of the values above. A trusted Referer settles

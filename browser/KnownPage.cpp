@@ -7,9 +7,9 @@ namespace telvara {
 
 namespace {
 
-constexpr std::array<const char*, 12> kKnownPageNames{"Forget", "Index",  "Password", "Register",
+constexpr std::array<const char*, 12> kKnownPageNames{"Forget",  "Index", "Password", "Register",
                                                       "Success", "Dujia", "Huoxian",  "Result",
-                                                      "Detail", "JinGu",  "My",       "NewsDetail"};
+                                                      "Detail",  "JinGu", "My",       "NewsDetail"};
 
 } // namespace
 

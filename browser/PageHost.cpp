@@ -17,14 +17,13 @@ constexpr const char* kWaitingFont = "SimSun, WenQuanYi Zen Hei, Sans 12px";
 // Colours are written 0x00BBGGRR, as the window colours are given.
 void SetColour(cairo_t* cr, uint32_t colour)
 {
-    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                         ((colour >> 16) & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
 }
 
 void ShowAdviseFailure()
 {
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
-                                            "Failed to Advise");
+    GtkWidget* box =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "Failed to Advise");
     gtk_window_set_title(GTK_WINDOW(box), "Event Sink");
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);

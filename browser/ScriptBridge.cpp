@@ -23,7 +23,9 @@ std::string CallBody(size_t argumentCount)
            "if (!w) return false;\n"
            "const f = w[telvaraFunction];\n"
            "if (typeof f !== 'function') return false;\n"
-           "f.call(w" + std::string(argumentCount > 0 ? ", " : "") + list + ");\n"
+           "f.call(w" +
+           std::string(argumentCount > 0 ? ", " : "") + list +
+           ");\n"
            "return true;";
 }
 
@@ -46,7 +48,8 @@ std::string ReadFieldsBody(size_t count)
     std::string list;
     for (size_t i = 0; i < count; ++i)
         list += (i == 0 ? "" : ", ") + ("telvaraName" + std::to_string(i));
-    return "const names = [" + list + "];\n"
+    return "const names = [" + list +
+           "];\n"
            "const found = names.map(() => null);\n"
            "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
            "const d = w ? w.document : null;\n"
@@ -71,9 +74,8 @@ FormField FieldOf(const std::string& answer)
     return FormField{answer.substr(1), answer.front() == 'p'};
 }
 
-constexpr const char* kFrameReachableBody =
-    "const w = window.frames[telvaraFrame];\n"
-    "return !!(w && w.document);";
+constexpr const char* kFrameReachableBody = "const w = window.frames[telvaraFrame];\n"
+                                            "return !!(w && w.document);";
 
 std::string FrameOf(const DocumentRef* document)
 {
@@ -135,8 +137,8 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
 {
     if (!sink.HasDocument())
         return {};
-    ScriptResult result = sink.Browser()->CallFunction(
-        kReadFieldBody, {{"telvaraFrame", FrameOf(document)}, {"telvaraName", name}});
+    ScriptResult result =
+        sink.Browser()->CallFunction(kReadFieldBody, {{"telvaraFrame", FrameOf(document)}, {"telvaraName", name}});
     if (!result.Ok())
         return {};
     return FieldOf(result.value);
@@ -178,17 +180,15 @@ BrowserEventSink* PageSink(BrowserContext& context, int which)
     case 0:
     case 1:
         return context.windows != nullptr
-            ? context.windows->DialogSink(which == 0 ? DialogPage::Login : DialogPage::Register)
-            : nullptr;
+                   ? context.windows->DialogSink(which == 0 ? DialogPage::Login : DialogPage::Register)
+                   : nullptr;
     case 2:
-    case 3:
-        return context.mainPageHost;
+    case 3: return context.mainPageHost;
     case 4:
         return context.windows != nullptr && context.windows->DialogHasWindow(DialogPage::Tips)
-            ? context.windows->DialogSink(DialogPage::Tips)
-            : nullptr;
-    default:
-        return nullptr;
+                   ? context.windows->DialogSink(DialogPage::Tips)
+                   : nullptr;
+    default: return nullptr;
     }
 }
 

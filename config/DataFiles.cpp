@@ -14,7 +14,7 @@ std::string ReadInstalledVersion(const DataPaths& paths)
 StidFileIds ReadStidFile(const DataPaths& paths)
 {
     const profile::IniDocument document = profile::IniDocument::Load(paths.StidFile());
-    return StidFileIds {document.GetString("ID", "sid", ""), document.GetString("ID", "tid", "")};
+    return StidFileIds{document.GetString("ID", "sid", ""), document.GetString("ID", "tid", "")};
 }
 
 } // namespace telvara

@@ -40,7 +40,7 @@ std::string HomeFolder()
 // Creates every missing folder of path with mode 0700; true when the folder exists afterwards.
 bool MakeFolders(const std::string& path)
 {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
@@ -91,11 +91,8 @@ std::string UserDataFolder()
 }
 
 DataPaths::DataPaths(std::string folder)
-    : m_folder(WithTrailingSlash(std::move(folder)))
-    , m_settingFile(m_folder + kSettingName)
-    , m_updateFile(m_folder + "update.dat")
-    , m_hostFile(m_folder + "host.dat")
-    , m_stidFile(m_folder + "stid.ini")
+    : m_folder(WithTrailingSlash(std::move(folder))), m_settingFile(m_folder + kSettingName),
+      m_updateFile(m_folder + "update.dat"), m_hostFile(m_folder + "host.dat"), m_stidFile(m_folder + "stid.ini")
 {
 }
 

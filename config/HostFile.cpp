@@ -101,8 +101,12 @@ HostFileContent MakeHostFile(std::string_view homeLink, std::string_view loginLi
         }
     }
 
-    const std::string plain = std::string("homeLink=").append(homeLink).append("|loginLink=").append(loginLink)
-                                  .append("|regeditLink=").append(regeditLink);
+    const std::string plain = std::string("homeLink=")
+                                  .append(homeLink)
+                                  .append("|loginLink=")
+                                  .append(loginLink)
+                                  .append("|regeditLink=")
+                                  .append(regeditLink);
     std::string bytes = plain;
     XorWithKey(bytes);
     if (bytes.find('\0') != std::string::npos) {

@@ -72,15 +72,12 @@ std::optional<RegistryValue> RegistryKey::QueryValue(std::string_view name)
 {
     std::optional<RegistryValue> value;
     switch (TargetOf(m_subKey)) {
-    case Target::UserStore:
-        value = UserStore().GetValue(m_subKey, name);
-        break;
+    case Target::UserStore: value = UserStore().GetValue(m_subKey, name); break;
     case Target::RunKey:
         if (std::optional<std::string> program = RunFolder().ReadEntry(name))
             value = RegistryValue::FromText(*program);
         break;
-    case Target::Unavailable:
-        break;
+    case Target::Unavailable: break;
     }
     m_lastError = value ? RegistryError::Success : RegistryError::FileNotFound;
     return value;
@@ -135,9 +132,7 @@ bool RegistryKey::WriteString(std::string_view name, std::string_view value)
         m_lastError = written ? RegistryError::Success : RegistryError::WriteFault;
         break;
     }
-    case Target::Unavailable:
-        m_lastError = RegistryError::AccessDenied;
-        break;
+    case Target::Unavailable: m_lastError = RegistryError::AccessDenied; break;
     }
     return written;
 }
@@ -151,11 +146,8 @@ bool RegistryKey::DeleteValue(std::string_view name)
         gone = !store.GetValue(m_subKey, name) || store.DeleteValue(m_subKey, name);
         break;
     }
-    case Target::RunKey:
-        gone = RunFolder().RemoveEntry(name);
-        break;
-    case Target::Unavailable:
-        break;
+    case Target::RunKey: gone = RunFolder().RemoveEntry(name); break;
+    case Target::Unavailable: break;
     }
     m_lastError = gone ? RegistryError::Success : RegistryError::AccessDenied;
     return gone;

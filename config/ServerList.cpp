@@ -8,14 +8,10 @@ namespace telvara {
 std::string_view DescribeServerListProblem(ServerListProblem problem)
 {
     switch (problem) {
-    case ServerListProblem::None:
-        return "usable";
-    case ServerListProblem::FileMissing:
-        return "host.dat is missing";
-    case ServerListProblem::FileUnreadable:
-        return "host.dat cannot be read";
-    case ServerListProblem::WrongFieldCount:
-        return "host.dat does not hold exactly three fields separated by \"|\"";
+    case ServerListProblem::None: return "usable";
+    case ServerListProblem::FileMissing: return "host.dat is missing";
+    case ServerListProblem::FileUnreadable: return "host.dat cannot be read";
+    case ServerListProblem::WrongFieldCount: return "host.dat does not hold exactly three fields separated by \"|\"";
     case ServerListProblem::LinkMissing:
         return "host.dat lacks one of homeLink, loginLink and regeditLink, or one is empty";
     }
@@ -76,12 +72,9 @@ ServerListResult LoadServerList(const DataPaths& paths)
 {
     std::string text;
     switch (ReadHostFileText(paths.HostFile(), text)) {
-    case HostFileRead::Missing:
-        return ServerListResult {{}, ServerListProblem::FileMissing};
-    case HostFileRead::Unreadable:
-        return ServerListResult {{}, ServerListProblem::FileUnreadable};
-    case HostFileRead::Read:
-        break;
+    case HostFileRead::Missing: return ServerListResult{{}, ServerListProblem::FileMissing};
+    case HostFileRead::Unreadable: return ServerListResult{{}, ServerListProblem::FileUnreadable};
+    case HostFileRead::Read: break;
     }
     return ParseServerList(text);
 }

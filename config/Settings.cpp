@@ -90,8 +90,8 @@ AppSettings LoadSettings(const DataPaths& paths)
     return settings;
 }
 
-bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password,
-                std::string_view externalId, std::string_view loginType, const DataPaths& paths)
+bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password, std::string_view externalId,
+                std::string_view loginType, const DataPaths& paths)
 {
     const MemberLetters letters = RememberMember(settings, user, password, externalId, loginType);
     return WriteSettingKeys(paths, {{"memberUser", letters.user},
@@ -103,10 +103,10 @@ bool SaveMember(AppSettings& settings, std::string_view user, std::string_view p
 LocalTime CurrentLocalTime()
 {
     std::time_t now = std::time(nullptr);
-    std::tm parts {};
+    std::tm parts{};
     if (!::localtime_r(&now, &parts))
         return {};
-    return LocalTime {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 std::string FormatLoginTime(const LocalTime& time)

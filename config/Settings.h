@@ -19,9 +19,8 @@ AppSettings LoadSettings(const DataPaths& paths = DataPaths::Installed());
 // Remembers an account: sets the four fields in memory, then writes memberUser, memberPass and
 // memberUID enciphered and memberLoginType as it is, all in one replacement of the file. Empty
 // arguments are stored as empty values. Returns false when the file could not be written.
-bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password,
-                std::string_view externalId, std::string_view loginType,
-                const DataPaths& paths = DataPaths::Installed());
+bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password, std::string_view externalId,
+                std::string_view loginType, const DataPaths& paths = DataPaths::Installed());
 
 // A local calendar time, split as the login time stamp needs it.
 struct LocalTime {

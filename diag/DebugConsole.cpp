@@ -21,8 +21,7 @@ struct DebugConsole {
 
 DebugConsole& Console()
 {
-    static DebugConsole console{OpenConsoleStream(isatty(STDERR_FILENO) == 1,
-                                                  std::getenv(kDebugLogEnvironment))};
+    static DebugConsole console{OpenConsoleStream(isatty(STDERR_FILENO) == 1, std::getenv(kDebugLogEnvironment))};
     return console;
 }
 
@@ -36,8 +35,7 @@ std::string FormatBounded(const char* format, va_list arguments)
         return {};
     // vsnprintf reports the length the full text would have had; the buffer holds at most
     // kConsoleBufferSize - 1 bytes of it.
-    size_t kept = static_cast<size_t>(length) < sizeof buffer ? static_cast<size_t>(length)
-                                                              : sizeof buffer - 1;
+    size_t kept = static_cast<size_t>(length) < sizeof buffer ? static_cast<size_t>(length) : sizeof buffer - 1;
     return std::string(buffer, kept);
 }
 

@@ -14,15 +14,13 @@ void AppendFormatted(std::string& out, const char* format, unsigned value)
     char cell[16];
     int length = std::snprintf(cell, sizeof cell, format, value);
     if (length > 0)
-        out.append(cell, static_cast<size_t>(length) < sizeof cell ? static_cast<size_t>(length)
-                                                                    : sizeof cell - 1);
+        out.append(cell, static_cast<size_t>(length) < sizeof cell ? static_cast<size_t>(length) : sizeof cell - 1);
 }
 
 void AppendAddress(std::string& out, const unsigned char* address)
 {
     // Only the low 32 bits of the address fit the eight-digit column.
-    AppendFormatted(out, "%08X | ",
-                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address) & 0xFFFFFFFFu));
+    AppendFormatted(out, "%08X | ", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address) & 0xFFFFFFFFu));
 }
 
 char Printable(unsigned char byte)

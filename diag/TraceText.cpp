@@ -44,9 +44,9 @@ TraceText AddressTraceText(std::string_view address)
         return TraceText(std::string(address));
     const size_t authorityStart = schemeEnd + 3;
     const size_t authorityEnd = address.find_first_of("/?#", authorityStart);
-    const std::string_view authority = address.substr(authorityStart, authorityEnd == std::string_view::npos
-                                                                          ? std::string_view::npos
-                                                                          : authorityEnd - authorityStart);
+    const std::string_view authority =
+        address.substr(authorityStart,
+                       authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
     // The host follows the last "@"; a password is what lies between the first ":" and it.
     const size_t at = authority.rfind('@');
     const size_t colon = authority.find(':');

@@ -130,8 +130,7 @@ bool PageDialog::OnInitDialog()
         gtk_widget_set_app_paintable(client, TRUE);
         g_signal_connect(client, "draw", G_CALLBACK(OnClientDraw), this);
     }
-    if (!m_browserWindow.Create(this, kBrowserControlId, LoadingBrowserRect(), WS_CHILD | WS_VISIBLE,
-                                m_host->Widget()))
+    if (!m_browserWindow.Create(this, kBrowserControlId, LoadingBrowserRect(), WS_CHILD | WS_VISIBLE, m_host->Widget()))
         return false;
     m_host->Create(m_traits.hostUi);
     ConnectEvents();
@@ -208,8 +207,8 @@ void PageDialog::ShowBrowserInPlace()
 {
     const WindowGeometry shown = ShownBrowserGeometry(m_browserRect);
     if (m_browserWindow.GetWidget() != nullptr)
-        m_browserWindow.SetWindowPos(ZOrder::Top, m_placement.xOffset, m_placement.yOffset, shown.width,
-                                     shown.height, SWP_SHOWWINDOW);
+        m_browserWindow.SetWindowPos(ZOrder::Top, m_placement.xOffset, m_placement.yOffset, shown.width, shown.height,
+                                     SWP_SHOWWINDOW);
     if (m_host)
         m_host->ShowPage();
 }
@@ -289,13 +288,13 @@ bool PageDialog::PreTranslateMessage(Message& message)
                 return false;
             WebViewHost& browser = m_host->Browser();
             KeyPress key{static_cast<unsigned>(message.wParam), browser.IsBusy(), false};
-            const bool editingKey = key.virtualKey == VK_BACK || key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT;
+            const bool editingKey =
+                key.virtualKey == VK_BACK || key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT;
             if (editingKey && RouteDialogKey(m_traits.busyKeys, key) == KeyRoute::Consumed)
                 key.inEditableElement = IsEditingText(browser);
             return RouteDialogKey(m_traits.busyKeys, key) != KeyRoute::Page;
         }
-        default:
-            return false;
+        default: return false;
         }
     } catch (const std::exception& error) {
         g_warning("page dialog input filter failed: %s", error.what());

@@ -23,11 +23,11 @@ using IdentitySource = std::function<MachineIdentity()>;
 // What differs between the page dialogs.
 struct PageDialogTraits {
     UINT templateId = 0;
-    std::uint32_t background = 0;  // 0x00BBGGRR
+    std::uint32_t background = 0; // 0x00BBGGRR
     DialogSizing sizing = DialogSizing::OnePixelLarger;
     BusyKeys busyKeys = BusyKeys::ToPage;
     HostUi hostUi = HostUi::Installed;
-    bool roundAndCentre = true;  // false: the window keeps the place its owner gives it
+    bool roundAndCentre = true; // false: the window keeps the place its owner gives it
     bool waitingBox = true;
     // A page of this dialog that cannot be loaded is replaced by the small error page here.
     bool smallErrorPage = false;

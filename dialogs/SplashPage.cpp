@@ -16,8 +16,9 @@ CSplashPage::CSplashPage(BrowserContext& context, CWnd* parent, PictureErrorRepo
                  PageDialogTraits{IDD_SPLASH, kSplashBackground, DialogSizing::OnePixelSmaller, BusyKeys::ToDialog,
                                   HostUi::Installed, true, false},
                  parent),
-      m_picture(reporter ? std::move(reporter)
-                         : PictureErrorReporter([](const std::string& text) { g_warning("CPicture Error: %s", text.c_str()); }))
+      m_picture(reporter ? std::move(reporter) : PictureErrorReporter([](const std::string& text) {
+          g_warning("CPicture Error: %s", text.c_str());
+      }))
 {
     m_title = "Telvara";
 }

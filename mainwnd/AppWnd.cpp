@@ -23,211 +23,208 @@ namespace {
 
 ClientIdentity IdentityOf(const ClientState& state)
 {
-  return ClientIdentity{state.machineIdentifier, state.sid, state.tid};
+    return ClientIdentity{state.machineIdentifier, state.sid, state.tid};
 }
 
 PageCommandHooks BrowserHooks()
 {
-  PageCommandHooks hooks = PageCommandHooks::Defaults();
-  hooks.isKnownPage = [](const std::string& title) { return IsKnownPage(title); };
-  hooks.isStartingUp = [] { return IsStartingUp(); };
-  hooks.setStartingUp = [](bool startingUp) { SetStartingUp(startingUp); };
-  return hooks;
+    PageCommandHooks hooks = PageCommandHooks::Defaults();
+    hooks.isKnownPage = [](const std::string& title) { return IsKnownPage(title); };
+    hooks.isStartingUp = [] { return IsStartingUp(); };
+    hooks.setStartingUp = [](bool startingUp) { SetStartingUp(startingUp); };
+    return hooks;
 }
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAppWnd, CWnd)
-  ON_MESSAGE(WM_CREATE, OnCreate)
-  ON_MESSAGE(WM_SIZE, OnSize)
-  ON_MESSAGE(WM_TIMER, OnTimer)
-  ON_MESSAGE(WM_EXTERNAL_HANDOFF, OnExternalHandoff)
-  ON_MESSAGE(WM_DEFERRED_ACTION, OnDeferredAction)
-  ON_MESSAGE(WM_PAGE_SIZE, OnPageSize)
+    ON_MESSAGE(WM_CREATE, OnCreate)
+    ON_MESSAGE(WM_SIZE, OnSize)
+    ON_MESSAGE(WM_TIMER, OnTimer)
+    ON_MESSAGE(WM_EXTERNAL_HANDOFF, OnExternalHandoff)
+    ON_MESSAGE(WM_DEFERRED_ACTION, OnDeferredAction)
+    ON_MESSAGE(WM_PAGE_SIZE, OnPageSize)
 END_MESSAGE_MAP()
 
 CAppWnd::CAppWnd(ClientState& state)
-    : m_state(state),
-      m_login(m_browsers, this),
-      m_register(m_browsers, this),
-      m_splash(m_browsers, this),
-      m_tips(m_browsers, this),
-      m_skin(state.installFolder + "images/"),
+    : m_state(state), m_login(m_browsers, this), m_register(m_browsers, this), m_splash(m_browsers, this),
+      m_tips(m_browsers, this), m_skin(state.installFolder + "images/"),
       m_protocol(m_pages, *this, state.settings, state.paths, IdentityOf(state), BrowserHooks())
 {
-  SetUpBrowsers();
-  SetUpDialogs();
-  const auto threadId = static_cast<unsigned long>(syscall(SYS_gettid));
-  m_idleAvailable = idleInit(threadId) != 0;
-  if (!m_idleAvailable) {
-    // The idle time only feeds a trace line, so a display without the screen-saver extension
-    // is no reason to refuse to start.
-    ConsolePrintf("idle watch unavailable: no screen-saver extension on this display\n");
-  }
-  m_idleThresholdMinutes = kIdleThresholdMinutes;
+    SetUpBrowsers();
+    SetUpDialogs();
+    const auto threadId = static_cast<unsigned long>(syscall(SYS_gettid));
+    m_idleAvailable = idleInit(threadId) != 0;
+    if (!m_idleAvailable) {
+        // The idle time only feeds a trace line, so a display without the screen-saver extension
+        // is no reason to refuse to start.
+        ConsolePrintf("idle watch unavailable: no screen-saver extension on this display\n");
+    }
+    m_idleThresholdMinutes = kIdleThresholdMinutes;
 }
 
 CAppWnd::~CAppWnd()
 {
-  Shutdown();
-  m_browsers.commandHandler = nullptr;
-  m_browsers.pageReadyHandler = nullptr;
-  m_browsers.windows = nullptr;
-  m_browsers.startupProgress = nullptr;
-  DestroyWindow();
+    Shutdown();
+    m_browsers.commandHandler = nullptr;
+    m_browsers.pageReadyHandler = nullptr;
+    m_browsers.windows = nullptr;
+    m_browsers.startupProgress = nullptr;
+    DestroyWindow();
 }
 
 void CAppWnd::SetUpBrowsers()
 {
-  m_browsers.installFolder = m_state.installFolder;
-  const ServerLinks& links = m_state.links;
-  m_browsers.rules.trustedOrigins =
-      TrustedOrigins(m_state.installFolder, {links.homeLink, links.loginLink, links.regeditLink});
-  m_browsers.commandHandler = this;
-  m_browsers.pageReadyHandler = this;
-  m_browsers.windows = this;
-  // Kept by the start-up page even before its window or page exists, so a page that loads
-  // quicker than the start-up page still gets its progress shown there.
-  m_browsers.startupProgress = [this](long progress, long progressMax) {
-    m_splash.OnProgressChange(progress, progressMax);
-  };
+    m_browsers.installFolder = m_state.installFolder;
+    const ServerLinks& links = m_state.links;
+    m_browsers.rules.trustedOrigins =
+        TrustedOrigins(m_state.installFolder, {links.homeLink, links.loginLink, links.regeditLink});
+    m_browsers.commandHandler = this;
+    m_browsers.pageReadyHandler = this;
+    m_browsers.windows = this;
+    // Kept by the start-up page even before its window or page exists, so a page that loads
+    // quicker than the start-up page still gets its progress shown there.
+    m_browsers.startupProgress = [this](long progress, long progressMax) {
+        m_splash.OnProgressChange(progress, progressMax);
+    };
 }
 
 void CAppWnd::SetUpDialogs()
 {
-  const IdentitySource identity = [this] {
-    return MachineIdentity{m_state.machineIdentifier, m_state.sid, m_state.tid};
-  };
-  m_login.SetIdentitySource(identity);
-  m_register.SetIdentitySource(identity);
-  m_login.SetAccountSource([this] {
-    return RememberedAccount{m_state.settings.memberUser, m_state.settings.memberPass, ReadAutoLogin(m_state.paths)};
-  });
+    const IdentitySource identity = [this] {
+        return MachineIdentity{m_state.machineIdentifier, m_state.sid, m_state.tid};
+    };
+    m_login.SetIdentitySource(identity);
+    m_register.SetIdentitySource(identity);
+    m_login.SetAccountSource([this] {
+        return RememberedAccount{m_state.settings.memberUser, m_state.settings.memberPass,
+                                 ReadAutoLogin(m_state.paths)};
+    });
 }
 
 LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 {
-  // The skin is drawn under everything else of this window: the browser, created after it,
-  // covers the middle and leaves the caption band and the edges to the skin.
-  GtkWidget* skin = m_skin.Widget();
-  gtk_fixed_put(GTK_FIXED(GetClientContainer()), skin, 0, 0);
-  gtk_widget_show(skin);
-  m_skin.SetCommandHandler([this](int command) { PostMessage(WM_COMMAND, static_cast<WPARAM>(command)); });
+    // The skin is drawn under everything else of this window: the browser, created after it,
+    // covers the middle and leaves the caption band and the edges to the skin.
+    GtkWidget* skin = m_skin.Widget();
+    gtk_fixed_put(GTK_FIXED(GetClientContainer()), skin, 0, 0);
+    gtk_widget_show(skin);
+    m_skin.SetCommandHandler([this](int command) { PostMessage(WM_COMMAND, static_cast<WPARAM>(command)); });
 
-  SetProp("XPWndProp_MenuXP", 1);
-  m_skin.Load(m_state.installFolder + "spriteConfig.ini");
-  m_selectedButton = kHomeTabButton;
-  if (m_skin.HasButton(kHomeTabButton))
-    m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
+    SetProp("XPWndProp_MenuXP", 1);
+    m_skin.Load(m_state.installFolder + "spriteConfig.ini");
+    m_selectedButton = kHomeTabButton;
+    if (m_skin.HasButton(kHomeTabButton))
+        m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
 
-  const AppSettings& settings = m_state.settings;
-  m_login.SetPage(m_state.links.loginLink, DialogPlacement{0, 0, settings.stockPageWidth, settings.stockPageHeight},
-                  BrowserRect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
-  m_register.SetPage(m_state.links.regeditLink, DialogPlacement{0, 0, settings.zcglqWidth, settings.zcglqHeight},
-                     BrowserRect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
-  // The tips window and its browser are made with the first notice.
-  m_tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
+    const AppSettings& settings = m_state.settings;
+    m_login.SetPage(m_state.links.loginLink, DialogPlacement{0, 0, settings.stockPageWidth, settings.stockPageHeight},
+                    BrowserRect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
+    m_register.SetPage(m_state.links.regeditLink, DialogPlacement{0, 0, settings.zcglqWidth, settings.zcglqHeight},
+                       BrowserRect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
+    // The tips window and its browser are made with the first notice.
+    m_tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
 
-  std::string description;
-  if (DescribeOperatingSystem(description)) {
-    ConsoleLine(description);
-  }
-  SetTimer(kIdleWatchTimer, kIdleWatchPeriodMs);
-  CheckForUpdate(false);
-  return 0;
+    std::string description;
+    if (DescribeOperatingSystem(description)) {
+        ConsoleLine(description);
+    }
+    SetTimer(kIdleWatchTimer, kIdleWatchPeriodMs);
+    CheckForUpdate(false);
+    return 0;
 }
 
 void CAppWnd::RunStartupPage()
 {
-  m_splash.SetPage("", DialogPlacement{0, 0, 596, 293}, BrowserRect{1, 1, 594, 291});
-  SetTimer(kStartupTimeoutTimer, kStartupTimeoutMs);
-  m_splash.DoModal();
-  KillTimer(kStartupTimeoutTimer);
+    m_splash.SetPage("", DialogPlacement{0, 0, 596, 293}, BrowserRect{1, 1, 594, 291});
+    SetTimer(kStartupTimeoutTimer, kStartupTimeoutMs);
+    m_splash.DoModal();
+    KillTimer(kStartupTimeoutTimer);
 }
 
 void CAppWnd::CheckForUpdate(bool userRequest)
 {
-  m_state.installedVersion = ReadInstalledVersion(m_state.paths);
-  m_updater.Launch(m_state.installFolder, m_state.installedVersion, m_state.programName,
-                   userRequest ? UpdateRequest::User : UpdateRequest::Automatic);
+    m_state.installedVersion = ReadInstalledVersion(m_state.paths);
+    m_updater.Launch(m_state.installFolder, m_state.installedVersion, m_state.programName,
+                     userRequest ? UpdateRequest::User : UpdateRequest::Automatic);
 }
 
 void CAppWnd::Shutdown()
 {
-  if (m_tips.HasWindow())
-    m_tips.DestroyWindow();
-  KillTimer(kIdleWatchTimer);
-  if (!m_shutDown) {
-    m_shutDown = true;
-    idleTerm();
-  }
-  m_updater.TerminateHeld();
+    if (m_tips.HasWindow())
+        m_tips.DestroyWindow();
+    KillTimer(kIdleWatchTimer);
+    if (!m_shutDown) {
+        m_shutDown = true;
+        idleTerm();
+    }
+    m_updater.TerminateHeld();
 }
 
 void CAppWnd::StartLoginCloseTimer()
 {
-  SetTimer(kLoginCloseTimer, kLoginClosePeriodMs);
+    SetTimer(kLoginCloseTimer, kLoginClosePeriodMs);
 }
 
 LRESULT CAppWnd::OnTimer(WPARAM id, LPARAM)
 {
-  if (id == kLoginCloseTimer) {
-    KillTimer(kLoginCloseTimer);
-    if (m_login.HasWindow()) {
-      m_login.EndDialog(-1);
+    if (id == kLoginCloseTimer) {
+        KillTimer(kLoginCloseTimer);
+        if (m_login.HasWindow()) {
+            m_login.EndDialog(-1);
+        }
+        OpenTipsPage();
+    } else if (id == kIdleWatchTimer) {
+        TraceIdleTime();
+    } else if (id == kStartupTimeoutTimer) {
+        KillTimer(kStartupTimeoutTimer);
+        if (m_splash.HasWindow()) {
+            SetStartingUp(false);
+            EndStartupPage();
+        }
     }
-    OpenTipsPage();
-  } else if (id == kIdleWatchTimer) {
-    TraceIdleTime();
-  } else if (id == kStartupTimeoutTimer) {
-    KillTimer(kStartupTimeoutTimer);
-    if (m_splash.HasWindow()) {
-      SetStartingUp(false);
-      EndStartupPage();
-    }
-  }
-  return 0;
+    return 0;
 }
 
 // A completed login is the moment the service has news for the user: the tips pop-up shows
 // the home server's notice page in the corner of the screen.
 void CAppWnd::OpenTipsPage()
 {
-  const std::string& home = m_state.links.homeLink;
-  const std::size_t scheme = home.find("://");
-  if (scheme == std::string::npos)
-    return;
-  const std::size_t path = home.find('/', scheme + 3);
-  m_tips.Open(home.substr(0, path) + kTipsPagePath);
+    const std::string& home = m_state.links.homeLink;
+    const std::size_t scheme = home.find("://");
+    if (scheme == std::string::npos)
+        return;
+    const std::size_t path = home.find('/', scheme + 3);
+    m_tips.Open(home.substr(0, path) + kTipsPagePath);
 }
 
 void CAppWnd::TraceIdleTime()
 {
-  std::string text = IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes);
-  m_lastIdleTrace = text;
-  ++m_idleTraceCount;
-  DebugLog(std::move(text));
+    std::string text = IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes);
+    m_lastIdleTrace = text;
+    ++m_idleTraceCount;
+    DebugLog(std::move(text));
 }
 
 LRESULT CAppWnd::OnExternalHandoff(WPARAM size, LPARAM record)
 {
-  if (record == 0) {
+    if (record == 0) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
+    ReceiveHandoff(std::span(bytes, static_cast<std::size_t>(size)));
     return 0;
-  }
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
-  ReceiveHandoff(std::span(bytes, static_cast<std::size_t>(size)));
-  return 0;
 }
 
 HandoffOutcome CAppWnd::ReceiveHandoff(std::span<const std::uint8_t> record)
 {
-  const HandoffOutcome outcome = m_protocol.HandleHandoff(record);
-  if (outcome == HandoffOutcome::Refused) {
-    ConsolePrintf("hand-off record refused: %zu bytes\n", record.size());
-  } else {
-    ++m_handoffCount;
-  }
-  return outcome;
+    const HandoffOutcome outcome = m_protocol.HandleHandoff(record);
+    if (outcome == HandoffOutcome::Refused) {
+        ConsolePrintf("hand-off record refused: %zu bytes\n", record.size());
+    } else {
+        ++m_handoffCount;
+    }
+    return outcome;
 }
 
 } // namespace telvara

@@ -12,170 +12,169 @@ namespace {
 
 CWnd* FrameOf(CWnd& window)
 {
-  CWnd* frame = window.GetTopLevelParent();
-  return frame != &window ? frame : nullptr;
+    CWnd* frame = window.GetTopLevelParent();
+    return frame != &window ? frame : nullptr;
 }
 
 } // namespace
 
 std::optional<MonitorAreas> MonitorAreasOf(CWnd& window)
 {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr)
-    return std::nullopt;
-  GdkMonitor* monitor = nullptr;
-  if (GtkWidget* widget = window.GetWidget(); widget != nullptr && gtk_widget_get_window(widget) != nullptr)
-    monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(widget));
-  if (monitor == nullptr)
-    monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr)
-    monitor = gdk_display_get_monitor(display, 0);
-  if (monitor == nullptr)
-    return std::nullopt;
-  GdkRectangle geometry;
-  GdkRectangle work;
-  gdk_monitor_get_geometry(monitor, &geometry);
-  gdk_monitor_get_workarea(monitor, &work);
-  // The arithmetic of the maximised place works in the monitor's own coordinates.
-  MonitorAreas areas;
-  areas.screenWidth = geometry.width;
-  areas.screenHeight = geometry.height;
-  areas.workArea = ScreenArea{work.x - geometry.x, work.y - geometry.y, work.x - geometry.x + work.width,
-                              work.y - geometry.y + work.height};
-  areas.originX = geometry.x;
-  areas.originY = geometry.y;
-  return areas;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr)
+        return std::nullopt;
+    GdkMonitor* monitor = nullptr;
+    if (GtkWidget* widget = window.GetWidget(); widget != nullptr && gtk_widget_get_window(widget) != nullptr)
+        monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(widget));
+    if (monitor == nullptr)
+        monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr)
+        return std::nullopt;
+    GdkRectangle geometry;
+    GdkRectangle work;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    gdk_monitor_get_workarea(monitor, &work);
+    // The arithmetic of the maximised place works in the monitor's own coordinates.
+    MonitorAreas areas;
+    areas.screenWidth = geometry.width;
+    areas.screenHeight = geometry.height;
+    areas.workArea = ScreenArea{work.x - geometry.x, work.y - geometry.y, work.x - geometry.x + work.width,
+                                work.y - geometry.y + work.height};
+    areas.originX = geometry.x;
+    areas.originY = geometry.y;
+    return areas;
 }
 
 LRESULT CAppWnd::OnSize(WPARAM, LPARAM size)
 {
-  LayoutFrameSkin(GET_X_LPARAM(size), GET_Y_LPARAM(size));
-  return 0;
+    LayoutFrameSkin(GET_X_LPARAM(size), GET_Y_LPARAM(size));
+    return 0;
 }
 
 void CAppWnd::LayoutFrameSkin(int cx, int cy)
 {
-  // The sprite window's back buffer follows its widget, which always covers the client area.
-  gtk_widget_set_size_request(m_skin.Widget(), cx > 0 ? cx : 1, cy > 0 ? cy : 1);
-  const FrameLayoutPlan plan =
-      PlanFrameLayout(cx, cy, m_state.settings.winHaveCaption, m_maximized, m_skin.Sizes());
-  if (plan.pageSizeArguments.empty())
-    return;
-  RequestPageSize();
-  m_skin.Apply(plan.placements);
-  if (plan.fitToWorkArea)
-    FitFrameToWorkArea();
+    // The sprite window's back buffer follows its widget, which always covers the client area.
+    gtk_widget_set_size_request(m_skin.Widget(), cx > 0 ? cx : 1, cy > 0 ? cy : 1);
+    const FrameLayoutPlan plan = PlanFrameLayout(cx, cy, m_state.settings.winHaveCaption, m_maximized, m_skin.Sizes());
+    if (plan.pageSizeArguments.empty())
+        return;
+    RequestPageSize();
+    m_skin.Apply(plan.placements);
+    if (plan.fitToWorkArea)
+        FitFrameToWorkArea();
 }
 
 // The page learns its size once the resize is over: a script call waits for the page in a
 // nested main loop, which must not run inside the toolkit's size allocation.
 void CAppWnd::RequestPageSize()
 {
-  if (!m_pageSizePending && PostMessage(WM_PAGE_SIZE))
-    m_pageSizePending = true;
+    if (!m_pageSizePending && PostMessage(WM_PAGE_SIZE))
+        m_pageSizePending = true;
 }
 
 LRESULT CAppWnd::OnPageSize(WPARAM, LPARAM)
 {
-  m_pageSizePending = false;
-  const RECT client = GetClientRect();
-  if (client.right <= 0 || client.bottom <= 0)
+    m_pageSizePending = false;
+    const RECT client = GetClientRect();
+    if (client.right <= 0 || client.bottom <= 0)
+        return 0;
+    m_pages.CallScript(ScriptTarget::MainPage, "ChangePageSize",
+                       {std::to_string(client.right), std::to_string(client.bottom)});
     return 0;
-  m_pages.CallScript(ScriptTarget::MainPage, "ChangePageSize",
-                     {std::to_string(client.right), std::to_string(client.bottom)});
-  return 0;
 }
 
 void CAppWnd::FitFrameToWorkArea()
 {
-  CWnd* frame = FrameOf(*this);
-  const std::optional<MonitorAreas> areas = frame ? MonitorAreasOf(*frame) : std::nullopt;
-  if (!areas)
-    return;
-  // Without a taskbar the work area is the whole monitor, which a window manager's own
-  // maximising gives; without a window manager nothing would, so the frame takes it here.
-  const FramePlace place = MaximizedFramePlace(areas->screenWidth, areas->screenHeight, areas->workArea)
-                               .value_or(FramePlace{0, 0, areas->screenWidth, areas->screenHeight});
-  frame->SetWindowPos(ZOrder::Unchanged, areas->originX + place.x, areas->originY + place.y, place.width,
-                      place.height, SWP_NOZORDER);
+    CWnd* frame = FrameOf(*this);
+    const std::optional<MonitorAreas> areas = frame ? MonitorAreasOf(*frame) : std::nullopt;
+    if (!areas)
+        return;
+    // Without a taskbar the work area is the whole monitor, which a window manager's own
+    // maximising gives; without a window manager nothing would, so the frame takes it here.
+    const FramePlace place = MaximizedFramePlace(areas->screenWidth, areas->screenHeight, areas->workArea)
+                                 .value_or(FramePlace{0, 0, areas->screenWidth, areas->screenHeight});
+    frame->SetWindowPos(ZOrder::Unchanged, areas->originX + place.x, areas->originY + place.y, place.width,
+                        place.height, SWP_NOZORDER);
 }
 
 void CAppWnd::ToggleZoomButtons()
 {
-  for (int index : {kMaximizeButton, kRestoreButton}) {
-    if (m_skin.HasButton(index)) {
-      ButtonSprite& button = m_skin.Button(index);
-      button.SetVisible(!button.IsVisible());
+    for (int index : {kMaximizeButton, kRestoreButton}) {
+        if (m_skin.HasButton(index)) {
+            ButtonSprite& button = m_skin.Button(index);
+            button.SetVisible(!button.IsVisible());
+        }
     }
-  }
 }
 
 void CAppWnd::MaximizeMain()
 {
-  if (m_maximized)
-    return;
-  ToggleZoomButtons();
-  m_maximized = true;
-  if (CWnd* frame = FrameOf(*this)) {
-    m_placeBeforeMaximize = frame->GetWindowRect();
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
-    FitFrameToWorkArea();
-  }
+    if (m_maximized)
+        return;
+    ToggleZoomButtons();
+    m_maximized = true;
+    if (CWnd* frame = FrameOf(*this)) {
+        m_placeBeforeMaximize = frame->GetWindowRect();
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        FitFrameToWorkArea();
+    }
 }
 
 void CAppWnd::RestoreMain()
 {
-  if (m_maximized)
-    ToggleZoomButtons();
-  m_maximized = false;
-  CWnd* frame = FrameOf(*this);
-  if (frame == nullptr)
-    return;
-  frame->ShowWindow(SW_RESTORE);
-  if (m_placeBeforeMaximize) {
-    const RECT place = *m_placeBeforeMaximize;
-    m_placeBeforeMaximize.reset();
-    frame->SetWindowPos(ZOrder::Unchanged, place.left, place.top, place.right - place.left,
-                        place.bottom - place.top, SWP_NOZORDER);
-  }
+    if (m_maximized)
+        ToggleZoomButtons();
+    m_maximized = false;
+    CWnd* frame = FrameOf(*this);
+    if (frame == nullptr)
+        return;
+    frame->ShowWindow(SW_RESTORE);
+    if (m_placeBeforeMaximize) {
+        const RECT place = *m_placeBeforeMaximize;
+        m_placeBeforeMaximize.reset();
+        frame->SetWindowPos(ZOrder::Unchanged, place.left, place.top, place.right - place.left,
+                            place.bottom - place.top, SWP_NOZORDER);
+    }
 }
 
 void CAppWnd::MinimizeMain()
 {
-  if (CWnd* frame = FrameOf(*this))
-    frame->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    if (CWnd* frame = FrameOf(*this))
+        frame->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE);
 }
 
 void CAppWnd::CycleColourTheme()
 {
-  const std::string theme = m_themes.Next();
-  // The settings record keeps the choice; the application writes it back at exit.
-  m_state.settings.defaultSkin = theme;
-  m_skin.ReloadImages(theme);
-  const RECT client = GetClientRect();
-  if (m_state.settings.winHaveCaption && client.right > 0 && client.bottom > 0)
-    m_skin.Apply(FrameSkinPlacements(client.right, client.bottom, m_skin.Sizes(), FrameParts::PiecesAndImages));
+    const std::string theme = m_themes.Next();
+    // The settings record keeps the choice; the application writes it back at exit.
+    m_state.settings.defaultSkin = theme;
+    m_skin.ReloadImages(theme);
+    const RECT client = GetClientRect();
+    if (m_state.settings.winHaveCaption && client.right > 0 && client.bottom > 0)
+        m_skin.Apply(FrameSkinPlacements(client.right, client.bottom, m_skin.Sizes(), FrameParts::PiecesAndImages));
 }
 
 void CAppWnd::ShowMoreMenu()
 {
-  const std::optional<MenuResource> menu = LoadMenuResource(ID_MORE_MENU);
-  if (!menu || !m_skin.HasButton(kMoreButton))
-    return;
-  const ButtonSprite& button = m_skin.Button(kMoreButton);
-  const ClientPoint origin = MoreMenuOrigin(button.X(), button.Height());
-  const POINT screen = ClientToScreen(POINT{origin.x, origin.y});
-  TrackPopupMenu(MenuRequestFor(*menu, screen, GetSafeHwnd(), TPM_VERTICAL | TPM_RIGHTBUTTON));
+    const std::optional<MenuResource> menu = LoadMenuResource(ID_MORE_MENU);
+    if (!menu || !m_skin.HasButton(kMoreButton))
+        return;
+    const ButtonSprite& button = m_skin.Button(kMoreButton);
+    const ClientPoint origin = MoreMenuOrigin(button.X(), button.Height());
+    const POINT screen = ClientToScreen(POINT{origin.x, origin.y});
+    TrackPopupMenu(MenuRequestFor(*menu, screen, GetSafeHwnd(), TPM_VERTICAL | TPM_RIGHTBUTTON));
 }
 
 void CAppWnd::ShowIndexPage()
 {
-  if (!m_state.settings.winHaveCaption)
-    return;
-  m_selectedButton = kHomeTabButton;
-  if (m_skin.HasButton(kHomeTabButton))
-    m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
-  ShowMainPage(m_browsers, "file://" + m_state.installFolder + "Z2Urav/html/index.html");
+    if (!m_state.settings.winHaveCaption)
+        return;
+    m_selectedButton = kHomeTabButton;
+    if (m_skin.HasButton(kHomeTabButton))
+        m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
+    ShowMainPage(m_browsers, "file://" + m_state.installFolder + "Z2Urav/html/index.html");
 }
 
 } // namespace telvara

@@ -8,7 +8,8 @@ namespace telvara {
 
 ClientState::ClientState(const std::string& folder)
     : installFolder(folder.empty() || folder.back() == '/' ? folder : folder + "/"),
-      paths(DataPaths::ForInstallation(installFolder)),
-      programName(ProgramNameOf(ExecutablePath())) {}
+      paths(DataPaths::ForInstallation(installFolder)), programName(ProgramNameOf(ExecutablePath()))
+{
+}
 
 } // namespace telvara

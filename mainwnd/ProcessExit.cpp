@@ -8,30 +8,34 @@
 namespace telvara {
 namespace {
 
-ProcessExitHook& Hook() {
-  static ProcessExitHook hook;
-  return hook;
+ProcessExitHook& Hook()
+{
+    static ProcessExitHook hook;
+    return hook;
 }
 
 } // namespace
 
-void ExitProcessNow(int code) {
-  std::fflush(nullptr);
-  _exit(code);
+void ExitProcessNow(int code)
+{
+    std::fflush(nullptr);
+    _exit(code);
 }
 
-ProcessExitHook SetProcessExitHook(ProcessExitHook hook) {
-  ProcessExitHook previous = std::move(Hook());
-  Hook() = std::move(hook);
-  return previous;
+ProcessExitHook SetProcessExitHook(ProcessExitHook hook)
+{
+    ProcessExitHook previous = std::move(Hook());
+    Hook() = std::move(hook);
+    return previous;
 }
 
-void RequestProcessExit(int code) {
-  if (Hook()) {
-    Hook()(code);
-    return;
-  }
-  ExitProcessNow(code);
+void RequestProcessExit(int code)
+{
+    if (Hook()) {
+        Hook()(code);
+        return;
+    }
+    ExitProcessNow(code);
 }
 
 } // namespace telvara

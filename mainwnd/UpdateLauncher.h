@@ -16,29 +16,29 @@ namespace telvara {
 inline constexpr const char* kUpdaterRelativePath = "update/telvaupdate";
 
 class UpdateLauncher {
- public:
-  UpdateLauncher() = default;
-  ~UpdateLauncher() = default;
-  UpdateLauncher(const UpdateLauncher&) = delete;
-  UpdateLauncher& operator=(const UpdateLauncher&) = delete;
+public:
+    UpdateLauncher() = default;
+    ~UpdateLauncher() = default;
+    UpdateLauncher(const UpdateLauncher&) = delete;
+    UpdateLauncher& operator=(const UpdateLauncher&) = delete;
 
-  // Ends a held updater, then starts installFolder + update/telvaupdate with the arguments of
-  // UpdaterArguments, without a shell and without waiting. Returns whether it started; a
-  // missing or unstartable updater leaves nothing held and reports nothing to the user.
-  bool Launch(const std::string& installFolder, const std::string& installedVersion,
-              const std::string& programName, UpdateRequest request);
-  // Ends the held updater at once (a process that already ended is not signalled) and forgets
-  // it. Nothing happens when none is held.
-  void TerminateHeld();
+    // Ends a held updater, then starts installFolder + update/telvaupdate with the arguments of
+    // UpdaterArguments, without a shell and without waiting. Returns whether it started; a
+    // missing or unstartable updater leaves nothing held and reports nothing to the user.
+    bool Launch(const std::string& installFolder, const std::string& installedVersion, const std::string& programName,
+                UpdateRequest request);
+    // Ends the held updater at once (a process that already ended is not signalled) and forgets
+    // it. Nothing happens when none is held.
+    void TerminateHeld();
 
-  bool IsHolding() const { return m_held != nullptr; }
-  std::optional<pid_t> HeldPid() const;
-  // The parameter text of the last launch attempt, as the trace shows it.
-  const std::string& LastParameterText() const { return m_lastParameterText; }
+    bool IsHolding() const { return m_held != nullptr; }
+    std::optional<pid_t> HeldPid() const;
+    // The parameter text of the last launch attempt, as the trace shows it.
+    const std::string& LastParameterText() const { return m_lastParameterText; }
 
- private:
-  std::unique_ptr<ChildProcess> m_held;
-  std::string m_lastParameterText;
+private:
+    std::unique_ptr<ChildProcess> m_held;
+    std::string m_lastParameterText;
 };
 
 } // namespace telvara

@@ -65,8 +65,7 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-bool ReplaceFileContent(const std::string& path, std::string_view content, mode_t mode,
-                        bool keepExistingMode)
+bool ReplaceFileContent(const std::string& path, std::string_view content, mode_t mode, bool keepExistingMode)
 {
     struct stat existing {};
     if (keepExistingMode && ::stat(path.c_str(), &existing) == 0)

@@ -88,8 +88,7 @@ std::string ResolveLinks(const std::string& path)
 
 } // namespace
 
-IniDocument::IniDocument(std::string text)
-    : m_text(std::move(text))
+IniDocument::IniDocument(std::string text) : m_text(std::move(text))
 {
     Reindex();
 }

@@ -77,10 +77,10 @@ std::string CutAtCharacter(std::string text, size_t limit)
 
 std::string WordSize(std::string_view machine)
 {
-    static constexpr std::string_view k64[] = {"x86_64", "aarch64", "ppc64", "ppc64le", "s390x",
-                                                "riscv64", "mips64", "loongarch64", "sparc64", "alpha", "ia64"};
-    static constexpr std::string_view k32[] = {"i386", "i486", "i586", "i686", "arm", "armv6l",
-                                                "armv7l", "armv8l", "ppc", "s390", "mips", "riscv32"};
+    static constexpr std::string_view k64[] = {"x86_64", "aarch64",     "ppc64",   "ppc64le", "s390x", "riscv64",
+                                               "mips64", "loongarch64", "sparc64", "alpha",   "ia64"};
+    static constexpr std::string_view k32[] = {"i386",   "i486",   "i586", "i686", "arm",  "armv6l",
+                                               "armv7l", "armv8l", "ppc",  "s390", "mips", "riscv32"};
     if (std::find(std::begin(k64), std::end(k64), machine) != std::end(k64))
         return ", 64-bit";
     if (std::find(std::begin(k32), std::end(k32), machine) != std::end(k32))
@@ -201,7 +201,7 @@ std::string MachineFacts::DescribeLinux(std::string_view osRelease, const Kernel
 
 std::optional<std::string> MachineFacts::DescribeOperatingSystem() const
 {
-    utsname names {};
+    utsname names{};
     if (::uname(&names) != 0)
         return std::nullopt;
     std::string osRelease;

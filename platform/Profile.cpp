@@ -16,8 +16,8 @@ std::string GetString(const std::string& path, std::string_view section, std::st
     return IniDocument::Load(path).GetString(section, key, defaultValue, bufferSize);
 }
 
-bool WriteString(const std::string& path, std::string_view section, std::string_view key,
-                 std::string_view value, FileAccess access)
+bool WriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
+                 FileAccess access)
 {
     std::optional<IniDocument> document = IniDocument::LoadForUpdate(path);
     if (!document || !document->Set(section, key, value))

@@ -29,7 +29,7 @@ std::string GetString(const std::string& path, std::string_view section, std::st
 // Writes key=value into the section, creating the file, the section and the key as needed and
 // keeping every other byte of the file. The new file replaces the old one by an atomic rename,
 // so a reader never sees a half-written file. Returns false when the file cannot be written.
-bool WriteString(const std::string& path, std::string_view section, std::string_view key,
-                 std::string_view value, FileAccess access = FileAccess::Shared);
+bool WriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
+                 FileAccess access = FileAccess::Shared);
 
 } // namespace telvara::profile

@@ -93,8 +93,7 @@ std::optional<StoreLine> ParseValueLine(std::string_view line)
 
 bool MakeFolders(const std::string& filePath)
 {
-    for (size_t slash = filePath.find('/', 1); slash != std::string::npos;
-         slash = filePath.find('/', slash + 1)) {
+    for (size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1)) {
         std::string folder = filePath.substr(0, slash);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
@@ -156,7 +155,8 @@ StoreDocument ParseDocument(std::string_view content)
             value = ParseValueLine(line);
         if (value)
             value->raw = std::string(whole);
-        document.sections.back().lines.push_back(value ? std::move(*value) : StoreLine{std::string(whole), false, {}, {}});
+        document.sections.back().lines.push_back(value ? std::move(*value)
+                                                       : StoreLine{std::string(whole), false, {}, {}});
     }
     return document;
 }

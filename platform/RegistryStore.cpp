@@ -61,8 +61,8 @@ RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePa
 std::string RegistryStore::DefaultPath()
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    std::string folder = configHome != nullptr && configHome[0] == '/' ? std::string(configHome)
-                                                                       : HomeFolder() + "/.config";
+    std::string folder =
+        configHome != nullptr && configHome[0] == '/' ? std::string(configHome) : HomeFolder() + "/.config";
     return folder + "/telvara/registry.ini";
 }
 

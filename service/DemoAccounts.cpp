@@ -29,8 +29,9 @@ std::optional<DemoAccount> DemoAccounts::Check(std::string_view user, std::strin
 
 SignUpError DemoAccounts::SignUp(std::string_view user, std::string_view password)
 {
-    const bool nameOk = user.size() >= 3 && user.size() <= 20
-        && std::all_of(user.begin(), user.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    const bool nameOk =
+        user.size() >= 3 && user.size() <= 20 &&
+        std::all_of(user.begin(), user.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     if (!nameOk)
         return SignUpError::BadUserName;
     if (password.size() < 6 || password.size() > 32)
@@ -40,7 +41,7 @@ SignUpError DemoAccounts::SignUp(std::string_view user, std::string_view passwor
         if (account.user == user)
             return SignUpError::UserExists;
     }
-    m_accounts.push_back({ std::string(user), std::string(password), std::string(user), "普通会员" });
+    m_accounts.push_back({std::string(user), std::string(password), std::string(user), "普通会员"});
     return SignUpError::None;
 }
 

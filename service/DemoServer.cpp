@@ -57,11 +57,19 @@ void ReplyFailure(httplib::Response& response, int status, const std::string& me
 
 const char* ReasonPhrase(int status)
 {
-    static const std::map<int, const char*> phrases {
-        { 200, "OK" }, { 204, "No Content" }, { 400, "Bad Request" }, { 401, "Unauthorized" },
-        { 403, "Forbidden" }, { 404, "Not Found" }, { 406, "Not Acceptable" }, { 410, "Gone" },
-        { 500, "Internal Server Error" }, { 501, "Not Implemented" }, { 502, "Bad Gateway" },
-        { 503, "Service Unavailable" },
+    static const std::map<int, const char*> phrases{
+        {200, "OK"},
+        {204, "No Content"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {406, "Not Acceptable"},
+        {410, "Gone"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
     };
     auto found = phrases.find(status);
     return found == phrases.end() ? "Status" : found->second;
@@ -70,9 +78,9 @@ const char* ReasonPhrase(int status)
 std::string StatusPage(int status)
 {
     const std::string title = std::to_string(status) + " " + ReasonPhrase(status);
-    return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>" + title
-        + "</title></head>\n<body style=\"font-family:'WenQuanYi Zen Hei',sans-serif;color:#334\"><h1>" + title
-        + "</h1><p>Telvara 演示服务</p></body></html>\n";
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head>\n<body style=\"font-family:'WenQuanYi Zen Hei',sans-serif;color:#334\"><h1>" + title +
+           "</h1><p>Telvara 演示服务</p></body></html>\n";
 }
 
 } // namespace
@@ -89,8 +97,7 @@ std::unique_ptr<httplib::Server> MakeServer(const std::optional<TlsFiles>& tls)
 } // namespace
 
 DemoServer::DemoServer(std::filesystem::path root, const std::optional<TlsFiles>& tls)
-    : m_root(std::move(root))
-    , m_server(MakeServer(tls))
+    : m_root(std::move(root)), m_server(MakeServer(tls))
 {
     m_server->set_payload_max_length(kMaxRequestBody);
     // The library's default also sets SO_REUSEPORT, which would let a second service share a port that
@@ -210,9 +217,10 @@ void DemoServer::ServeSlow(const httplib::Request& request, httplib::Response& r
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!m_stopping && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    response.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Telvara Slow - 慢速页面</title></head>"
-                         "<body><p>answered after "
-            + std::to_string(milliseconds) + " ms</p></body></html>\n",
+    response.set_content(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Telvara Slow - 慢速页面</title></head>"
+        "<body><p>answered after " +
+            std::to_string(milliseconds) + " ms</p></body></html>\n",
         "text/html; charset=utf-8");
 }
 
@@ -235,8 +243,9 @@ void DemoServer::ServeCookies(const httplib::Request& request, httplib::Response
         response.headers.emplace("Set-Cookie", "telvara_session=now; Path=/; SameSite=Lax");
     }
     response.set_header("Cache-Control", "no-store");
-    response.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Telvara Index - cookies</title></head>"
-                         "<body style=\"background:#1d3557\"></body></html>\n",
+    response.set_content(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Telvara Index - cookies</title></head>"
+        "<body style=\"background:#1d3557\"></body></html>\n",
         "text/html; charset=utf-8");
 }
 
@@ -253,9 +262,9 @@ void DemoServer::HandleLogin(const httplib::Request& request, httplib::Response&
         return;
     }
     ReplyJson(response, 200,
-        "{\"ok\":true,\"user\":" + JsonQuote(account->user) + ",\"displayName\":" + JsonQuote(account->displayName)
-            + ",\"level\":" + JsonQuote(account->level)
-            + ",\"loginFlag\":\"2\",\"accountLoginType\":\"1\",\"thirdUID\":\"\"}");
+              "{\"ok\":true,\"user\":" + JsonQuote(account->user) +
+                  ",\"displayName\":" + JsonQuote(account->displayName) + ",\"level\":" + JsonQuote(account->level) +
+                  ",\"loginFlag\":\"2\",\"accountLoginType\":\"1\",\"thirdUID\":\"\"}");
 }
 
 void DemoServer::HandleSignUp(const httplib::Request& request, httplib::Response& response)
@@ -269,15 +278,9 @@ void DemoServer::HandleSignUp(const httplib::Request& request, httplib::Response
     case SignUpError::None:
         ReplyJson(response, 200, "{\"ok\":true,\"user\":" + JsonQuote(fields->at("user")) + "}");
         return;
-    case SignUpError::BadUserName:
-        ReplyFailure(response, 400, "用户名需为3-20位字母、数字或下划线");
-        return;
-    case SignUpError::BadPassword:
-        ReplyFailure(response, 400, "密码长度需为6-32位");
-        return;
-    case SignUpError::UserExists:
-        ReplyFailure(response, 409, "该用户名已被注册");
-        return;
+    case SignUpError::BadUserName: ReplyFailure(response, 400, "用户名需为3-20位字母、数字或下划线"); return;
+    case SignUpError::BadPassword: ReplyFailure(response, 400, "密码长度需为6-32位"); return;
+    case SignUpError::UserExists: ReplyFailure(response, 409, "该用户名已被注册"); return;
     }
 }
 
@@ -300,8 +303,9 @@ void DemoServer::HandleExternalLogin(const httplib::Request& request, httplib::R
         return;
     }
     ReplyJson(response, 200,
-        "{\"ok\":true,\"user\":" + JsonQuote(account->uid) + ",\"displayName\":" + JsonQuote(account->displayName)
-            + ",\"thirdUID\":" + JsonQuote(account->uid) + ",\"loginFlag\":\"2\",\"accountLoginType\":\"2\"}");
+              "{\"ok\":true,\"user\":" + JsonQuote(account->uid) +
+                  ",\"displayName\":" + JsonQuote(account->displayName) + ",\"thirdUID\":" + JsonQuote(account->uid) +
+                  ",\"loginFlag\":\"2\",\"accountLoginType\":\"2\"}");
 }
 
 } // namespace telvara

@@ -14,7 +14,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 namespace telvara {
 
@@ -57,7 +57,7 @@ private:
     StaticRoot m_root;
     DemoAccounts m_accounts;
     std::unique_ptr<httplib::Server> m_server;
-    std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_stopping{false};
 };
 
 } // namespace telvara

@@ -26,8 +26,9 @@ std::string JsonQuote(std::string_view text)
                 char buffer[8];
                 std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
                 out += buffer;
-            } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
-                       && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                       (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                        static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
                 out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
                 i += 2;
             } else {
@@ -43,10 +44,7 @@ namespace {
 
 class FlatJsonReader {
 public:
-    explicit FlatJsonReader(std::string_view text)
-        : m_text(text)
-    {
-    }
+    explicit FlatJsonReader(std::string_view text) : m_text(text) {}
 
     std::optional<std::map<std::string, std::string>> ReadObject()
     {
@@ -83,7 +81,8 @@ public:
 private:
     void SkipBlanks()
     {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r'))
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r'))
             ++m_pos;
     }
 
@@ -101,8 +100,8 @@ private:
         if (m_pos < m_text.size() && m_text[m_pos] == '"')
             return ReadString();
         const size_t start = m_pos;
-        while (m_pos < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '-'
-                                         || m_text[m_pos] == '+' || m_text[m_pos] == '.'))
+        while (m_pos < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) ||
+                                         m_text[m_pos] == '-' || m_text[m_pos] == '+' || m_text[m_pos] == '.'))
             ++m_pos;
         if (m_pos == start)
             return std::nullopt;
@@ -193,8 +192,7 @@ private:
                 AppendUtf8(out, *code);
                 break;
             }
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
             }
         }
         return std::nullopt;

@@ -51,7 +51,7 @@ std::optional<std::string> UnpackCredentialText(std::string_view packed, size_t 
     if (compressed.empty())
         return std::nullopt;
 
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return std::nullopt;
     stream.next_in = compressed.data();

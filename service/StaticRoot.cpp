@@ -59,21 +59,22 @@ std::optional<fs::path> StaticRoot::Resolve(std::string_view requestPath) const
 
 std::string StaticRoot::MimeTypeFor(const fs::path& file)
 {
-    static const std::array<std::pair<const char*, const char*>, 11> types { {
-        { ".html", "text/html; charset=utf-8" },
-        { ".htm", "text/html; charset=utf-8" },
-        { ".css", "text/css; charset=utf-8" },
-        { ".js", "text/javascript; charset=utf-8" },
-        { ".json", "application/json; charset=utf-8" },
-        { ".svg", "image/svg+xml" },
-        { ".png", "image/png" },
-        { ".jpg", "image/jpeg" },
-        { ".gif", "image/gif" },
-        { ".ico", "image/x-icon" },
-        { ".txt", "text/plain; charset=utf-8" },
-    } };
+    static const std::array<std::pair<const char*, const char*>, 11> types{{
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".json", "application/json; charset=utf-8"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".ico", "image/x-icon"},
+        {".txt", "text/plain; charset=utf-8"},
+    }};
     std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& [suffix, type] : types) {
         if (extension == suffix)
             return type;

@@ -31,9 +31,10 @@ int Usage(const char* message)
         std::cerr << "telvara-demo-service: " << message << "\n";
     std::cerr << "usage: telvara-demo-service [--port N] [--root DIR] [--tls CERT KEY]\n"
                  "  --port N        port on 127.0.0.1 (0 picks a free one; default " +
-                     std::to_string(TELVARA_DEMO_DEFAULT_PORT) + ")\n"
-                 "  --root DIR      folder of the pages (default: " TELVARA_DEMO_WWW ")\n"
-                 "  --tls CERT KEY  speak https with this certificate chain and private key (PEM files)\n";
+                     std::to_string(TELVARA_DEMO_DEFAULT_PORT) +
+                     ")\n"
+                     "  --root DIR      folder of the pages (default: " TELVARA_DEMO_WWW ")\n"
+                     "  --tls CERT KEY  speak https with this certificate chain and private key (PEM files)\n";
     return kUsageError;
 }
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
         } else if (argument == "--tls") {
             if (i + 2 >= argc)
                 return Usage("--tls needs a certificate file and a key file");
-            options.tls = telvara::TlsFiles { argv[i + 1], argv[i + 2] };
+            options.tls = telvara::TlsFiles{argv[i + 1], argv[i + 2]};
             i += 2;
         } else {
             return Usage(("unknown option " + argument).c_str());
@@ -87,8 +88,8 @@ int main(int argc, char** argv)
 
     telvara::DemoServer server(options.root, options.tls);
     if (!server.IsValid()) {
-        std::cerr << "telvara-demo-service: cannot use the certificate " << options.tls->certificate
-                  << " with the key " << options.tls->key << "\n";
+        std::cerr << "telvara-demo-service: cannot use the certificate " << options.tls->certificate << " with the key "
+                  << options.tls->key << "\n";
         return 1;
     }
     const auto port = server.Bind(options.port);

@@ -70,8 +70,7 @@ std::string BuildMachineIdentifier()
 
 std::string BuildMachineIdentifier(const MachineFacts& facts, std::FILE* trace)
 {
-    std::string identifier =
-        ComposeMachineIdentifier(QueryAdapterAddress(facts).address, FormatDiskAndName("", facts));
+    std::string identifier = ComposeMachineIdentifier(QueryAdapterAddress(facts).address, FormatDiskAndName("", facts));
     if (trace != nullptr) {
         std::fprintf(trace, "%s\n", identifier.c_str());
         std::fflush(trace);

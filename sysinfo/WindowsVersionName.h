@@ -34,7 +34,7 @@ struct WindowsVersionRecord {
     uint32_t platformId = windows_version::kPlatformNt;
     uint8_t productType = windows_version::kWorkstation;
     uint16_t suiteMask = 0;
-    std::string servicePack;               // e.g. "Service Pack 1"; may be empty
+    std::string servicePack; // e.g. "Service Pack 1"; may be empty
     uint16_t processorArchitecture = windows_version::kArchitectureIntel;
     std::optional<uint32_t> productInfoType; // absent when the system cannot report it
     bool serverR2 = false;

@@ -110,24 +110,15 @@ void PopupMenuWindow::MoveSelection(int step)
 bool PopupMenuWindow::HandleKey(guint keyval)
 {
     switch (keyval) {
-    case GDK_KEY_Escape:
-        Close(0);
-        return true;
+    case GDK_KEY_Escape: Close(0); return true;
     case GDK_KEY_Up:
-    case GDK_KEY_KP_Up:
-        MoveSelection(-1);
-        return true;
+    case GDK_KEY_KP_Up: MoveSelection(-1); return true;
     case GDK_KEY_Down:
-    case GDK_KEY_KP_Down:
-        MoveSelection(1);
-        return true;
+    case GDK_KEY_KP_Down: MoveSelection(1); return true;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-    case GDK_KEY_space:
-        Activate(m_selected);
-        return true;
-    default:
-        break;
+    case GDK_KEY_space: Activate(m_selected); return true;
+    default: break;
     }
     const uint32_t character = gdk_keyval_to_unicode(keyval);
     if (const uint32_t result = MenuChar(character, kMenuCharPopup, m_menu)) {

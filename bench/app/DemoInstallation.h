@@ -13,15 +13,18 @@
 namespace telvara::shelltest {
 
 // Prepares install; returns why the benchmark cannot run, or nothing when it can.
-inline std::optional<std::string> StartDemoInstallation(TempInstallation& install) {
-  if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr) return "no X server";
-  install.UseSingleProcessUpdater();
-  if (!install.StartService()) return "the demo service did not start";
-  // The copy's pages are written back first: while they wait in the page cache, the freshly
-  // copied program's mapped pages count as its private dirty memory (about 0.8 MiB), which a
-  // program started from an installed file does not have.
-  sync();
-  return std::nullopt;
+inline std::optional<std::string> StartDemoInstallation(TempInstallation& install)
+{
+    if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr)
+        return "no X server";
+    install.UseSingleProcessUpdater();
+    if (!install.StartService())
+        return "the demo service did not start";
+    // The copy's pages are written back first: while they wait in the page cache, the freshly
+    // copied program's mapped pages count as its private dirty memory (about 0.8 MiB), which a
+    // program started from an installed file does not have.
+    sync();
+    return std::nullopt;
 }
 
 } // namespace telvara::shelltest

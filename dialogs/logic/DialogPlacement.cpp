@@ -5,8 +5,7 @@
 
 namespace telvara {
 
-WindowGeometry PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement,
-                           DialogSizing sizing)
+WindowGeometry PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement, DialogSizing sizing)
 {
     const int grow = sizing == DialogSizing::OnePixelLarger ? 1 : -1;
     WindowGeometry geometry;

@@ -37,8 +37,7 @@ inline constexpr int kDialogCornerEllipse = 5;
 // The window's screen place: centred on a screen of the given size by the placement's width
 // and height, moved by the offsets, sized by sizing. A placement larger than the screen goes
 // off its top-left edge as it asks; sizes never fall below 1.
-WindowGeometry PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement,
-                           DialogSizing sizing);
+WindowGeometry PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement, DialogSizing sizing);
 
 // Where the browser is shown once its page is ready: at (0, 0) with size (right + 1, bottom + 1).
 WindowGeometry ShownBrowserGeometry(const BrowserRect& rect);

@@ -10,8 +10,8 @@ bool IsFinishedReadyState(std::string_view readyState)
 
 bool IsPageReady(const DocumentSnapshot& document, std::string_view keyword)
 {
-    return document.hasDocument && document.title.find(keyword) != std::string::npos &&
-           document.hasParentWindow && IsFinishedReadyState(document.readyState);
+    return document.hasDocument && document.title.find(keyword) != std::string::npos && document.hasParentWindow &&
+           IsFinishedReadyState(document.readyState);
 }
 
 bool IsSmallErrorPage(std::string_view address)

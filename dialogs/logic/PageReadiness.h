@@ -17,7 +17,7 @@ struct DocumentSnapshot {
     bool hasDocument = false;
     std::string title;
     bool hasParentWindow = false;
-    std::string readyState;  // the document's readyState text
+    std::string readyState; // the document's readyState text
 };
 
 // True only for the ready states "complete" and "loaded", compared exactly.

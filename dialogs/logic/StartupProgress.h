@@ -12,7 +12,7 @@ inline constexpr const char* kStartupDoneText = "装载完成...";
 
 struct ProgressUpdate {
     std::string text;
-    std::string fraction;  // a decimal text such as "0.37" or "1"
+    std::string fraction; // a decimal text such as "0.37" or "1"
 };
 
 // Holds the display text between progress reports; it starts as kStartupInitialText.

@@ -30,8 +30,8 @@ FuzzProblem CheckServerList(std::string_view text)
     std::string plain = *content.bytes;
     XorWithKey(plain);
     const ServerListResult again = ParseServerList(plain);
-    if (!again.Usable() || again.links.homeLink != links.homeLink || again.links.loginLink != links.loginLink
-        || again.links.regeditLink != links.regeditLink)
+    if (!again.Usable() || again.links.homeLink != links.homeLink || again.links.loginLink != links.loginLink ||
+        again.links.regeditLink != links.regeditLink)
         return std::string("links written by MakeHostFile do not load back");
     return std::nullopt;
 }

@@ -15,8 +15,8 @@ namespace telvara::fuzz {
 using FuzzProblem = std::optional<std::string>;
 
 struct FuzzTarget {
-    std::string_view name;         // also the folder name of its corpus and crashes
-    size_t maxLength;              // the input length worth exploring (-max_len)
+    std::string_view name; // also the folder name of its corpus and crashes
+    size_t maxLength;      // the input length worth exploring (-max_len)
     FuzzProblem (*run)(std::span<const std::uint8_t> input);
 };
 

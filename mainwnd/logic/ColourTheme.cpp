@@ -7,7 +7,7 @@ namespace telvara {
 
 std::string ColourThemeCycle::Next()
 {
-    static constexpr std::array<const char*, 4> kThemes {"red\\", "green\\", "blue\\", "black\\"};
+    static constexpr std::array<const char*, 4> kThemes{"red\\", "green\\", "blue\\", "black\\"};
     if (m_counter < 0 || m_counter > 3)
         m_counter = 0;
     return kThemes[static_cast<size_t>(m_counter++)];

@@ -23,7 +23,7 @@ struct GFreeDeleter {
 std::optional<std::vector<unsigned char>> DeflateInto(std::string_view text, size_t capacity, size_t& needed)
 {
     needed = 0;
-    z_stream stream {};
+    z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::nullopt;
     std::vector<unsigned char> output(capacity);
@@ -80,7 +80,7 @@ std::string UnpackCredential(std::string_view packed)
     if (!decoded || decodedLength == 0 || decodedLength > UINT_MAX)
         return {};
 
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit2(&stream, 15) != Z_OK)
         return {};
     stream.next_in = decoded.get();

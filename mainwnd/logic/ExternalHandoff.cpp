@@ -10,11 +10,12 @@ std::optional<ExternalHandoff> ParseExternalHandoff(std::span<const std::uint8_t
     if (record.size() != kExternalHandoffSize)
         return std::nullopt;
     const auto textArea = record.first(kExternalHandoffTextLimit);
-    const auto end = std::find(textArea.begin(), textArea.end(), std::uint8_t {0});
+    const auto end = std::find(textArea.begin(), textArea.end(), std::uint8_t{0});
     ExternalHandoff handoff;
     handoff.text.assign(textArea.begin(), end);
-    const std::uint32_t kind = static_cast<std::uint32_t>(record[100]) | static_cast<std::uint32_t>(record[101]) << 8
-        | static_cast<std::uint32_t>(record[102]) << 16 | static_cast<std::uint32_t>(record[103]) << 24;
+    const std::uint32_t kind = static_cast<std::uint32_t>(record[100]) | static_cast<std::uint32_t>(record[101]) << 8 |
+                               static_cast<std::uint32_t>(record[102]) << 16 |
+                               static_cast<std::uint32_t>(record[103]) << 24;
     handoff.kind = static_cast<std::int32_t>(kind);
     return handoff;
 }

@@ -6,13 +6,13 @@ namespace telvara {
 namespace {
 
 // The title buttons' distances from the right edge: more, minimise, maximise, restore, close.
-constexpr std::array<int, 5> kButtonOffsets {125, 100, 74, 74, 48};
+constexpr std::array<int, 5> kButtonOffsets{125, 100, 74, 74, 48};
 
 } // namespace
 
 std::vector<SkinPlacement> FrameSkinPlacements(int cx, int cy, const FrameSkinSizes& sizes, FrameParts parts)
 {
-    std::vector<SkinPlacement> places {
+    std::vector<SkinPlacement> places{
         {SkinElementKind::Piece, 0, 0, 0, cx, 96},
         {SkinElementKind::Piece, 1, cx - 3, 0, 3, cy},
         {SkinElementKind::Piece, 2, 0, cy - 4, cx, 4},
@@ -24,14 +24,23 @@ std::vector<SkinPlacement> FrameSkinPlacements(int cx, int cy, const FrameSkinSi
             continue;
         const int w = size->width;
         const int h = size->height;
-        SkinPlacement place {SkinElementKind::Image, index, 0, 0, w, h};
+        SkinPlacement place{SkinElementKind::Image, index, 0, 0, w, h};
         switch (index) {
         case 4: break;
         case 5: place.x = cx - w; break;
-        case 6: place.x = cx - w; place.y = cy - h; break;
+        case 6:
+            place.x = cx - w;
+            place.y = cy - h;
+            break;
         case 7: place.y = cy - h; break;
-        case 8: place.x = 6; place.y = 5; break;
-        case 9: place.x = cx - w - 10; place.y = 30; break;
+        case 8:
+            place.x = 6;
+            place.y = 5;
+            break;
+        case 9:
+            place.x = cx - w - 10;
+            place.y = 30;
+            break;
         }
         places.push_back(place);
     }

@@ -46,8 +46,8 @@ std::optional<FilterDecision> KeyboardHandOff(const InputEvent& event, const Fil
     const bool up = event.kind == InputKind::KeyUp;
     if (down && event.key == FilterKey::F5)
         return Decide(FilterAction::Default);
-    const bool blockedKey = ((down || up) && event.key == FilterKey::Backspace)
-        || (down && (event.key == FilterKey::Left || event.key == FilterKey::Right));
+    const bool blockedKey = ((down || up) && event.key == FilterKey::Backspace) ||
+                            (down && (event.key == FilterKey::Left || event.key == FilterKey::Right));
     // Inside a text field these keys edit the text; elsewhere the page never sees them, so
     // Backspace cannot take the browser back.
     if (blockedKey && !state.editableElementFocused)
@@ -61,8 +61,8 @@ bool FeedsSpriteButtons(const InputEvent& event, const FilterState& state)
 {
     if (!state.winHaveCaption)
         return false;
-    return event.kind == InputKind::MouseMove || event.kind == InputKind::LeftButtonUp
-        || (event.kind == InputKind::LeftButtonDown && event.aimedAtMainWindow);
+    return event.kind == InputKind::MouseMove || event.kind == InputKind::LeftButtonUp ||
+           (event.kind == InputKind::LeftButtonDown && event.aimedAtMainWindow);
 }
 
 FilterDecision ClassifyInput(const InputEvent& event, const FilterState& state)
@@ -93,8 +93,7 @@ FilterDecision ClassifyInput(const InputEvent& event, const FilterState& state)
         } else {
             switch (event.kind) {
             case InputKind::RightButtonDown:
-            case InputKind::RightButtonDoubleClick:
-                return Decide(FilterAction::Consume);
+            case InputKind::RightButtonDoubleClick: return Decide(FilterAction::Consume);
             case InputKind::RightButtonUp:
                 if (!event.aimedAtMainWindow)
                     return Decide(FilterAction::Consume);
@@ -105,8 +104,7 @@ FilterDecision ClassifyInput(const InputEvent& event, const FilterState& state)
                 if (event.systemCommand == SystemCommand::Minimize)
                     return Decide(FilterAction::MinimizeMain);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

@@ -60,11 +60,11 @@ enum class FilterAction {
     LoginDialogFilter,        // the login dialog's filter decides
     RegistrationDialogFilter, // the registration dialog's filter decides
     Consume,
-    StartFrameMove,           // the frame follows the pointer
+    StartFrameMove, // the frame follows the pointer
     MaximizeMain,
     RestoreMain,
     MinimizeMain,
-    GiveToPage,               // the page's accelerator handling decides
+    GiveToPage, // the page's accelerator handling decides
     Default,
 };
 

@@ -20,9 +20,9 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
 {
     const PageSource source = Contains(address, "$LOGIN_OK_MF") ? PageSource::MainPage : PageSource::LoginPage;
     // Every field the sign-in needs, in one read of the page.
-    std::vector<FormField> fields = m_pages.ReadPageFields(
-        source, {"hidLoginFlag", "hidUserName", "hidUserPass", "hidRember", "hidAutoLogin", "hidThirdUID",
-                 "hidAccountLoginType"});
+    std::vector<FormField> fields =
+        m_pages.ReadPageFields(source, {"hidLoginFlag", "hidUserName", "hidUserPass", "hidRember", "hidAutoLogin",
+                                        "hidThirdUID", "hidAccountLoginType"});
     fields.resize(7);
     const std::string loginFlag = std::move(fields[0].value);
     const std::string user = std::move(fields[1].value);
@@ -52,8 +52,8 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
 
 void PageCommandProtocol::SetMainLoginInfo()
 {
-    const bool remembered = !m_settings.memberPass.empty() || !m_settings.memberUID.empty()
-        || !m_settings.memberLoginType.empty();
+    const bool remembered =
+        !m_settings.memberPass.empty() || !m_settings.memberUID.empty() || !m_settings.memberLoginType.empty();
     m_pages.CallScript(ScriptTarget::MainPage, "SetMainLoginInfo",
                        {m_settings.memberUser, m_settings.memberPass, remembered ? "1" : "0", ReadAutoLogin(m_paths),
                         m_identity.machineIdentifier, m_identity.sid, m_identity.tid, m_settings.memberLoginTime});
@@ -64,7 +64,7 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
     const bool innerFrameWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MAINFRAME");
     const bool mainPageWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MF");
     const PageSource source = innerFrameWord ? PageSource::InnerFrame
-        : mainPageWord                       ? PageSource::MainPage
+                              : mainPageWord ? PageSource::MainPage
                                              : PageSource::LoginPage;
     std::vector<FormField> fields = m_pages.ReadPageFields(source, {"hidThirdURL", "hidThirdUID", "hidThirdUPass"});
     fields.resize(3);
@@ -75,8 +75,8 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
     const Secret packed(PackCredential(externalId.value + password.value));
     const Secret check(UnpackCredential(packed.Reveal()));
     if (m_hooks.consoleLine) {
-        m_hooks.consoleLine(FieldTraceText("hidThirdURL", url) + "|" + FieldTraceText("hidThirdUID", externalId) +
-                            "|" + FieldTraceText("hidThirdUPass", password));
+        m_hooks.consoleLine(FieldTraceText("hidThirdURL", url) + "|" + FieldTraceText("hidThirdUID", externalId) + "|" +
+                            FieldTraceText("hidThirdUPass", password));
         m_hooks.consoleLine("加密串==" + packed);
         m_hooks.consoleLine("明文串==" + check);
     }

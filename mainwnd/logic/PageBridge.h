@@ -41,7 +41,8 @@ public:
         return fields;
     }
     // Calls the function with text arguments in order; false when it could not be called.
-    virtual bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) = 0;
+    virtual bool CallScript(ScriptTarget target, const std::string& function,
+                            const std::vector<std::string>& arguments) = 0;
     // The same call for a page whose answer nobody needs; it reaches the page before any later
     // call. Pages that can be called without waiting are; this default waits.
     virtual bool PostScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments)

@@ -32,12 +32,8 @@ PageCommandHooks PageCommandHooks::Defaults()
 
 PageCommandProtocol::PageCommandProtocol(PageBridge& pages, MainWindowActions& window, AppSettings& settings,
                                          DataPaths paths, ClientIdentity identity, PageCommandHooks hooks)
-    : m_pages(pages)
-    , m_window(window)
-    , m_settings(settings)
-    , m_paths(std::move(paths))
-    , m_identity(std::move(identity))
-    , m_hooks(std::move(hooks))
+    : m_pages(pages), m_window(window), m_settings(settings), m_paths(std::move(paths)),
+      m_identity(std::move(identity)), m_hooks(std::move(hooks))
 {
 }
 
@@ -47,24 +43,24 @@ PageCommandProtocol::Handler PageCommandProtocol::HandlerOf(PageCommand command)
         PageCommand command;
         Handler handler;
     };
-    static constexpr std::array kHandlers {
-        Entry {PageCommand::LoginOk, &PageCommandProtocol::LoginCompleted},
-        Entry {PageCommand::SmallErrorClose, &PageCommandProtocol::CloseDialogPages},
-        Entry {PageCommand::LoginClose, &PageCommandProtocol::CloseDialogPages},
-        Entry {PageCommand::SysButtonMin, &PageCommandProtocol::Minimize},
-        Entry {PageCommand::SysButtonZoom, &PageCommandProtocol::ToggleZoom},
-        Entry {PageCommand::SysButtonHelp, &PageCommandProtocol::ReportAutoRun},
-        Entry {PageCommand::SysButtonCloseLocal, &PageCommandProtocol::ConfirmExit},
-        Entry {PageCommand::SysButtonClose, &PageCommandProtocol::ConfirmExit},
-        Entry {PageCommand::ExitButtonOk, &PageCommandProtocol::ExitChoice},
-        Entry {PageCommand::SysButtonVersion, &PageCommandProtocol::Nothing},
-        Entry {PageCommand::SysButtonUpdate, &PageCommandProtocol::CheckForUpdate},
-        Entry {PageCommand::SysButtonUserFeedback, &PageCommandProtocol::Nothing},
-        Entry {PageCommand::SysButtonRestart, &PageCommandProtocol::ShowHomePage},
-        Entry {PageCommand::ThirdLoginCheck, &PageCommandProtocol::ExternalLoginCheck},
-        Entry {PageCommand::OpenLogin, &PageCommandProtocol::OpenLogin},
-        Entry {PageCommand::OpenRegister, &PageCommandProtocol::OpenRegister},
-        Entry {PageCommand::TipsClose, &PageCommandProtocol::CloseTips},
+    static constexpr std::array kHandlers{
+        Entry{PageCommand::LoginOk, &PageCommandProtocol::LoginCompleted},
+        Entry{PageCommand::SmallErrorClose, &PageCommandProtocol::CloseDialogPages},
+        Entry{PageCommand::LoginClose, &PageCommandProtocol::CloseDialogPages},
+        Entry{PageCommand::SysButtonMin, &PageCommandProtocol::Minimize},
+        Entry{PageCommand::SysButtonZoom, &PageCommandProtocol::ToggleZoom},
+        Entry{PageCommand::SysButtonHelp, &PageCommandProtocol::ReportAutoRun},
+        Entry{PageCommand::SysButtonCloseLocal, &PageCommandProtocol::ConfirmExit},
+        Entry{PageCommand::SysButtonClose, &PageCommandProtocol::ConfirmExit},
+        Entry{PageCommand::ExitButtonOk, &PageCommandProtocol::ExitChoice},
+        Entry{PageCommand::SysButtonVersion, &PageCommandProtocol::Nothing},
+        Entry{PageCommand::SysButtonUpdate, &PageCommandProtocol::CheckForUpdate},
+        Entry{PageCommand::SysButtonUserFeedback, &PageCommandProtocol::Nothing},
+        Entry{PageCommand::SysButtonRestart, &PageCommandProtocol::ShowHomePage},
+        Entry{PageCommand::ThirdLoginCheck, &PageCommandProtocol::ExternalLoginCheck},
+        Entry{PageCommand::OpenLogin, &PageCommandProtocol::OpenLogin},
+        Entry{PageCommand::OpenRegister, &PageCommandProtocol::OpenRegister},
+        Entry{PageCommand::TipsClose, &PageCommandProtocol::CloseTips},
     };
     for (const Entry& entry : kHandlers) {
         if (entry.command == command)
@@ -134,9 +130,7 @@ void PageCommandProtocol::ExitChoice(const std::string&)
     SaveExitChoice(wantType, tipAgain, m_paths);
 }
 
-void PageCommandProtocol::Nothing(const std::string&)
-{
-}
+void PageCommandProtocol::Nothing(const std::string&) {}
 
 void PageCommandProtocol::CheckForUpdate(const std::string&)
 {

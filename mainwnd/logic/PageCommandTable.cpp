@@ -9,24 +9,24 @@ namespace {
 
 // A longer word that holds a shorter one comes first ("$SYS_BTN_CLOSE_LOCAL" before
 // "$SYS_BTN_CLOSE"); variants that share a row ("$LOGIN_OK_MF") are told apart by its action.
-constexpr std::array kRows {
-    PageCommandRow {"$LOGIN_OK", PageCommand::LoginOk},
-    PageCommandRow {"$SMALL_ERROR_CLOSE", PageCommand::SmallErrorClose},
-    PageCommandRow {"$LOGIN_CLOSE", PageCommand::LoginClose},
-    PageCommandRow {"$SYS_BTN_MIN", PageCommand::SysButtonMin},
-    PageCommandRow {"$SYS_BTN_ZOOM", PageCommand::SysButtonZoom},
-    PageCommandRow {"$SYS_BTN_HELP", PageCommand::SysButtonHelp},
-    PageCommandRow {"$SYS_BTN_CLOSE_LOCAL", PageCommand::SysButtonCloseLocal},
-    PageCommandRow {"$SYS_BTN_CLOSE", PageCommand::SysButtonClose},
-    PageCommandRow {"$EXIT_BTN_OK", PageCommand::ExitButtonOk},
-    PageCommandRow {"$SYS_BTN_VERSION", PageCommand::SysButtonVersion},
-    PageCommandRow {"$SYS_BTN_UPDATE", PageCommand::SysButtonUpdate},
-    PageCommandRow {"$SYS_BTN_USERFEEDBACK", PageCommand::SysButtonUserFeedback},
-    PageCommandRow {"$SYS_BTN_RESTART", PageCommand::SysButtonRestart},
-    PageCommandRow {"$THIRD_BTN_LOGINCHECK", PageCommand::ThirdLoginCheck},
-    PageCommandRow {"$OPEN_LOGIN", PageCommand::OpenLogin},
-    PageCommandRow {"$OPEN_REGIST", PageCommand::OpenRegister},
-    PageCommandRow {"$TIPS_CLOSE", PageCommand::TipsClose},
+constexpr std::array kRows{
+    PageCommandRow{"$LOGIN_OK", PageCommand::LoginOk},
+    PageCommandRow{"$SMALL_ERROR_CLOSE", PageCommand::SmallErrorClose},
+    PageCommandRow{"$LOGIN_CLOSE", PageCommand::LoginClose},
+    PageCommandRow{"$SYS_BTN_MIN", PageCommand::SysButtonMin},
+    PageCommandRow{"$SYS_BTN_ZOOM", PageCommand::SysButtonZoom},
+    PageCommandRow{"$SYS_BTN_HELP", PageCommand::SysButtonHelp},
+    PageCommandRow{"$SYS_BTN_CLOSE_LOCAL", PageCommand::SysButtonCloseLocal},
+    PageCommandRow{"$SYS_BTN_CLOSE", PageCommand::SysButtonClose},
+    PageCommandRow{"$EXIT_BTN_OK", PageCommand::ExitButtonOk},
+    PageCommandRow{"$SYS_BTN_VERSION", PageCommand::SysButtonVersion},
+    PageCommandRow{"$SYS_BTN_UPDATE", PageCommand::SysButtonUpdate},
+    PageCommandRow{"$SYS_BTN_USERFEEDBACK", PageCommand::SysButtonUserFeedback},
+    PageCommandRow{"$SYS_BTN_RESTART", PageCommand::SysButtonRestart},
+    PageCommandRow{"$THIRD_BTN_LOGINCHECK", PageCommand::ThirdLoginCheck},
+    PageCommandRow{"$OPEN_LOGIN", PageCommand::OpenLogin},
+    PageCommandRow{"$OPEN_REGIST", PageCommand::OpenRegister},
+    PageCommandRow{"$TIPS_CLOSE", PageCommand::TipsClose},
 };
 
 } // namespace

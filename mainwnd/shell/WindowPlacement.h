@@ -4,10 +4,10 @@
 namespace telvara {
 
 struct MainWindowPlacement {
-  int x = 0;
-  int y = 0;
-  int width = 0;   // the configured width, or the screen width when it did not fit
-  int height = 0;  // the configured height, or the screen height when it did not fit
+    int x = 0;
+    int y = 0;
+    int width = 0;  // the configured width, or the screen width when it did not fit
+    int height = 0; // the configured height, or the screen height when it did not fit
 };
 
 // Centres a window of width x height on the screen (integer division truncating toward zero).

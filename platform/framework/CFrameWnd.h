@@ -11,21 +11,20 @@ namespace telvara {
 // bits of the style decide whether the window manager decorates it. WM_CREATE runs
 // OnCreateClient; a derived WM_CREATE handler calls CFrameWnd::OnCreate first.
 class CFrameWnd : public CWnd {
- public:
-  CFrameWnd() = default;
-  ~CFrameWnd() override;
+public:
+    CFrameWnd() = default;
+    ~CFrameWnd() override;
 
-  virtual bool LoadFrame(const std::string& title, std::uint32_t style = WS_OVERLAPPEDWINDOW,
-                         CWnd* parent = nullptr);
-  // Asks the window for WM_GETMINMAXINFO and applies its minimum tracking size.
-  void ApplyMinTrackSize();
+    virtual bool LoadFrame(const std::string& title, std::uint32_t style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr);
+    // Asks the window for WM_GETMINMAXINFO and applies its minimum tracking size.
+    void ApplyMinTrackSize();
 
-  DECLARE_MESSAGE_MAP()
+    DECLARE_MESSAGE_MAP()
 
- protected:
-  // Creates the child windows of the client area; false makes creation fail.
-  virtual bool OnCreateClient() { return true; }
-  LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
+protected:
+    // Creates the child windows of the client area; false makes creation fail.
+    virtual bool OnCreateClient() { return true; }
+    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
 };
 
 } // namespace telvara

@@ -8,12 +8,13 @@ namespace telvara {
 // Runs a window's handler from a toolkit callback: no exception may cross into the toolkit, so
 // one is reported and dropped.
 template <typename Handler>
-void Guarded(const char* failure, Handler&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    ConsolePrintf("%s\n", failure);
-  }
+void Guarded(const char* failure, Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ConsolePrintf("%s\n", failure);
+    }
 }
 
 } // namespace telvara

@@ -5,14 +5,15 @@
 
 namespace telvara {
 
-ContextMenuSource ContextMenuSourceOf(UINT message, WPARAM wParam, bool shiftHeld) {
-  if (message == WM_RBUTTONUP) {
-    return ContextMenuSource::Pointer;
-  }
-  if (message == WM_KEYDOWN && (wParam == VK_APPS || (wParam == VK_F10 && shiftHeld))) {
-    return ContextMenuSource::Keyboard;
-  }
-  return ContextMenuSource::None;
+ContextMenuSource ContextMenuSourceOf(UINT message, WPARAM wParam, bool shiftHeld)
+{
+    if (message == WM_RBUTTONUP) {
+        return ContextMenuSource::Pointer;
+    }
+    if (message == WM_KEYDOWN && (wParam == VK_APPS || (wParam == VK_F10 && shiftHeld))) {
+        return ContextMenuSource::Keyboard;
+    }
+    return ContextMenuSource::None;
 }
 
 } // namespace telvara

@@ -6,9 +6,9 @@
 namespace telvara {
 
 enum class ContextMenuSource {
-  None,
-  Pointer,   // a right-button release the windows left unhandled: the menu opens at the pointer
-  Keyboard,  // Shift+F10 or the Menu key: the menu opens at the focused window's top-left corner
+    None,
+    Pointer,  // a right-button release the windows left unhandled: the menu opens at the pointer
+    Keyboard, // Shift+F10 or the Menu key: the menu opens at the focused window's top-left corner
 };
 
 // The context-menu request an input message stands for. shiftHeld is the Shift key's state

@@ -14,17 +14,17 @@ inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 
 struct MenuItemData {
-  UINT id = 0;
-  std::string text;
-  UINT flags = MF_STRING;
-  bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
+    UINT id = 0;
+    std::string text;
+    UINT flags = MF_STRING;
+    bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
 };
 
 // A menu resource's first pop-up: its title and items in order.
 struct MenuResource {
-  UINT id = 0;
-  std::string popupTitle;
-  std::vector<MenuItemData> items;
+    UINT id = 0;
+    std::string popupTitle;
+    std::vector<MenuItemData> items;
 };
 
 // The menu resource with id, none for an unknown id.

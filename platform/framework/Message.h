@@ -9,11 +9,11 @@ namespace telvara {
 // (MAKELPARAM(x, y)) and the screen position in point. Key messages carry the virtual key in
 // wParam. Posted messages and timers carry point = the cursor's screen position when known.
 struct Message {
-  HWND hwnd;
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  POINT point;
+    HWND hwnd;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    POINT point;
 };
 
 } // namespace telvara

@@ -9,10 +9,10 @@
 namespace telvara {
 
 struct MessageBoxRequest {
-  HWND owner;
-  std::string text;
-  std::string caption;
-  UINT flags = MB_OK;
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT flags = MB_OK;
 };
 
 // Answers message boxes instead of the user (tests, scripted runs): returns IDOK, IDYES, ...

@@ -47,15 +47,15 @@ inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
 // Messages of the program itself.
-inline constexpr UINT WM_SKIN_REDRAW = WM_USER + 1;          // 1025: the drawing window's redraw request
-inline constexpr UINT WM_EXTERNAL_HANDOFF = WM_USER + 188;   // 1212: external-account hand-off record
-inline constexpr UINT WM_TRAY_CALLBACK = WM_APP + 10;        // 0x800A: tray icon notifications
+inline constexpr UINT WM_SKIN_REDRAW = WM_USER + 1;        // 1025: the drawing window's redraw request
+inline constexpr UINT WM_EXTERNAL_HANDOFF = WM_USER + 188; // 1212: external-account hand-off record
+inline constexpr UINT WM_TRAY_CALLBACK = WM_APP + 10;      // 0x800A: tray icon notifications
 
 // Commands of the tray menu (menu 14).
 inline constexpr UINT ID_TRAY_MENU = 14;
-inline constexpr UINT ID_SHOW_MAIN_WINDOW = 32811;   // "显示主窗口"
-inline constexpr UINT ID_CHECK_FOR_UPDATE = 32813;   // "检查更新"
-inline constexpr UINT ID_APP_EXIT = 32810;           // "退出"
+inline constexpr UINT ID_SHOW_MAIN_WINDOW = 32811; // "显示主窗口"
+inline constexpr UINT ID_CHECK_FOR_UPDATE = 32813; // "检查更新"
+inline constexpr UINT ID_APP_EXIT = 32810;         // "退出"
 // Commands of the frame's context menu (menu 660).
 inline constexpr UINT ID_FRAME_MENU = 660;
 inline constexpr UINT ID_MENU_ABOUT = 32796;
@@ -94,7 +94,7 @@ inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_DELETE = 0x2E;
-inline constexpr UINT VK_APPS = 0x5D;  // the Menu key
+inline constexpr UINT VK_APPS = 0x5D; // the Menu key
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F5 = 0x74;
 inline constexpr UINT VK_F10 = 0x79;

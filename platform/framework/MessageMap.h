@@ -13,21 +13,23 @@ using CommandHandler = void (CWnd::*)();
 // One row of a map: a message handler (message != WM_COMMAND) or a command handler
 // (message == WM_COMMAND, commandId set). The array ends with a row whose handlers are null.
 struct MessageMapEntry {
-  UINT message;
-  UINT commandId;
-  MessageHandler onMessage;
-  CommandHandler onCommand;
+    UINT message;
+    UINT commandId;
+    MessageHandler onMessage;
+    CommandHandler onCommand;
 };
 
 // A class's table and the way to its base class's table; lookups walk from the most derived
 // class toward CWnd, so a derived row overrides a base row for the same message or command.
 struct MessageMap {
-  const MessageMap* (*base)();
-  const MessageMapEntry* entries;
+    const MessageMap* (*base)();
+    const MessageMapEntry* entries;
 };
 
 } // namespace telvara
 
+// The macros are kept as written: the formatter would break the table rows apart.
+// clang-format off
 // Put DECLARE_MESSAGE_MAP() in the class body of every CWnd-derived class that has a map;
 // it leaves the access at public.
 #define DECLARE_MESSAGE_MAP()                                                \
@@ -57,3 +59,4 @@ struct MessageMap {
     static const ::telvara::MessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
     return &map;                                                             \
   }
+// clang-format on

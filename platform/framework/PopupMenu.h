@@ -11,19 +11,19 @@
 namespace telvara {
 
 struct PopupMenuRequest {
-  std::vector<MenuItemData> items;
-  std::optional<std::size_t> defaultPosition;  // the item shown bold
-  POINT screenPoint;                           // top-left corner of the menu
-  UINT flags = 0;                              // TPM_* flags
-  HWND owner;                                  // receives the command
+    std::vector<MenuItemData> items;
+    std::optional<std::size_t> defaultPosition; // the item shown bold
+    POINT screenPoint;                          // top-left corner of the menu
+    UINT flags = 0;                             // TPM_* flags
+    HWND owner;                                 // receives the command
 };
 
 // Shows a pop-up menu and waits until it closes; returns the chosen command id, 0 when the
 // menu was dismissed.
 class PopupMenuPresenter {
- public:
-  virtual ~PopupMenuPresenter() = default;
-  virtual UINT Track(const PopupMenuRequest& request) = 0;
+public:
+    virtual ~PopupMenuPresenter() = default;
+    virtual UINT Track(const PopupMenuRequest& request) = 0;
 };
 
 // Installs presenter (not owned; null restores the GtkMenu default); returns the previous one.

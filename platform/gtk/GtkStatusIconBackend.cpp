@@ -10,102 +10,111 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace telvara {
 
-GtkStatusIconBackend::~GtkStatusIconBackend() {
-  Remove();
+GtkStatusIconBackend::~GtkStatusIconBackend()
+{
+    Remove();
 }
 
-bool GtkStatusIconBackend::Add(GdkPixbuf* icon, const std::string& tooltip) {
-  if (gdk_display_get_default() == nullptr) {
-    return false;
-  }
-  if (m_icon == nullptr) {
-    m_icon = icon != nullptr ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new();
-    g_signal_connect(m_icon, "button-press-event", G_CALLBACK(OnButtonPress), this);
-    g_signal_connect(m_icon, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-    g_signal_connect(m_icon, "notify::embedded", G_CALLBACK(OnEmbeddedChanged), this);
-  } else if (icon != nullptr) {
-    gtk_status_icon_set_from_pixbuf(m_icon, icon);
-  }
-  gtk_status_icon_set_tooltip_text(m_icon, tooltip.c_str());
-  gtk_status_icon_set_visible(m_icon, TRUE);
-  return true;
-}
-
-bool GtkStatusIconBackend::Remove() {
-  if (m_icon == nullptr) {
-    return false;
-  }
-  g_signal_handlers_disconnect_by_data(m_icon, this);
-  gtk_status_icon_set_visible(m_icon, FALSE);
-  g_object_unref(m_icon);
-  m_icon = nullptr;
-  m_wasEmbedded = false;
-  return true;
-}
-
-bool GtkStatusIconBackend::IsEmbedded() const {
-  return m_icon != nullptr && gtk_status_icon_is_embedded(m_icon);
-}
-
-std::optional<RECT> GtkStatusIconBackend::Geometry() const {
-  GdkRectangle area{};
-  if (m_icon == nullptr || !gtk_status_icon_get_geometry(m_icon, nullptr, &area, nullptr)) {
-    return std::nullopt;
-  }
-  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
-}
-
-gboolean GtkStatusIconBackend::OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
-  try {
-    if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
-      static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::LeftDoubleClick);
-      return TRUE;
+bool GtkStatusIconBackend::Add(GdkPixbuf* icon, const std::string& tooltip)
+{
+    if (gdk_display_get_default() == nullptr) {
+        return false;
     }
-  } catch (...) {
-    ConsolePrintf("tray double-click handler failed\n");
-  }
-  return FALSE;
-}
-
-gboolean GtkStatusIconBackend::OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
-  try {
-    if (event->button == 3) {
-      static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::RightButtonUp);
-      return TRUE;
+    if (m_icon == nullptr) {
+        m_icon = icon != nullptr ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new();
+        g_signal_connect(m_icon, "button-press-event", G_CALLBACK(OnButtonPress), this);
+        g_signal_connect(m_icon, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+        g_signal_connect(m_icon, "notify::embedded", G_CALLBACK(OnEmbeddedChanged), this);
+    } else if (icon != nullptr) {
+        gtk_status_icon_set_from_pixbuf(m_icon, icon);
     }
-  } catch (...) {
-    ConsolePrintf("tray right-button handler failed\n");
-  }
-  return FALSE;
+    gtk_status_icon_set_tooltip_text(m_icon, tooltip.c_str());
+    gtk_status_icon_set_visible(m_icon, TRUE);
+    return true;
 }
 
-void GtkStatusIconBackend::OnEmbeddedChanged(GObject*, GParamSpec*, gpointer self) {
-  auto* backend = static_cast<GtkStatusIconBackend*>(self);
-  try {
-    const bool embedded = backend->IsEmbedded();
-    if (embedded != backend->m_wasEmbedded) {
-      backend->m_wasEmbedded = embedded;
-      backend->Raise(embedded ? StatusIconEvent::Embedded : StatusIconEvent::Unembedded);
+bool GtkStatusIconBackend::Remove()
+{
+    if (m_icon == nullptr) {
+        return false;
     }
-  } catch (...) {
-    ConsolePrintf("tray embedding handler failed\n");
-  }
+    g_signal_handlers_disconnect_by_data(m_icon, this);
+    gtk_status_icon_set_visible(m_icon, FALSE);
+    g_object_unref(m_icon);
+    m_icon = nullptr;
+    m_wasEmbedded = false;
+    return true;
 }
 
-GdkPixbuf* CreateFallbackTrayPixbuf(int size) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0.78, 0.12, 0.12);
-  cairo_rectangle(cr, 1, 1, size - 2, size - 2);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, size * 0.25, size * 0.25, size * 0.5, size * 0.15);
-  cairo_rectangle(cr, size * 0.42, size * 0.25, size * 0.16, size * 0.5);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
-  cairo_surface_destroy(surface);
-  return pixbuf;
+bool GtkStatusIconBackend::IsEmbedded() const
+{
+    return m_icon != nullptr && gtk_status_icon_is_embedded(m_icon);
+}
+
+std::optional<RECT> GtkStatusIconBackend::Geometry() const
+{
+    GdkRectangle area{};
+    if (m_icon == nullptr || !gtk_status_icon_get_geometry(m_icon, nullptr, &area, nullptr)) {
+        return std::nullopt;
+    }
+    return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+gboolean GtkStatusIconBackend::OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self)
+{
+    try {
+        if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
+            static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::LeftDoubleClick);
+            return TRUE;
+        }
+    } catch (...) {
+        ConsolePrintf("tray double-click handler failed\n");
+    }
+    return FALSE;
+}
+
+gboolean GtkStatusIconBackend::OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self)
+{
+    try {
+        if (event->button == 3) {
+            static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::RightButtonUp);
+            return TRUE;
+        }
+    } catch (...) {
+        ConsolePrintf("tray right-button handler failed\n");
+    }
+    return FALSE;
+}
+
+void GtkStatusIconBackend::OnEmbeddedChanged(GObject*, GParamSpec*, gpointer self)
+{
+    auto* backend = static_cast<GtkStatusIconBackend*>(self);
+    try {
+        const bool embedded = backend->IsEmbedded();
+        if (embedded != backend->m_wasEmbedded) {
+            backend->m_wasEmbedded = embedded;
+            backend->Raise(embedded ? StatusIconEvent::Embedded : StatusIconEvent::Unembedded);
+        }
+    } catch (...) {
+        ConsolePrintf("tray embedding handler failed\n");
+    }
+}
+
+GdkPixbuf* CreateFallbackTrayPixbuf(int size)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.78, 0.12, 0.12);
+    cairo_rectangle(cr, 1, 1, size - 2, size - 2);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, size * 0.25, size * 0.25, size * 0.5, size * 0.15);
+    cairo_rectangle(cr, size * 0.42, size * 0.25, size * 0.16, size * 0.5);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
+    cairo_surface_destroy(surface);
+    return pixbuf;
 }
 
 } // namespace telvara

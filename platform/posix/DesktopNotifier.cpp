@@ -67,8 +67,8 @@ void OnLaunched(GObject*, GAsyncResult* result, gpointer data)
     }
 }
 
-void OnActionInvoked(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                     GVariant* parameters, gpointer data)
+void OnActionInvoked(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                     gpointer data)
 {
     std::shared_ptr<Core> core = static_cast<std::weak_ptr<Core>*>(data)->lock();
     if (!core || !core->alive || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
@@ -104,12 +104,12 @@ void Subscribe(const std::shared_ptr<Core>& core)
 {
     if (core->actionSubscription != 0)
         return;
-    core->actionSubscription = g_dbus_connection_signal_subscribe(
-        core->bus, nullptr, kName, "ActionInvoked", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnActionInvoked,
-        new std::weak_ptr<Core>(core), ForgetCore);
-    core->closedSubscription = g_dbus_connection_signal_subscribe(
-        core->bus, nullptr, kName, "NotificationClosed", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnClosed,
-        new std::weak_ptr<Core>(core), ForgetCore);
+    core->actionSubscription = g_dbus_connection_signal_subscribe(core->bus, nullptr, kName, "ActionInvoked", kPath,
+                                                                  nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnActionInvoked,
+                                                                  new std::weak_ptr<Core>(core), ForgetCore);
+    core->closedSubscription = g_dbus_connection_signal_subscribe(core->bus, nullptr, kName, "NotificationClosed",
+                                                                  kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnClosed,
+                                                                  new std::weak_ptr<Core>(core), ForgetCore);
 }
 
 void OnNotified(GObject* source, GAsyncResult* result, gpointer data)
@@ -143,8 +143,7 @@ void SendNotify(std::unique_ptr<NotifyCall> call)
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", "Telvara", 0u, "folder-download",
-                                         call->notice.summary.c_str(), call->notice.body.c_str(), &actions, &hints,
-                                         -1);
+                                         call->notice.summary.c_str(), call->notice.body.c_str(), &actions, &hints, -1);
     // No auto-start: a desktop without a running notification service gets the fallback at once.
     g_dbus_connection_call(core.bus, kName, kPath, kName, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, OnNotified, call.release());

@@ -8,11 +8,11 @@
 namespace telvara {
 
 struct SingleInstance::Connection {
-  SingleInstance* owner = nullptr;
-  int fd = -1;
-  guint ioSource = 0;
-  guint timeoutSource = 0;
-  InstanceFrameReader reader;
+    SingleInstance* owner = nullptr;
+    int fd = -1;
+    guint ioSource = 0;
+    guint timeoutSource = 0;
+    InstanceFrameReader reader;
 };
 
 } // namespace telvara

@@ -26,67 +26,72 @@ constexpr unsigned kNameFourthField = 0u;
 constexpr mode_t kGroupAndOtherAccess = 077;
 constexpr mode_t kPrivateDirectoryMode = 0700;
 
-std::uint32_t Fnv1a(std::string_view text) {
-  std::uint32_t hash = kFnvOffsetBasis;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= kFnvPrime;
-  }
-  return hash;
+std::uint32_t Fnv1a(std::string_view text)
+{
+    std::uint32_t hash = kFnvOffsetBasis;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= kFnvPrime;
+    }
+    return hash;
 }
 
-bool IsPrivateDirectory(const std::string& path) {
-  struct stat info{};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-         (info.st_mode & kGroupAndOtherAccess) == 0;
+bool IsPrivateDirectory(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & kGroupAndOtherAccess) == 0;
 }
 
 } // namespace
 
-std::string MakeInstanceName(std::string_view appName, std::string_view installFolder, uid_t uid) {
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, ":%x:%x:%x:%x", Fnv1a(installFolder), kNameSecondField,
-                static_cast<unsigned>(uid), kNameFourthField);
-  return std::string(appName) + numbers;
+std::string MakeInstanceName(std::string_view appName, std::string_view installFolder, uid_t uid)
+{
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, ":%x:%x:%x:%x", Fnv1a(installFolder), kNameSecondField,
+                  static_cast<unsigned>(uid), kNameFourthField);
+    return std::string(appName) + numbers;
 }
 
-std::optional<std::string> PrivateRuntimeDirectory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && IsPrivateDirectory(runtime)) {
-    return std::string(runtime);
-  }
-  const std::string fallback = "/tmp/telvara-" + std::to_string(getuid());
-  if (mkdir(fallback.c_str(), kPrivateDirectoryMode) != 0 && errno != EEXIST) {
-    return std::nullopt;
-  }
-  struct stat info{};
-  if (lstat(fallback.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-    return std::nullopt;  // a symbolic link or somebody else's directory
-  }
-  if ((info.st_mode & kGroupAndOtherAccess) != 0 && chmod(fallback.c_str(), kPrivateDirectoryMode) != 0) {
-    return std::nullopt;
-  }
-  return fallback;
+std::optional<std::string> PrivateRuntimeDirectory()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateDirectory(runtime)) {
+        return std::string(runtime);
+    }
+    const std::string fallback = "/tmp/telvara-" + std::to_string(getuid());
+    if (mkdir(fallback.c_str(), kPrivateDirectoryMode) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (lstat(fallback.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
+        return std::nullopt; // a symbolic link or somebody else's directory
+    }
+    if ((info.st_mode & kGroupAndOtherAccess) != 0 && chmod(fallback.c_str(), kPrivateDirectoryMode) != 0) {
+        return std::nullopt;
+    }
+    return fallback;
 }
 
 std::optional<InstancePaths> InstancePathsFor(std::string_view appName, std::string_view installFolder,
-                                              std::optional<std::string> directory) {
-  if (!directory) {
-    directory = PrivateRuntimeDirectory();
+                                              std::optional<std::string> directory)
+{
     if (!directory) {
-      return std::nullopt;
+        directory = PrivateRuntimeDirectory();
+        if (!directory) {
+            return std::nullopt;
+        }
     }
-  }
-  InstancePaths paths;
-  paths.name = MakeInstanceName(appName, installFolder, getuid());
-  paths.directory = *directory;
-  paths.lockFile = *directory + "/" + paths.name + ".lock";
-  paths.socketFile = *directory + "/" + paths.name + ".sock";
-  sockaddr_un address;
-  if (!FillLocalSocketAddress(paths.socketFile, address)) {
-    return std::nullopt;
-  }
-  return paths;
+    InstancePaths paths;
+    paths.name = MakeInstanceName(appName, installFolder, getuid());
+    paths.directory = *directory;
+    paths.lockFile = *directory + "/" + paths.name + ".lock";
+    paths.socketFile = *directory + "/" + paths.name + ".sock";
+    sockaddr_un address;
+    if (!FillLocalSocketAddress(paths.socketFile, address)) {
+        return std::nullopt;
+    }
+    return paths;
 }
 
 } // namespace telvara

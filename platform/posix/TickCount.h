@@ -10,8 +10,9 @@ namespace telvara {
 std::uint32_t GetTickCount();
 
 // Milliseconds from then to now in wrapping 32-bit arithmetic, right across a wrap.
-constexpr std::uint32_t TicksSince(std::uint32_t now, std::uint32_t then) {
-  return now - then;
+constexpr std::uint32_t TicksSince(std::uint32_t now, std::uint32_t then)
+{
+    return now - then;
 }
 
 // Replaces the clock (tests freeze or wrap it); an empty function restores the real one.

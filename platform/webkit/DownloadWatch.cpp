@@ -120,7 +120,8 @@ void OnFinished(WebKitDownload* download, gpointer data)
             outcome.name = record->suggested;
             if (outcome.name.empty()) {
                 WebKitURIResponse* response = webkit_download_get_response(download);
-                const char* suggested = response != nullptr ? webkit_uri_response_get_suggested_filename(response) : nullptr;
+                const char* suggested =
+                    response != nullptr ? webkit_uri_response_get_suggested_filename(response) : nullptr;
                 outcome.name = SafeDownloadName(suggested != nullptr ? suggested : "");
             }
             outcome.reason = record->failure;
@@ -170,12 +171,9 @@ DownloadWatch::DownloadWatch(DownloadReporter reporter, std::function<std::strin
     core->folder = std::move(folder);
     m_core = core.get();
     auto* held = new std::shared_ptr<Core>(std::move(core));
-    m_handler = g_signal_connect_data(ClientWebContext(), "download-started",
-                                      G_CALLBACK(OnDownloadStarted), held,
-                                      [](gpointer data, GClosure*) {
-                                          delete static_cast<std::shared_ptr<Core>*>(data);
-                                      },
-                                      GConnectFlags(0));
+    m_handler = g_signal_connect_data(
+        ClientWebContext(), "download-started", G_CALLBACK(OnDownloadStarted), held,
+        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Core>*>(data); }, GConnectFlags(0));
 }
 
 DownloadWatch::~DownloadWatch()

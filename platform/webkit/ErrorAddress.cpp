@@ -29,14 +29,10 @@ std::optional<std::string> ErrorPageForLoadError(const GError* error)
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
         // A load the client stopped or replaced with another.
-        case WEBKIT_NETWORK_ERROR_CANCELLED:
-            return std::nullopt;
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-            return "navcancl.htm";
-        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-            return "http_404.htm";
-        default:
-            return "dnserror.htm";
+        case WEBKIT_NETWORK_ERROR_CANCELLED: return std::nullopt;
+        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: return "navcancl.htm";
+        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: return "http_404.htm";
+        default: return "dnserror.htm";
         }
     }
     if (error->domain == WEBKIT_POLICY_ERROR) {
@@ -44,12 +40,9 @@ std::optional<std::string> ErrorPageForLoadError(const GError* error)
         // Only the client's own decisions interrupt a load this way: a navigation it refused
         // (a command address, a filtered link), a response it turned into a download, or one it
         // refused after choosing an error page for it.
-        case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE:
-            return std::nullopt;
-        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
-            return kUnshowableResponsePage;
-        default:
-            return "navcancl.htm";
+        case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE: return std::nullopt;
+        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE: return kUnshowableResponsePage;
+        default: return "navcancl.htm";
         }
     }
     if (error->domain == WEBKIT_DOWNLOAD_ERROR || error->domain == WEBKIT_PLUGIN_ERROR)

@@ -74,14 +74,13 @@ void ConnectFrameReports(WebViewState& state)
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(state.view);
     // Held by the state: a destroyed view may no longer give it back for disconnecting.
     state.contentManager = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager));
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-        nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
-    g_signal_connect(manager, "script-message-received::telvaraFrames", G_CALLBACK(OnFrameReportTrampoline),
-                     &state);
+    g_signal_connect(manager, "script-message-received::telvaraFrames", G_CALLBACK(OnFrameReportTrampoline), &state);
     g_signal_connect(state.view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), &state);
 }
 

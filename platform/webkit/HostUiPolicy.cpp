@@ -14,8 +14,7 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer)
 {
-    return IsEatenAccelerator(event->keyval, static_cast<GdkModifierType>(event->state)) ? TRUE
-                                                                                          : FALSE;
+    return IsEatenAccelerator(event->keyval, static_cast<GdkModifierType>(event->state)) ? TRUE : FALSE;
 }
 
 } // namespace
@@ -25,13 +24,15 @@ bool IsEatenAccelerator(guint keyval, GdkModifierType state)
     if ((state & GDK_CONTROL_MASK) == 0)
         return false;
     switch (keyval) {
-    case GDK_KEY_n: case GDK_KEY_N:
-    case GDK_KEY_p: case GDK_KEY_P:
-    case GDK_KEY_a: case GDK_KEY_A:
-    case GDK_KEY_f: case GDK_KEY_F:
-        return true;
-    default:
-        return false;
+    case GDK_KEY_n:
+    case GDK_KEY_N:
+    case GDK_KEY_p:
+    case GDK_KEY_P:
+    case GDK_KEY_a:
+    case GDK_KEY_A:
+    case GDK_KEY_f:
+    case GDK_KEY_F: return true;
+    default: return false;
     }
 }
 

@@ -80,8 +80,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         state->Raise(DispId::DocumentComplete, args);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -116,7 +115,7 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
     auto state = Hold(data);
     if (!state->Alive())
         return;
-    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                ? "it crashed"
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
                                                                            : "the client ended it";
     g_message("the web process of a page ended: %s", why);
@@ -131,24 +130,29 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
 
 void LoadChangedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
-    Guarded<int>(0, [&] { OnLoadChanged(view, event, data); return 0; });
+    Guarded<int>(0, [&] {
+        OnLoadChanged(view, event, data);
+        return 0;
+    });
 }
 
-gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
-                              gpointer data)
+gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data)
 {
     return Guarded<gboolean>(TRUE, [&] { return OnLoadFailed(view, event, uri, error, data); });
 }
 
-gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
-                             GTlsCertificateFlags flags, gpointer data)
+gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags flags,
+                             gpointer data)
 {
     return Guarded<gboolean>(TRUE, [&] { return OnTlsFailed(view, uri, certificate, flags, data); });
 }
 
 void TerminatedTrampoline(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    Guarded<int>(0, [&] { OnWebProcessTerminated(view, reason, data); return 0; });
+    Guarded<int>(0, [&] {
+        OnWebProcessTerminated(view, reason, data);
+        return 0;
+    });
 }
 
 } // namespace telvara::view_signals

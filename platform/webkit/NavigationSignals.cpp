@@ -112,21 +112,16 @@ gboolean DecideResponse(WebViewState& state, WebKitPolicyDecision* decision)
     return TRUE;
 }
 
-gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                        gpointer data)
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
     auto state = Hold(data);
     if (!state->Alive())
         return FALSE;
     switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-        return DecideNavigation(*state, decision, false);
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        return DecideNavigation(*state, decision, true);
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-        return DecideResponse(*state, decision);
-    default:
-        return FALSE;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: return DecideNavigation(*state, decision, false);
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: return DecideNavigation(*state, decision, true);
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: return DecideResponse(*state, decision);
+    default: return FALSE;
     }
 }
 
@@ -177,8 +172,8 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
         return nullptr;
     std::string address = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     if (state->approvedNewWindow.empty() || state->approvedNewWindow != address) {
-        auto* deferred = new DeferredWindow{state, address, Referrer(action), state->frames.Live(),
-                                            state->frames.HasUnseen()};
+        auto* deferred =
+            new DeferredWindow{state, address, Referrer(action), state->frames.Live(), state->frames.HasUnseen()};
         g_idle_add(OpenDeferredWindow, deferred);
         return nullptr;
     }
@@ -192,8 +187,8 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
 
 } // namespace
 
-gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                WebKitPolicyDecisionType type, gpointer data)
+gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer data)
 {
     return Guarded<gboolean>(FALSE, [&] { return OnDecidePolicy(view, decision, type, data); });
 }

@@ -34,12 +34,18 @@ void OnProgress(GObject* view, GParamSpec*, gpointer data)
 
 void TitleTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
-    Guarded<int>(0, [&] { OnTitle(view, property, data); return 0; });
+    Guarded<int>(0, [&] {
+        OnTitle(view, property, data);
+        return 0;
+    });
 }
 
 void ProgressTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
-    Guarded<int>(0, [&] { OnProgress(view, property, data); return 0; });
+    Guarded<int>(0, [&] {
+        OnProgress(view, property, data);
+        return 0;
+    });
 }
 
 } // namespace telvara::view_signals

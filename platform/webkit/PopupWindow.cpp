@@ -40,8 +40,8 @@ GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
         g_message("refused a new window for %s: %d windows are open already", address.c_str(), g_openPopupWindows);
         return nullptr;
     }
-    GtkWidget* view = related != nullptr ? webkit_web_view_new_with_related_view(related)
-                                         : GTK_WIDGET(NewSharedProcessView());
+    GtkWidget* view =
+        related != nullptr ? webkit_web_view_new_with_related_view(related) : GTK_WIDGET(NewSharedProcessView());
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), kPopupWidth, kPopupHeight);
     gtk_container_add(GTK_CONTAINER(window), view);

@@ -45,8 +45,7 @@ void ReadValue(JSCValue* value, ScriptResult& result)
     if (!jsc_value_is_array(value))
         return;
     GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
-    const int count =
-        length != nullptr && jsc_value_is_number(length.get()) ? jsc_value_to_int32(length.get()) : 0;
+    const int count = length != nullptr && jsc_value_is_number(length.get()) ? jsc_value_to_int32(length.get()) : 0;
     for (int i = 0; i < count; ++i) {
         GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
         result.items.push_back(item != nullptr ? TextOf(item.get()) : std::string());

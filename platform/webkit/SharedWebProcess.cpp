@@ -47,19 +47,16 @@ WebKitWebView* NewSharedProcessView()
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     // Related views share the related view's web process (and its context); given on their own,
     // the settings and scripts of one page host never reach another.
-    auto* view = WEBKIT_WEB_VIEW(related != nullptr
-                                     ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(),
-                                                    "user-content-manager", content.get(), "related-view", related,
-                                                    nullptr)
-                                     : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(),
-                                                    "user-content-manager", content.get(), "web-context",
-                                                    ClientWebContext(), nullptr));
+    auto* view = WEBKIT_WEB_VIEW(
+        related != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(), "user-content-manager",
+                                          content.get(), "related-view", related, nullptr)
+                           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(), "user-content-manager",
+                                          content.get(), "web-context", ClientWebContext(), nullptr));
     views.push_back(view);
     // A view whose window took it down has no page left to relate to, even while its host still
     // holds a reference to it.
-    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                         LeaveSharedProcess(WEBKIT_WEB_VIEW(widget));
-                     }),
+    g_signal_connect(view, "destroy",
+                     G_CALLBACK(+[](GtkWidget* widget, gpointer) { LeaveSharedProcess(WEBKIT_WEB_VIEW(widget)); }),
                      nullptr);
     return view;
 }
@@ -79,7 +76,8 @@ WebKitWebContext* ClientWebContext()
         webkit_website_data_manager_set_memory_pressure_settings(network);
         webkit_memory_pressure_settings_free(network);
         WebKitMemoryPressureSettings* web = NewMemorySettings();
-        auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", web, nullptr));
+        auto* made =
+            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", web, nullptr));
         webkit_memory_pressure_settings_free(web);
         // Pages come from one service and its few servers: a moderate memory cache keeps going
         // back to a page quick without holding every resource ever shown; the disk cache stays.

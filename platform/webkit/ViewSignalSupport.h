@@ -51,16 +51,15 @@ Result Guarded(Result fallback, Body&& body)
 }
 
 // Navigation decisions (NavigationSignals.cpp).
-gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                WebKitPolicyDecisionType type, gpointer data);
+gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer data);
 GtkWidget* CreateTrampoline(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
 
 // Load events (LoadSignals.cpp).
 void LoadChangedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
-gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
-                              gpointer data);
-gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
-                             GTlsCertificateFlags flags, gpointer data);
+gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data);
+gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags flags,
+                             gpointer data);
 void TerminatedTrampoline(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data);
 
 // Title and progress (PageStateSignals.cpp).

@@ -26,8 +26,7 @@ void EnsureErrorScheme()
     if (registered)
         return;
     registered = true;
-    webkit_web_context_register_uri_scheme(ClientWebContext(), "res", OnResRequest,
-                                           nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(ClientWebContext(), "res", OnResRequest, nullptr, nullptr);
 }
 
 gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
@@ -35,8 +34,7 @@ gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     auto* state = static_cast<WebViewState*>(data);
     try {
         if (state->painter)
-            state->painter(cr, gtk_widget_get_allocated_width(widget),
-                           gtk_widget_get_allocated_height(widget));
+            state->painter(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
     } catch (...) {
         g_warning("the overlay painter failed");
     }
@@ -213,8 +211,7 @@ void WebViewHost::ShowOverlay(bool shown)
 
 bool WebViewHost::IsOverlayShown() const
 {
-    return !m_state->destroyed && m_state->drawingArea != nullptr &&
-           gtk_widget_get_visible(m_state->drawingArea);
+    return !m_state->destroyed && m_state->drawingArea != nullptr && gtk_widget_get_visible(m_state->drawingArea);
 }
 
 } // namespace telvara

@@ -71,8 +71,7 @@ public:
     // they were made, this one before any later one. False when there is no view to call.
     bool PostFunction(const std::string& body, const ScriptArguments& arguments);
     // Evaluates script text and waits for its result.
-    ScriptResult Evaluate(const std::string& script,
-                          std::chrono::milliseconds timeout = kDefaultScriptTimeout);
+    ScriptResult Evaluate(const std::string& script, std::chrono::milliseconds timeout = kDefaultScriptTimeout);
 
 private:
     std::shared_ptr<WebViewState> m_state;

@@ -24,20 +24,20 @@ struct PendingDecision {
 // Lives on the heap, shared by the host, its signal handlers and every waiting call, so a
 // host destroyed inside a nested wait leaves nothing dangling.
 struct WebViewState : std::enable_shared_from_this<WebViewState> {
-    GtkWidget* overlay = nullptr;     // referenced
-    GtkWidget* drawingArea = nullptr; // owned by overlay
-    WebKitWebView* view = nullptr;    // referenced
+    GtkWidget* overlay = nullptr;                       // referenced
+    GtkWidget* drawingArea = nullptr;                   // owned by overlay
+    WebKitWebView* view = nullptr;                      // referenced
     WebKitUserContentManager* contentManager = nullptr; // referenced; the frames report through it
-    bool destroyed = false;           // the host or the view has gone
+    bool destroyed = false;                             // the host or the view has gone
     BrowserEvents* receiver = nullptr;
     std::function<void(cairo_t*, int, int)> painter;
 
-    int nesting = 0;                  // script calls waiting inside each other
+    int nesting = 0; // script calls waiting inside each other
     std::vector<std::shared_ptr<PendingDecision>> decisions;
-    unsigned navigationCount = 0;     // navigations started through the host
+    unsigned navigationCount = 0; // navigations started through the host
     std::string lastRequested;
 
-    std::string errorLocation;        // the error address while the host shows it
+    std::string errorLocation; // the error address while the host shows it
     std::optional<std::string> pendingErrorPage;
     int pendingStatus = 0;
     bool loadFailed = false;
@@ -45,9 +45,9 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     // The host's own page load (Navigate) has not yet committed a document: until then a file
     // answering a main-frame navigation is that page failing, afterwards a download of the page.
     bool hostLoadPending = false;
-    int blankRequests = 0;            // blank pages the host asked for that have not committed
-    std::string approvedNewWindow;    // address of a new-window navigation already approved
-    FrameDocuments frames;            // the documents the view's frames reported
+    int blankRequests = 0;         // blank pages the host asked for that have not committed
+    std::string approvedNewWindow; // address of a new-window navigation already approved
+    FrameDocuments frames;         // the documents the view's frames reported
 
     ~WebViewState();
 

@@ -8,12 +8,12 @@ namespace telvara {
 // Delivers WM_HOTKEY (wParam = id, lParam = MAKELPARAM(modifiers, virtual key)) to the owner
 // whenever the key is pressed anywhere on the desktop.
 class HotKeyService {
- public:
-  virtual ~HotKeyService() = default;
-  // False when the key cannot be bound (taken by another program, unknown key, no display)
-  // or owner already has a hot key with id.
-  virtual bool Register(HWND owner, int id, UINT modifiers, UINT virtualKey) = 0;
-  virtual bool Unregister(HWND owner, int id) = 0;
+public:
+    virtual ~HotKeyService() = default;
+    // False when the key cannot be bound (taken by another program, unknown key, no display)
+    // or owner already has a hot key with id.
+    virtual bool Register(HWND owner, int id, UINT modifiers, UINT virtualKey) = 0;
+    virtual bool Unregister(HWND owner, int id) = 0;
 };
 
 // The service in use: the X11 one unless a test installed another (not owned; null restores).

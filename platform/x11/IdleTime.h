@@ -9,23 +9,23 @@ namespace telvara {
 
 // How long the user has not touched keyboard or mouse, in milliseconds.
 class IdleSource {
- public:
-  virtual ~IdleSource() = default;
-  // None when the source cannot tell right now.
-  virtual std::optional<std::uint32_t> IdleMilliseconds() = 0;
+public:
+    virtual ~IdleSource() = default;
+    // None when the source cannot tell right now.
+    virtual std::optional<std::uint32_t> IdleMilliseconds() = 0;
 };
 
 // The X screen-saver extension's idle time, on a display connection of its own.
 class ScreenSaverIdleSource : public IdleSource {
- public:
-  // Null when there is no display or the server lacks the extension.
-  static std::unique_ptr<ScreenSaverIdleSource> Open();
-  ~ScreenSaverIdleSource() override;
-  std::optional<std::uint32_t> IdleMilliseconds() override;
+public:
+    // Null when there is no display or the server lacks the extension.
+    static std::unique_ptr<ScreenSaverIdleSource> Open();
+    ~ScreenSaverIdleSource() override;
+    std::optional<std::uint32_t> IdleMilliseconds() override;
 
- private:
-  explicit ScreenSaverIdleSource(void* display) : m_display(display) {}
-  void* m_display;  // Display*
+private:
+    explicit ScreenSaverIdleSource(void* display) : m_display(display) {}
+    void* m_display; // Display*
 };
 
 // Makes source the one idleInit takes (tests drive the idle time through it); null returns to

@@ -20,47 +20,53 @@
 namespace telvara::shelltest {
 
 // Runs the default main loop until done holds or the time is up; says whether it holds.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    if (!done()) g_usleep(1000);
-  }
-  return done();
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, FALSE);
+        if (!done())
+            g_usleep(1000);
+    }
+    return done();
 }
 
-inline void Pump(std::chrono::milliseconds duration) {
-  PumpUntil([] { return false; }, duration);
+inline void Pump(std::chrono::milliseconds duration)
+{
+    PumpUntil([] { return false; }, duration);
 }
 
 class InProcessClientTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TestDisplay().Ready()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    ASSERT_TRUE(m_install.StartService());
-    m_install.EnableAutoRun();
-    m_install.UseSingleProcessUpdater();
-    m_exitHook = SetProcessExitHook([this](int code) { m_exitCodes.push_back(code); });
-    m_previousResponder = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
-      m_boxes.push_back(request);
-      return m_answer;
-    });
-  }
+protected:
+    void SetUp() override
+    {
+        if (!TestDisplay().Ready())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+        ASSERT_TRUE(m_install.StartService());
+        m_install.EnableAutoRun();
+        m_install.UseSingleProcessUpdater();
+        m_exitHook = SetProcessExitHook([this](int code) { m_exitCodes.push_back(code); });
+        m_previousResponder = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+            m_boxes.push_back(request);
+            return m_answer;
+        });
+    }
 
-  void TearDown() override {
-    SetProcessExitHook(m_exitHook);
-    SetMessageBoxResponder(m_previousResponder);
-    SetHotKeyService(nullptr);
-    SetPopupMenuPresenter(nullptr);
-  }
+    void TearDown() override
+    {
+        SetProcessExitHook(m_exitHook);
+        SetMessageBoxResponder(m_previousResponder);
+        SetHotKeyService(nullptr);
+        SetPopupMenuPresenter(nullptr);
+    }
 
-  TempInstallation m_install;
-  ProcessExitHook m_exitHook;
-  MessageBoxResponder m_previousResponder;
-  std::vector<int> m_exitCodes;             // what the client asked to exit with
-  std::vector<MessageBoxRequest> m_boxes;   // the message boxes it showed
-  int m_answer = IDOK;                      // the button every message box is answered with
+    TempInstallation m_install;
+    ProcessExitHook m_exitHook;
+    MessageBoxResponder m_previousResponder;
+    std::vector<int> m_exitCodes;           // what the client asked to exit with
+    std::vector<MessageBoxRequest> m_boxes; // the message boxes it showed
+    int m_answer = IDOK;                    // the button every message box is answered with
 };
 
 } // namespace telvara::shelltest

@@ -16,213 +16,227 @@ namespace telvara::shelltest {
 namespace {
 
 class RecordingHotKeys : public HotKeyService {
- public:
-  struct Binding {
-    HWND owner;
-    int id;
-    UINT modifiers;
-    UINT key;
-  };
-  std::vector<Binding> registered;
-  std::vector<int> unregistered;
-  bool Register(HWND owner, int id, UINT modifiers, UINT key) override {
-    registered.push_back({owner, id, modifiers, key});
-    return true;
-  }
-  bool Unregister(HWND, int id) override {
-    unregistered.push_back(id);
-    return true;
-  }
+public:
+    struct Binding {
+        HWND owner;
+        int id;
+        UINT modifiers;
+        UINT key;
+    };
+    std::vector<Binding> registered;
+    std::vector<int> unregistered;
+    bool Register(HWND owner, int id, UINT modifiers, UINT key) override
+    {
+        registered.push_back({owner, id, modifiers, key});
+        return true;
+    }
+    bool Unregister(HWND, int id) override
+    {
+        unregistered.push_back(id);
+        return true;
+    }
 };
 
 class ChoosingPresenter : public PopupMenuPresenter {
- public:
-  UINT choice = 0;
-  std::vector<PopupMenuRequest> requests;
-  UINT Track(const PopupMenuRequest& request) override {
-    requests.push_back(request);
-    return choice;
-  }
+public:
+    UINT choice = 0;
+    std::vector<PopupMenuRequest> requests;
+    UINT Track(const PopupMenuRequest& request) override
+    {
+        requests.push_back(request);
+        return choice;
+    }
 };
 
 class ClientAppTest : public InProcessClientTest {
- protected:
-  static std::string ProgramName() { return fs::path(ExecutablePath()).stem().string(); }
+protected:
+    static std::string ProgramName() { return fs::path(ExecutablePath()).stem().string(); }
 };
 
-TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdaterAndWritesTheTheme) {
-  RecordingHotKeys hotKeys;
-  SetHotKeyService(&hotKeys);
-  CClientApp app(m_install.FolderText());
-  ASSERT_TRUE(app.InitInstance());
-  ASSERT_EQ(app.Outcome(), StartOutcome::SilentStart);
-  CMainFrame* frame = app.MainFrame();
-  ASSERT_NE(frame, nullptr);
-  EXPECT_FALSE(frame->IsWindowVisible());
-  EXPECT_FALSE(frame->Tray().IsRemoved());
-  ASSERT_EQ(hotKeys.registered.size(), 1u);
-  EXPECT_EQ(hotKeys.registered[0].owner, frame->GetSafeHwnd());
-  EXPECT_EQ(hotKeys.registered[0].modifiers, MOD_ALT);
-  EXPECT_EQ(hotKeys.registered[0].key, 0x44u);
-  ASSERT_TRUE(frame->AppWnd().Updater().IsHolding());
-  const pid_t updater = *frame->AppWnd().Updater().HeldPid();
+TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdaterAndWritesTheTheme)
+{
+    RecordingHotKeys hotKeys;
+    SetHotKeyService(&hotKeys);
+    CClientApp app(m_install.FolderText());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.Outcome(), StartOutcome::SilentStart);
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_FALSE(frame->Tray().IsRemoved());
+    ASSERT_EQ(hotKeys.registered.size(), 1u);
+    EXPECT_EQ(hotKeys.registered[0].owner, frame->GetSafeHwnd());
+    EXPECT_EQ(hotKeys.registered[0].modifiers, MOD_ALT);
+    EXPECT_EQ(hotKeys.registered[0].key, 0x44u);
+    ASSERT_TRUE(frame->AppWnd().Updater().IsHolding());
+    const pid_t updater = *frame->AppWnd().Updater().HeldPid();
 
-  app.State().settings.defaultSkin = "green\\";
-  frame->PostMessage(WM_CLOSE);
-  EXPECT_EQ(app.Run(), 0);
+    app.State().settings.defaultSkin = "green\\";
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(app.Run(), 0);
 
-  EXPECT_TRUE(frame->Tray().IsRemoved());
-  EXPECT_EQ(hotKeys.unregistered, std::vector<int>{0});
-  EXPECT_FALSE(frame->AppWnd().Updater().IsHolding());
-  EXPECT_FALSE(ProcessAlive(updater));
-  EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, "green\\");
-  EXPECT_TRUE(m_exitCodes.empty()) << "closing returns through the message loop";
+    EXPECT_TRUE(frame->Tray().IsRemoved());
+    EXPECT_EQ(hotKeys.unregistered, std::vector<int>{0});
+    EXPECT_FALSE(frame->AppWnd().Updater().IsHolding());
+    EXPECT_FALSE(ProcessAlive(updater));
+    EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, "green\\");
+    EXPECT_TRUE(m_exitCodes.empty()) << "closing returns through the message loop";
 }
 
-TEST_F(ClientAppTest, StartUpEndingBeforeTheSettingsLoadLeavesTheStoredThemeAlone) {
-  const std::string stored = LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin;
-  ASSERT_FALSE(stored.empty());
-  fs::remove(m_install.Folder() / "host.dat");
-  CClientApp app(m_install.FolderText());
-  EXPECT_FALSE(app.InitInstance());
-  EXPECT_EQ(app.Outcome(), StartOutcome::ServerListUnusable);
-  EXPECT_EQ(m_exitCodes, std::vector<int>{1});
-  ASSERT_EQ(m_boxes.size(), 1u) << "the user is told why nothing starts";
-  EXPECT_NE(m_boxes[0].text.find("host.dat is missing"), std::string::npos) << m_boxes[0].text;
-  EXPECT_NE(m_boxes[0].text.find("telvara-ctl host show"), std::string::npos);
-  EXPECT_EQ(m_boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_EQ(app.MainFrame(), nullptr) << "no window is made";
-  app.ExitInstance();
-  EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, stored);
+TEST_F(ClientAppTest, StartUpEndingBeforeTheSettingsLoadLeavesTheStoredThemeAlone)
+{
+    const std::string stored = LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin;
+    ASSERT_FALSE(stored.empty());
+    fs::remove(m_install.Folder() / "host.dat");
+    CClientApp app(m_install.FolderText());
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.Outcome(), StartOutcome::ServerListUnusable);
+    EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+    ASSERT_EQ(m_boxes.size(), 1u) << "the user is told why nothing starts";
+    EXPECT_NE(m_boxes[0].text.find("host.dat is missing"), std::string::npos) << m_boxes[0].text;
+    EXPECT_NE(m_boxes[0].text.find("telvara-ctl host show"), std::string::npos);
+    EXPECT_EQ(m_boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(app.MainFrame(), nullptr) << "no window is made";
+    app.ExitInstance();
+    EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, stored);
 }
 
-TEST_F(ClientAppTest, AltDReachesOnHotKeyAlsoWithCapsLockOn) {
-  if (!HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  CClientApp app(m_install.FolderText());
-  ASSERT_TRUE(app.InitInstance());
-  CMainFrame* frame = app.MainFrame();
-  ASSERT_TRUE(frame->IsHotKeyRegistered());
+TEST_F(ClientAppTest, AltDReachesOnHotKeyAlsoWithCapsLockOn)
+{
+    if (!HaveCommand("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    CClientApp app(m_install.FolderText());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_TRUE(frame->IsHotKeyRegistered());
 
-  ASSERT_EQ(Xdotool("key alt+d"), 0);
-  EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
-  ASSERT_EQ(Xdotool("key Caps_Lock"), 0);
-  ASSERT_EQ(Xdotool("key alt+d"), 0);
-  EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
-  Xdotool("key Caps_Lock");
-  ASSERT_EQ(Xdotool("key d"), 0);
-  PumpUntil([] { return false; }, 300ms);
-  EXPECT_EQ(frame->HotKeyCount(), 2u) << "D alone is not the hot key";
+    ASSERT_EQ(Xdotool("key alt+d"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
+    ASSERT_EQ(Xdotool("key Caps_Lock"), 0);
+    ASSERT_EQ(Xdotool("key alt+d"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
+    Xdotool("key Caps_Lock");
+    ASSERT_EQ(Xdotool("key d"), 0);
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(frame->HotKeyCount(), 2u) << "D alone is not the hot key";
 }
 
-TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments) {
-  ChoosingPresenter presenter;
-  SetPopupMenuPresenter(&presenter);
-  CClientApp app(m_install.FolderText());
-  ASSERT_TRUE(app.InitInstance());
-  CMainFrame* frame = app.MainFrame();
-  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
-  const pid_t first = *frame->AppWnd().Updater().HeldPid();
+TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
+{
+    ChoosingPresenter presenter;
+    SetPopupMenuPresenter(&presenter);
+    CClientApp app(m_install.FolderText());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
+    const pid_t first = *frame->AppWnd().Updater().HeldPid();
 
-  // A right-button-up on the icon shows menu 14; choosing "检查更新" checks again.
-  presenter.choice = ID_CHECK_FOR_UPDATE;
-  frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
-  ASSERT_TRUE(PumpUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
-  ASSERT_EQ(presenter.requests.size(), 1u);
-  EXPECT_EQ(presenter.requests[0].defaultPosition, std::optional<std::size_t>(0));
-  EXPECT_EQ(presenter.requests[0].items[0].text, "显示主窗口");
+    // A right-button-up on the icon shows menu 14; choosing "检查更新" checks again.
+    presenter.choice = ID_CHECK_FOR_UPDATE;
+    frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
+    ASSERT_TRUE(PumpUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
+    ASSERT_EQ(presenter.requests.size(), 1u);
+    EXPECT_EQ(presenter.requests[0].defaultPosition, std::optional<std::size_t>(0));
+    EXPECT_EQ(presenter.requests[0].items[0].text, "显示主窗口");
 
-  const auto runs = m_install.UpdaterRuns();
-  const std::string name = ProgramName();
-  EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "true"}));
-  EXPECT_EQ(runs[1].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "false", "false", "false"}));
-  EXPECT_EQ(frame->AppWnd().Updater().LastParameterText(),
-            " \"vlxn\" \"1.2.0\" \"normal\" \"" + name + "\" \"false\" \"false\" \"false\"");
-  EXPECT_FALSE(ProcessAlive(first)) << "the first updater ends before the second starts";
-  const pid_t second = *frame->AppWnd().Updater().HeldPid();
-  EXPECT_EQ(second, runs[1].pid);
-  EXPECT_TRUE(ProcessAlive(second));
+    const auto runs = m_install.UpdaterRuns();
+    const std::string name = ProgramName();
+    EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "true"}));
+    EXPECT_EQ(runs[1].arguments,
+              (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "false", "false", "false"}));
+    EXPECT_EQ(frame->AppWnd().Updater().LastParameterText(),
+              " \"vlxn\" \"1.2.0\" \"normal\" \"" + name + "\" \"false\" \"false\" \"false\"");
+    EXPECT_FALSE(ProcessAlive(first)) << "the first updater ends before the second starts";
+    const pid_t second = *frame->AppWnd().Updater().HeldPid();
+    EXPECT_EQ(second, runs[1].pid);
+    EXPECT_TRUE(ProcessAlive(second));
 
-  // The tray menu's "退出" ends the held updater and asks for exit code 0.
-  presenter.choice = ID_APP_EXIT;
-  frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
-  ASSERT_TRUE(PumpUntil([&] { return !m_exitCodes.empty(); }, 15s));
-  EXPECT_EQ(m_exitCodes, std::vector<int>{0});
-  EXPECT_FALSE(ProcessAlive(second));
-  EXPECT_TRUE(frame->Tray().IsRemoved());
+    // The tray menu's "退出" ends the held updater and asks for exit code 0.
+    presenter.choice = ID_APP_EXIT;
+    frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
+    ASSERT_TRUE(PumpUntil([&] { return !m_exitCodes.empty(); }, 15s));
+    EXPECT_EQ(m_exitCodes, std::vector<int>{0});
+    EXPECT_FALSE(ProcessAlive(second));
+    EXPECT_TRUE(frame->Tray().IsRemoved());
 }
 
-TEST_F(ClientAppTest, DoubleClickOnTheTrayIconShowsTheHiddenMainWindow) {
-  CClientApp app(m_install.FolderText());
-  ASSERT_TRUE(app.InitInstance());
-  CMainFrame* frame = app.MainFrame();
-  ASSERT_FALSE(frame->IsWindowVisible());
-  frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK);
-  PumpUntil([] { return false; }, 200ms);
-  // The frame shows itself on any double-click callback; only the posted command needs the id.
-  EXPECT_TRUE(frame->IsWindowVisible());
-  frame->ShowWindow(SW_HIDE);
-  frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_LBUTTONDBLCLK);
-  EXPECT_TRUE(PumpUntil([&] { return frame->IsWindowVisible(); }, 10s));
+TEST_F(ClientAppTest, DoubleClickOnTheTrayIconShowsTheHiddenMainWindow)
+{
+    CClientApp app(m_install.FolderText());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_FALSE(frame->IsWindowVisible());
+    frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK);
+    PumpUntil([] { return false; }, 200ms);
+    // The frame shows itself on any double-click callback; only the posted command needs the id.
+    EXPECT_TRUE(frame->IsWindowVisible());
+    frame->ShowWindow(SW_HIDE);
+    frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsWindowVisible(); }, 10s));
 }
 
-TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket) {
-  CClientApp app(m_install.FolderText());
-  ASSERT_TRUE(app.InitInstance());
-  CMainFrame* frame = app.MainFrame();
-  const auto paths = InstancePathsFor("Telvara", m_install.FolderText());
-  ASSERT_TRUE(paths.has_value());
+TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
+{
+    CClientApp app(m_install.FolderText());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    const auto paths = InstancePathsFor("Telvara", m_install.FolderText());
+    ASSERT_TRUE(paths.has_value());
 
-  // One byte then three-byte characters: byte 1023 falls inside a character.
-  std::string text = "a";
-  while (text.size() < 5000) text += "数";
-  std::atomic<int> sent{-1};
-  std::thread sender([&] {
-    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::CopyData, bytes));
-  });
-  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }, 15s));
-  sender.join();
-  EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
-  const MessageBoxRequest& box = m_boxes[0];
-  EXPECT_EQ(box.caption, "Test");
-  EXPECT_EQ(box.flags, MB_OK);
-  EXPECT_EQ(box.text.size(), 1021u);
-  EXPECT_EQ(box.text, text.substr(0, 1021));
-  EXPECT_TRUE(g_utf8_validate(box.text.data(), static_cast<gssize>(box.text.size()), nullptr));
+    // One byte then three-byte characters: byte 1023 falls inside a character.
+    std::string text = "a";
+    while (text.size() < 5000)
+        text += "数";
+    std::atomic<int> sent{-1};
+    std::thread sender([&] {
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::CopyData, bytes));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }, 15s));
+    sender.join();
+    EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
+    const MessageBoxRequest& box = m_boxes[0];
+    EXPECT_EQ(box.caption, "Test");
+    EXPECT_EQ(box.flags, MB_OK);
+    EXPECT_EQ(box.text.size(), 1021u);
+    EXPECT_EQ(box.text, text.substr(0, 1021));
+    EXPECT_TRUE(g_utf8_validate(box.text.data(), static_cast<gssize>(box.text.size()), nullptr));
 
-  auto record = BuildHandoffRecord(2, "external-account");
-  ASSERT_TRUE(record.has_value());
-  std::thread handoff([&] { sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record)); });
-  ASSERT_TRUE(PumpUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
-  handoff.join();
-  EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
+    auto record = BuildHandoffRecord(2, "external-account");
+    ASSERT_TRUE(record.has_value());
+    std::thread handoff(
+        [&] { sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record)); });
+    ASSERT_TRUE(PumpUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
+    handoff.join();
+    EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
 
-  // A WM_COPYDATA without its structure shows nothing.
-  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, 0), 0);
-  EXPECT_EQ(m_boxes.size(), 1u);
+    // A WM_COPYDATA without its structure shows nothing.
+    EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, 0), 0);
+    EXPECT_EQ(m_boxes.size(), 1u);
 }
 
-TEST(DownloadNotice, SaysWhereTheFileWentOrThatItFailed) {
-  DownloadOutcome saved;
-  saved.result = DownloadOutcome::Result::Saved;
-  saved.name = "report (1).csv";
-  saved.folder = "/home/user/下载";
-  const DesktopNotice shown = NoticeForDownload(saved);
-  EXPECT_EQ(shown.summary, "下载完成");
-  EXPECT_EQ(shown.body, "“report (1).csv”已保存到 /home/user/下载");
-  EXPECT_EQ(shown.actionLabel, "打开文件夹");
-  EXPECT_EQ(shown.openUri, "file:///home/user/%E4%B8%8B%E8%BD%BD");
-  EXPECT_FALSE(shown.isError);
+TEST(DownloadNotice, SaysWhereTheFileWentOrThatItFailed)
+{
+    DownloadOutcome saved;
+    saved.result = DownloadOutcome::Result::Saved;
+    saved.name = "report (1).csv";
+    saved.folder = "/home/user/下载";
+    const DesktopNotice shown = NoticeForDownload(saved);
+    EXPECT_EQ(shown.summary, "下载完成");
+    EXPECT_EQ(shown.body, "“report (1).csv”已保存到 /home/user/下载");
+    EXPECT_EQ(shown.actionLabel, "打开文件夹");
+    EXPECT_EQ(shown.openUri, "file:///home/user/%E4%B8%8B%E8%BD%BD");
+    EXPECT_FALSE(shown.isError);
 
-  DownloadOutcome failed;
-  failed.name = "report.csv";
-  failed.folder = "/home/user";
-  failed.reason = "Connection terminated unexpectedly";
-  const DesktopNotice failure = NoticeForDownload(failed);
-  EXPECT_EQ(failure.summary, "下载失败");
-  EXPECT_EQ(failure.body, "“report.csv”未能下载：Connection terminated unexpectedly");
-  EXPECT_TRUE(failure.openUri.empty());
-  EXPECT_TRUE(failure.isError);
+    DownloadOutcome failed;
+    failed.name = "report.csv";
+    failed.folder = "/home/user";
+    failed.reason = "Connection terminated unexpectedly";
+    const DesktopNotice failure = NoticeForDownload(failed);
+    EXPECT_EQ(failure.summary, "下载失败");
+    EXPECT_EQ(failure.body, "“report.csv”未能下载：Connection terminated unexpectedly");
+    EXPECT_TRUE(failure.openUri.empty());
+    EXPECT_TRUE(failure.isError);
 }
 
 } // namespace

@@ -49,8 +49,8 @@ TEST(ErrorTextForUrl, MapsLocationsAndTitlesToMessages)
 TEST(IsErrorTitle, MatchesTheErrorWordsCaseSensitively)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"Not Found", true}, {"not found", false}, {"页面找不到了", true}, {"发生错误", true},
-        {"无法访问", true},  {"Index", false},     {"", false},
+        {"Not Found", true}, {"not found", false}, {"页面找不到了", true}, {"发生错误", true}, {"无法访问", true},
+        {"Index", false},    {"", false},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(IsErrorTitle(title), expected) << title;
@@ -59,8 +59,8 @@ TEST(IsErrorTitle, MatchesTheErrorWordsCaseSensitively)
 TEST(IsKnownPage, IsAPlainSubstringTest)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"VX Index", true}, {"Dummy", false}, {"MyPage", true}, {"Amy", false}, {"index", false},
-        {"NewsDetail 1", true}, {"", false},
+        {"VX Index", true}, {"Dummy", false},       {"MyPage", true}, {"Amy", false},
+        {"index", false},   {"NewsDetail 1", true}, {"", false},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(IsKnownPage(title), expected) << title;
@@ -103,9 +103,9 @@ TEST(LocalPage, ErrorPageAddressNeverReadsAsAPageCommand)
 
 TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
 {
-    TrustedOrigins trusted("/opt/telvara/", {"http://www.service.example/index.aspx",
-                                             "http://login.service.example:8080/login.aspx",
-                                             "https://secure.service.example:8443/sign-up.aspx", "not a link"});
+    TrustedOrigins trusted("/opt/telvara/",
+                           {"http://www.service.example/index.aspx", "http://login.service.example:8080/login.aspx",
+                            "https://secure.service.example:8443/sign-up.aspx", "not a link"});
     const std::pair<std::string, bool> cases[] = {
         {"file:///opt/telvara/Z2Urav/html/index.html", true},
         {"file:///opt/telvara/Z2Urav/html/../../telvara/x.html", true},
@@ -204,7 +204,7 @@ TEST(ErrorAddress, StatusesMapToTheBrowserErrorPages)
     const std::pair<unsigned, std::optional<std::string>> cases[] = {
         {400, "http_400.htm"}, {403, "http_403.htm"}, {404, "http_404.htm"}, {405, "http_gen.htm"},
         {406, "http_406.htm"}, {410, "http_410.htm"}, {500, "http_500.htm"}, {501, "http_501.htm"},
-        {503, "servbusy.htm"}, {200, std::nullopt}, {302, std::nullopt},   {418, std::nullopt},
+        {503, "servbusy.htm"}, {200, std::nullopt},   {302, std::nullopt},   {418, std::nullopt},
     };
     for (const auto& [status, page] : cases)
         EXPECT_EQ(ErrorPageForStatus(status), page) << status;
@@ -254,14 +254,13 @@ TEST(ErrorAddress, ABlankPageNobodyAskedForIsARefusal)
         bool blankAskedFor;
         std::optional<std::string> page;
     } cases[] = {
-        {"about:blank", false, "navcancl.htm"},
-        {"about:blank", true, std::nullopt},
-        {"http://h/index.html", false, std::nullopt},
-        {"http://h/index.html", true, std::nullopt},
+        {"about:blank", false, "navcancl.htm"},       {"about:blank", true, std::nullopt},
+        {"http://h/index.html", false, std::nullopt}, {"http://h/index.html", true, std::nullopt},
         {"about:blank#x", false, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorPageForBlankCommit(c.committed, c.blankAskedFor), c.page) << c.committed << " " << c.blankAskedFor;
+        EXPECT_EQ(ErrorPageForBlankCommit(c.committed, c.blankAskedFor), c.page)
+            << c.committed << " " << c.blankAskedFor;
 }
 
 TEST(AddressText, DecodesOnlyWhatStaysText)
@@ -277,9 +276,13 @@ TEST(AddressText, DecodesOnlyWhatStaysText)
 TEST(ExternalBrowser, OnlyHttpAndHttpsLeaveTheClient)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"http://download.telvara.localhost/a.exe", true}, {"HTTPS://download.telvara.localhost/", true},
-        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"-h", false},
-        {"http://x/\nrm", false},    {"", false},
+        {"http://download.telvara.localhost/a.exe", true},
+        {"HTTPS://download.telvara.localhost/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-h", false},
+        {"http://x/\nrm", false},
+        {"", false},
     };
     for (const auto& [address, expected] : cases)
         EXPECT_EQ(IsOpenableOutside(address), expected) << address;
@@ -291,9 +294,9 @@ TEST(HostUiPolicy, EatsOnlyCtrlNPAF)
     const auto ctrl = GDK_CONTROL_MASK;
     const auto none = static_cast<GdkModifierType>(0);
     const std::tuple<guint, GdkModifierType, bool> cases[] = {
-        {GDK_KEY_n, ctrl, true},  {GDK_KEY_N, ctrl, true},  {GDK_KEY_p, ctrl, true}, {GDK_KEY_A, ctrl, true},
-        {GDK_KEY_f, ctrl, true},  {GDK_KEY_c, ctrl, false}, {GDK_KEY_v, ctrl, false},
-        {GDK_KEY_n, none, false}, {GDK_KEY_F5, ctrl, false},
+        {GDK_KEY_n, ctrl, true},  {GDK_KEY_N, ctrl, true},  {GDK_KEY_p, ctrl, true},
+        {GDK_KEY_A, ctrl, true},  {GDK_KEY_f, ctrl, true},  {GDK_KEY_c, ctrl, false},
+        {GDK_KEY_v, ctrl, false}, {GDK_KEY_n, none, false}, {GDK_KEY_F5, ctrl, false},
     };
     for (const auto& [key, state, expected] : cases)
         EXPECT_EQ(IsEatenAccelerator(key, state), expected) << key;

@@ -20,7 +20,8 @@ bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit
 {
     auto deadline = std::chrono::steady_clock::now() + limit;
     // A periodic wake-up keeps the loop from blocking past the deadline when nothing happens.
-    guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    guint tick = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     while (!done() && std::chrono::steady_clock::now() < deadline)
         g_main_context_iteration(nullptr, TRUE);
     g_source_remove(tick);

@@ -44,7 +44,8 @@ TEST_F(ErrorPageTest, FailedLoadsShowTheLocalErrorPageWithTheirMessage)
     };
     for (const auto& [address, message] : cases) {
         ASSERT_TRUE(main->Browser().Navigate(server.Url("/home.html")));
-        ASSERT_TRUE(RunUntil([&] { return main->Browser().LocationUrl() == server.Url("/home.html") && !main->Browser().IsBusy(); }));
+        ASSERT_TRUE(RunUntil(
+            [&] { return main->Browser().LocationUrl() == server.Url("/home.html") && !main->Browser().IsBusy(); }));
         trace.clear();
         main->Browser().Navigate(address);
         ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html")) << address << " at " << main->Browser().LocationUrl();
@@ -128,8 +129,8 @@ TEST_F(ErrorPageTest, FailingFramesAndRedirectLoopsLeaveOneErrorPage)
     // A script that keeps sending the page where nothing answers stops with the one error page.
     server.Add("/loop.html", "<html><head><title>Index</title></head><body><script>"
                              "for (let i = 0; i < 50; ++i) setTimeout(() => { location.href = "
-                             "'http://127.0.0.1:" + std::to_string(RefusedPort()) +
-                             "/' + i; }, i * 5);</script></body></html>");
+                             "'http://127.0.0.1:" +
+                                 std::to_string(RefusedPort()) + "/' + i; }, i * 5);</script></body></html>");
     trace.clear();
     main->Browser().Navigate(server.Url("/loop.html"));
     ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
@@ -220,12 +221,15 @@ TEST_F(ErrorPageTest, ShippedErrorPagesShowTheMessageAsText)
                                     "无法显示该功能页(找不到服务器或发生 DNS 错误)"};
     for (const char* page : {"404Error.html", "404SmallError.html"}) {
         for (const std::string& message : messages) {
-            ShowLocalPage(ErrorPageName(std::string(page) == "404Error.html" ? ErrorPageSize::Full : ErrorPageSize::Small,
-                                        message),
-                          main->Sink());
+            ShowLocalPage(
+                ErrorPageName(std::string(page) == "404Error.html" ? ErrorPageSize::Full : ErrorPageSize::Small,
+                              message),
+                main->Sink());
             ASSERT_TRUE(ShowsErrorPage(*main, page)) << page;
-            EXPECT_TRUE(RunUntil([&] { return Eval(*main, "document.body.textContent").find(message) != std::string::npos; }))
-                << page << " " << message;
+            EXPECT_TRUE(RunUntil([&] {
+                return Eval(*main, "document.body.textContent").find(message) != std::string::npos;
+            })) << page
+                << " " << message;
             EXPECT_EQ(Eval(*main, "String(document.images.length)"), "0") << page;
             EXPECT_NE(Eval(*main, "document.title"), "ran") << page;
         }

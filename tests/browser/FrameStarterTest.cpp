@@ -18,8 +18,8 @@ protected:
         server.Add("/inner.html", "<html><body>inner</body></html>");
         server.Add("/home.html", "<html><head><title>Index</title></head><body>"
                                  "<iframe name='divIframe' src='/inner.html'></iframe>"
-                                 "<iframe id='ad' onload='window.adLoaded = true' src='" + other.Url("/ad.html") +
-                                 "'></iframe></body></html>");
+                                 "<iframe id='ad' onload='window.adLoaded = true' src='" +
+                                     other.Url("/ad.html") + "'></iframe></body></html>");
         ASSERT_TRUE(Open(*main, server.Url("/home.html")));
         ASSERT_TRUE(RunUntil([&] { return Eval(*main, "String(window.adLoaded === true)") == "true"; }));
     }
@@ -41,8 +41,8 @@ protected:
 TEST_F(FrameStarterTest, ForeignFrameBlocksOnlyCommandsThatNameNoStarterAndOnlyWhileItLives)
 {
     // The foreign frame pretends to leave: a page-made pagehide is no unload.
-    ASSERT_NO_FATAL_FAILURE(OpenPageWithForeignFrame(
-        "dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));"));
+    ASSERT_NO_FATAL_FAILURE(
+        OpenPageWithForeignFrame("dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));"));
 
     // The reports come from a world of their own: the page cannot post in their name.
     EXPECT_EQ(Eval(*main, "String(typeof ((window.webkit || {}).messageHandlers || {}).telvaraFrames)"), "undefined");
@@ -73,10 +73,12 @@ TEST_F(FrameStarterTest, ForeignFrameCannotSendACommandToTheTrustedHostWithOrWit
     const std::string command = server.Url("/$EXIT_BTN_OK");
     const std::string quiet = server.Url("/$SYS_BTN_CLOSE");
     ASSERT_NO_FATAL_FAILURE(OpenPageWithForeignFrame(
-        "setTimeout(function () { location.href = '" + command + "'; }, 50);"
+        "setTimeout(function () { location.href = '" + command +
+        "'; }, 50);"
         "setTimeout(function () {"
         "  var meta = document.createElement('meta'); meta.name = 'referrer'; meta.content = 'no-referrer';"
-        "  document.head.appendChild(meta); location.href = '" + quiet + "'; }, 300);"));
+        "  document.head.appendChild(meta); location.href = '" +
+        quiet + "'; }, 300);"));
     ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + quiet); }));
     RunFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(commands.taken.empty());
@@ -91,8 +93,9 @@ TEST_F(FrameStarterTest, ForeignFrameCannotSendACommandToTheTrustedHostWithOrWit
 
 TEST_F(FrameStarterTest, DataFrameCountsAsUnknownUntilTheTopDocumentChanges)
 {
-    server.Add("/home.html", "<html><head><title>Index</title></head><body>"
-                             "<iframe onload='window.loaded = true' src='data:text/html,hello'></iframe></body></html>");
+    server.Add("/home.html",
+               "<html><head><title>Index</title></head><body>"
+               "<iframe onload='window.loaded = true' src='data:text/html,hello'></iframe></body></html>");
     server.Add("/next.html", "<html><head><title>Index</title></head><body>next</body></html>");
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     ASSERT_TRUE(RunUntil([&] { return Eval(*main, "String(window.loaded === true)") == "true"; }));

@@ -8,7 +8,8 @@ namespace {
 std::string LinkPage(const std::string& href, const std::string& extra = "")
 {
     return "<html><head><title>Index</title><meta charset='utf-8'></head><body>"
-           "<a id='go' href='" + href + "'>go</a>" + extra + "</body></html>";
+           "<a id='go' href='" +
+           href + "'>go</a>" + extra + "</body></html>";
 }
 
 using PageHostTest = ViewTest;
@@ -115,7 +116,8 @@ TEST_F(PageHostTest, OpeningAPageAnnouncesOnlyThePageAsReady)
 
 TEST_F(PageHostTest, FailingSubFramesDoNotCompleteThePage)
 {
-    std::string frames = "<iframe src='http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x.html'></iframe>"
+    std::string frames = "<iframe src='http://127.0.0.1:" + std::to_string(RefusedPort()) +
+                         "/x.html'></iframe>"
                          "<iframe src='/missing.html'></iframe><iframe src='/ok.html'></iframe>";
     server.Add("/home.html", LinkPage("#", frames));
     server.Add("/ok.html", "<html><body>ok</body></html>");

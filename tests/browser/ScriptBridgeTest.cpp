@@ -40,13 +40,15 @@ protected:
         server.Add("/home.html", kScriptPage);
         server.Add("/inner.html", kInnerPage);
         ASSERT_TRUE(Open(*main, server.Url("/home.html")));
-        ASSERT_TRUE(RunUntil([&] { return Eval(*main, "String(!!window.frames['divIframe'].VerifyEncrypt)") == "true"; }));
+        ASSERT_TRUE(
+            RunUntil([&] { return Eval(*main, "String(!!window.frames['divIframe'].VerifyEncrypt)") == "true"; }));
     }
 };
 
 TEST_F(ScriptBridgeTest, CallScriptDeliversTextArgumentsInOrder)
 {
-    const std::vector<std::string> arguments{"say \"hi\" and 'bye'", "C:\\path\\n\\x00 \\u2028", "行一\n行二\r\n\t末 \xE2\x80\xA8"};
+    const std::vector<std::string> arguments{"say \"hi\" and 'bye'", "C:\\path\\n\\x00 \\u2028",
+                                             "行一\n行二\r\n\t末 \xE2\x80\xA8"};
     ASSERT_TRUE(CallScript(main->Sink(), "Take", arguments));
     for (size_t i = 0; i < arguments.size(); ++i)
         EXPECT_EQ(Eval(*main, "got[" + std::to_string(i) + "]"), arguments[i]) << i;
@@ -71,7 +73,8 @@ TEST_F(ScriptBridgeTest, PostedCallsReachThePageBeforeLaterCalls)
 TEST_F(ScriptBridgeTest, ArgumentsAreDataAndRunNothing)
 {
     const std::string injection = "\");document.title='x';//";
-    ASSERT_TRUE(CallScript(main->Sink(), "Take", {injection, "');document.title='y';//", "</script><script>document.title='z'</script>"}));
+    ASSERT_TRUE(CallScript(main->Sink(), "Take",
+                           {injection, "');document.title='y';//", "</script><script>document.title='z'</script>"}));
     EXPECT_EQ(Eval(*main, "got[0]"), injection);
     EXPECT_EQ(Eval(*main, "document.title"), "Index");
     // A function name is looked up, never evaluated.
@@ -142,8 +145,8 @@ TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
 // main page and in its inner frame.
 TEST_F(ScriptBridgeTest, ReadingSeveralFieldsAtOnceAnswersAsReadingEachAlone)
 {
-    const std::vector<std::string> names = {"f", "secret", "missing", "onlySelect", "box", "f", "", "hidThirdUID",
-                                            "typed"};
+    const std::vector<std::string> names = {"f", "secret", "missing",     "onlySelect", "box",
+                                            "f", "",       "hidThirdUID", "typed"};
     for (int page : {2, 3}) {
         SCOPED_TRACE(page);
         const std::vector<FormField> together = ReadPageFields(context, page, names);
@@ -151,8 +154,7 @@ TEST_F(ScriptBridgeTest, ReadingSeveralFieldsAtOnceAnswersAsReadingEachAlone)
         for (size_t i = 0; i < names.size(); ++i)
             EXPECT_EQ(together[i], ReadPageField(context, page, names[i])) << names[i];
     }
-    EXPECT_EQ(ReadPageFields(context, 2, {"secret", "f"}),
-              (std::vector<FormField>{{"pw-1", true}, {"first", false}}));
+    EXPECT_EQ(ReadPageFields(context, 2, {"secret", "f"}), (std::vector<FormField>{{"pw-1", true}, {"first", false}}));
     EXPECT_EQ(ReadPageFields(context, 3, {"hidThirdUID", "f"}),
               (std::vector<FormField>{{"uid-42", false}, {"", false}}));
     // No such page, or no document: one empty field for each name.
@@ -188,12 +190,15 @@ TEST_F(ScriptBridgeTest, CallsNestedInsideAWaitBothComplete)
         bool done = false;
         bool result = false;
     } nested{&main->Sink()};
-    g_timeout_add(50, [](gpointer data) -> gboolean {
-        auto* n = static_cast<Nested*>(data);
-        n->result = CallScript(*n->sink, "Take", {"inner", "b", "c"});
-        n->done = true;
-        return G_SOURCE_REMOVE;
-    }, &nested);
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            auto* n = static_cast<Nested*>(data);
+            n->result = CallScript(*n->sink, "Take", {"inner", "b", "c"});
+            n->done = true;
+            return G_SOURCE_REMOVE;
+        },
+        &nested);
     EXPECT_TRUE(CallScript(main->Sink(), "Busy", {}));
     ASSERT_TRUE(RunUntil([&] { return nested.done; }));
     EXPECT_TRUE(nested.result);
@@ -202,10 +207,13 @@ TEST_F(ScriptBridgeTest, CallsNestedInsideAWaitBothComplete)
 
 TEST_F(ScriptBridgeTest, ACallWhoseViewIsDestroyedDuringTheWaitReturnsFalse)
 {
-    g_timeout_add(50, [](gpointer data) -> gboolean {
-        gtk_widget_destroy(static_cast<GtkWidget*>(data));
-        return G_SOURCE_REMOVE;
-    }, main->Widget());
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            gtk_widget_destroy(static_cast<GtkWidget*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        main->Widget());
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CallScript(main->Sink(), "Busy", {}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, kDefaultScriptTimeout);
@@ -220,10 +228,13 @@ TEST_F(ScriptBridgeTest, AHostDeletedDuringTheWaitLeavesTheCallSafe)
     auto dialog = NewHost();
     ASSERT_TRUE(Open(*dialog, server.Url("/home.html")));
     PageHost* raw = dialog.release();
-    g_timeout_add(50, [](gpointer data) -> gboolean {
-        delete static_cast<PageHost*>(data);
-        return G_SOURCE_REMOVE;
-    }, raw);
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            delete static_cast<PageHost*>(data);
+            return G_SOURCE_REMOVE;
+        },
+        raw);
     // The host (and the sink the call started from) is gone when the wait ends.
     ScriptResult result = raw->Browser().CallFunction("await new Promise(() => {}); return 1;", {});
     EXPECT_EQ(result.status, ScriptStatus::ViewGone);

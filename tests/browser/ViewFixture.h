@@ -80,15 +80,9 @@ protected:
     }
 
     // Runs script in the page and returns its result as text.
-    std::string Eval(PageHost& host, const std::string& script)
-    {
-        return host.Browser().Evaluate(script).value;
-    }
+    std::string Eval(PageHost& host, const std::string& script) { return host.Browser().Evaluate(script).value; }
 
-    bool Traced(const std::string& line) const
-    {
-        return std::find(trace.begin(), trace.end(), line) != trace.end();
-    }
+    bool Traced(const std::string& line) const { return std::find(trace.begin(), trace.end(), line) != trace.end(); }
 
     PageServer server;
     TempInstall install;

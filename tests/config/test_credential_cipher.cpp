@@ -21,7 +21,10 @@ const Vector kVectors[] = {
     {"password with symbols", "P@ssw0rd!", "CJBOGWBIEEBEFTIWDW"},
     {"UTF-8 Chinese", "\xE4\xB8\xAD\xE6\x96\x87\xE7\x94\xA8\xE6\x88\xB7", "FHBQJJGJAXBUBFGZFIHLEIHE"},
     {"UTF-8 accented", "M\xC3\xBCller", "BGIIHXGIEBFBGD"},
-    {"GBK double-byte text", "\xB2\xE2\xCA\xD4" "123", "IPGBDUGUECIFIC"},
+    {"GBK double-byte text",
+     "\xB2\xE2\xCA\xD4"
+     "123",
+     "IPGBDUGUECIFIC"},
     {"zero and 0xFF bytes", std::string("\0\xFF", 2), "EFHK"},
 };
 
@@ -58,10 +61,8 @@ TEST(CredentialCipher, DeciphersOddAndForeignInputWithTheSameArithmetic)
         std::string plain;
     };
     const Case cases[] = {
-        {"trailing single letter ignored", "AMJKFTQ", "abc"},
-        {"single letter only", "Q", ""},
-        {"lower-case letters", "amjkft", "\x01\x11\xBC"},
-        {"digits", "0123", "[\xFF"},
+        {"trailing single letter ignored", "AMJKFTQ", "abc"}, {"single letter only", "Q", ""},
+        {"lower-case letters", "amjkft", "\x01\x11\xBC"},     {"digits", "0123", "[\xFF"},
         {"pair beyond the enciphered range", "zz", "n"},
     };
     for (const auto& c : cases)

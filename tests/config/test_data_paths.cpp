@@ -23,11 +23,7 @@ using testing::WriteFile;
 TEST(FolderOfPath, KeepsEverythingUpToTheLastSlash)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/opt/telvara/telvara", "/opt/telvara/"},
-        {"/telvara", "/"},
-        {"telvara", "./"},
-        {"a/b/", "a/b/"},
-        {"", "./"},
+        {"/opt/telvara/telvara", "/opt/telvara/"}, {"/telvara", "/"}, {"telvara", "./"}, {"a/b/", "a/b/"}, {"", "./"},
     };
     for (const auto& [path, folder] : cases)
         EXPECT_EQ(FolderOfPath(path), folder) << path;

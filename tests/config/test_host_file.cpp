@@ -48,8 +48,7 @@ TEST(XorWithKey, Cases)
         {"key repeats", "\x01\x02\x03\x04\x05", "\x01\x02", std::string("\x00\x00\x02\x06\x04", 5)},
         {"stops at a zero byte before changing it", std::string("ab\0cd", 5), "\x01", std::string("`c\0cd", 5)},
         {"a byte equal to its key byte becomes 0", "xyz", "\x11y\x22", std::string("i\0X", 3)},
-        {"host key over nine bytes", "homeLink=",
-         "\xB3\xCE\xCF\xAA\xD4\xBF\xB4\xAE",
+        {"host key over nine bytes", "homeLink=", "\xB3\xCE\xCF\xAA\xD4\xBF\xB4\xAE",
          "\xDB\xA1\xA2\xCF\x98\xD6\xDA\xC5\x8E"},
     };
     for (const auto& c : cases) {
@@ -92,7 +91,10 @@ TEST_F(HostFileTest, ReadCases)
         {"a zero byte in the file ends the text", Enciphered("homeLink=") + std::string(1, '\0') + "junk",
          "homeLink=", HostFileRead::Read},
         // 0xAA is the key byte at offset 3, so that byte is stored as 0 and the text ends there.
-        {"a plain byte equal to its key byte ends the text", Enciphered("abc\xAA" "def"), "abc", HostFileRead::Read},
+        {"a plain byte equal to its key byte ends the text",
+         Enciphered("abc\xAA"
+                    "def"),
+         "abc", HostFileRead::Read},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(Host());
@@ -165,7 +167,8 @@ TEST_F(HostFileTest, ToggleOfAFileTheUserMayNotWriteChangesNothing)
 
 TEST_F(HostFileTest, MadeFileLoadsBackTheSameLinks)
 {
-    const HostFileContent made = MakeHostFile("http://a.test/index.html?x", "https://b.test/login", "http://c.test/reg");
+    const HostFileContent made =
+        MakeHostFile("http://a.test/index.html?x", "https://b.test/login", "http://c.test/reg");
     ASSERT_TRUE(made.bytes.has_value()) << made.problem;
     WriteFile(Host(), *made.bytes);
     const ServerListResult result = LoadServerList(m_paths);
@@ -193,7 +196,10 @@ TEST(MakeHostFile, RefusesAddressesThatWouldNotLoadBack)
         {"leading blank", " http://a", "http://b", "http://c"},
         {"trailing tab", "http://a", "http://b", "http://c\t"},
         // The address starts at offset 9, where the key byte is 0xCE: it would encipher to 0.
-        {"byte equal to its key byte", "\xCE" "address", "http://b", "http://c"},
+        {"byte equal to its key byte",
+         "\xCE"
+         "address",
+         "http://b", "http://c"},
     };
     for (const auto& c : cases) {
         const HostFileContent made = MakeHostFile(c.home, c.login, c.regedit);

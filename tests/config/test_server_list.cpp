@@ -14,11 +14,11 @@ namespace {
 TEST(SplitAll, KeepsEmptyPieces)
 {
     using Pieces = std::vector<std::string_view>;
-    EXPECT_EQ(SplitAll("", '|'), Pieces {""});
-    EXPECT_EQ(SplitAll("a", '|'), Pieces {"a"});
-    EXPECT_EQ(SplitAll("a|b|c", '|'), (Pieces {"a", "b", "c"}));
-    EXPECT_EQ(SplitAll("|", '|'), (Pieces {"", ""}));
-    EXPECT_EQ(SplitAll("a||c|", '|'), (Pieces {"a", "", "c", ""}));
+    EXPECT_EQ(SplitAll("", '|'), Pieces{""});
+    EXPECT_EQ(SplitAll("a", '|'), Pieces{"a"});
+    EXPECT_EQ(SplitAll("a|b|c", '|'), (Pieces{"a", "b", "c"}));
+    EXPECT_EQ(SplitAll("|", '|'), (Pieces{"", ""}));
+    EXPECT_EQ(SplitAll("a||c|", '|'), (Pieces{"a", "", "c", ""}));
 }
 
 TEST(TrimWhiteSpace, RemovesAsciiWhiteSpaceOnly)
@@ -35,8 +35,8 @@ TEST(TrimWhiteSpace, RemovesAsciiWhiteSpaceOnly)
         EXPECT_EQ(TrimWhiteSpace(text), expected) << "\"" << text << "\"";
 }
 
-const std::array<std::string, 3> kFields = {
-    "homeLink=http://h.test/main", "loginLink=http://l.test/login", "regeditLink=http://r.test/sign-up"};
+const std::array<std::string, 3> kFields = {"homeLink=http://h.test/main", "loginLink=http://l.test/login",
+                                            "regeditLink=http://r.test/sign-up"};
 
 void ExpectTheTestLinks(const ServerListResult& result, const std::string& context)
 {

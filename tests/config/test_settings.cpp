@@ -34,27 +34,26 @@ protected:
 
 TEST_F(SettingsTest, LoadsEveryKeyOfAFixture)
 {
-    WriteFile(SettingFile(),
-              "; written by hand\r\n"
-              "[SETTING]\r\n"
-              "WinWidth=1024\r\n"
-              "winheight = 700\r\n"
-              "stockPageWidth=810\r\n"
-              "stockPageHeight=610\r\n"
-              "zcglqWidth=820\r\n"
-              "zcglqHeight=620\r\n"
-              "loginWidth=830\r\n"
-              "loginHeight=630\r\n"
-              "tipsWidth=260\r\n"
-              "tipsHeight=180px\r\n"
-              "defaultSkin=red\\\r\n"
-              "memberUser=AXCGGAGQBGALHLHZ\r\n"
-              "memberPass=CJBOGWBIEEBEFTIWDW\r\n"
-              "memberUID=AMJKFT\r\n"
-              "memberLoginType=qq\r\n"
-              "winHaveCaption=1\r\n"
-              "winHaveRounded=3\r\n"
-              "memberLoginTime=20120301090507\r\n");
+    WriteFile(SettingFile(), "; written by hand\r\n"
+                             "[SETTING]\r\n"
+                             "WinWidth=1024\r\n"
+                             "winheight = 700\r\n"
+                             "stockPageWidth=810\r\n"
+                             "stockPageHeight=610\r\n"
+                             "zcglqWidth=820\r\n"
+                             "zcglqHeight=620\r\n"
+                             "loginWidth=830\r\n"
+                             "loginHeight=630\r\n"
+                             "tipsWidth=260\r\n"
+                             "tipsHeight=180px\r\n"
+                             "defaultSkin=red\\\r\n"
+                             "memberUser=AXCGGAGQBGALHLHZ\r\n"
+                             "memberPass=CJBOGWBIEEBEFTIWDW\r\n"
+                             "memberUID=AMJKFT\r\n"
+                             "memberLoginType=qq\r\n"
+                             "winHaveCaption=1\r\n"
+                             "winHaveRounded=3\r\n"
+                             "memberLoginTime=20120301090507\r\n");
     const AppSettings s = LoadSettings(m_paths);
     EXPECT_EQ(s.winWidth, 1024);
     EXPECT_EQ(s.winHeight, 700);
@@ -193,7 +192,7 @@ TEST(LoginTime, FormatsFourteenDigits)
 TEST_F(SettingsTest, SaveLoginTimeWritesTheGivenTimeAndLeavesOtherKeys)
 {
     WriteFile(SettingFile(), "[Setting]\nmemberLoginTime=19991231235959\nwinWidth=900\n");
-    ASSERT_TRUE(SaveLoginTime(LocalTime {2012, 3, 1, 9, 5, 7}, m_paths));
+    ASSERT_TRUE(SaveLoginTime(LocalTime{2012, 3, 1, 9, 5, 7}, m_paths));
     EXPECT_EQ(ReadFile(SettingFile()), "[Setting]\nmemberLoginTime=20120301090507\nwinWidth=900\n");
 }
 
@@ -245,8 +244,8 @@ TEST_F(SettingsTest, SaveSignInStoresWhatTheThreeWritersWould)
 
         WriteFile(SettingFile(), before);
         AppSettings together;
-        EXPECT_TRUE(SaveSignIn(together, {"zhangsan", c.password, c.externalId, c.loginType, time, c.autoLogin},
-                               m_paths));
+        EXPECT_TRUE(
+            SaveSignIn(together, {"zhangsan", c.password, c.externalId, c.loginType, time, c.autoLogin}, m_paths));
         EXPECT_EQ(ReadFile(SettingFile()), expected);
         EXPECT_EQ(together.memberUser, separate.memberUser);
         EXPECT_EQ(together.memberPass, separate.memberPass);
@@ -308,7 +307,10 @@ TEST_F(SettingsTest, EveryWriterLeavesTheFileOwnerOnly)
     AppSettings settings;
     const std::pair<const char*, std::function<bool()>> writers[] = {
         {"SaveMember", [&] { return SaveMember(settings, "u", "p", "i", "t", m_paths); }},
-        {"SaveLoginTime", [&] { return SaveLoginTime(LocalTime {2012, 3, 1, 9, 5, 7}, m_paths); }},
+        {"SaveLoginTime",
+         [&] {
+             return SaveLoginTime(LocalTime{2012, 3, 1, 9, 5, 7}, m_paths);
+         }},
         {"SaveAutoLogin", [&] { return SaveAutoLogin("1", m_paths); }},
         {"SaveExitChoice", [&] { return SaveExitChoice("1", "1", m_paths); }},
         {"SaveThemeName", [&] { return SaveThemeName("red\\", m_paths); }},

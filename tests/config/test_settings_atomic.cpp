@@ -65,7 +65,7 @@ TEST(SettingsAtomicity, KilledWriterLeavesOldOrNewFileWhole)
     const std::string textB = ReadFile(paths.SettingFile());
     ASSERT_NE(textA, textB);
 
-    const unsigned seed = std::random_device {}();
+    const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicroseconds(0, 60000);
     // Seeing both texts shows the writer really was replacing the file while it was read.
@@ -83,8 +83,8 @@ TEST(SettingsAtomicity, KilledWriterLeavesOldOrNewFileWhole)
         const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(delayMicroseconds(random));
         do {
             const std::string seen = ReadFile(paths.SettingFile());
-            ASSERT_TRUE(seen == textA || seen == textB) << "seed " << seed << ", round " << round << ", read "
-                                                        << seen.size() << " bytes";
+            ASSERT_TRUE(seen == textA || seen == textB)
+                << "seed " << seed << ", round " << round << ", read " << seen.size() << " bytes";
             sawA = sawA || seen == textA;
             sawB = sawB || seen == textB;
         } while (std::chrono::steady_clock::now() < killAt);

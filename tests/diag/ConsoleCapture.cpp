@@ -14,8 +14,7 @@ namespace telvara {
 TempLogFile::TempLogFile()
 {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                          "/telvara-diag-XXXXXX";
+    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/telvara-diag-XXXXXX";
     int fd = mkstemp(pattern.data());
     if (fd >= 0)
         close(fd);

@@ -32,8 +32,7 @@ TEST(FormatConsoleText, KeepsAtMost4095Bytes)
         size_t length;
         size_t kept;
     };
-    for (Case c : {Case{0, 0}, Case{4094, 4094}, Case{4095, 4095}, Case{4096, 4095},
-                   Case{10000, 4095}}) {
+    for (Case c : {Case{0, 0}, Case{4094, 4094}, Case{4095, 4095}, Case{4096, 4095}, Case{10000, 4095}}) {
         std::string source(c.length, 'x');
         for (size_t i = 0; i < source.size(); ++i)
             source[i] = static_cast<char>('a' + i % 26);

@@ -17,8 +17,7 @@ TEST(DebugLog, WarnsOnlyAboutTextsOf4096BytesOrMore)
         size_t length;
         std::string shown;
     };
-    for (const Case& c : {Case{0, ""}, Case{1, ""}, Case{4095, ""}, Case{4096, warning},
-                          Case{100000, warning}}) {
+    for (const Case& c : {Case{0, ""}, Case{1, ""}, Case{4095, ""}, Case{4096, warning}, Case{100000, warning}}) {
         size_t before = ConsoleLog::Instance().Content().size();
         DebugLog(std::string(c.length, 'a'));
         EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), c.shown) << "length " << c.length;

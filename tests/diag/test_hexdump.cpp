@@ -41,8 +41,8 @@ TEST(HexDump, FullLineHasNoPaddingAndNoSecondLine)
     std::vector<unsigned char> bytes;
     for (unsigned char c = 'a'; c < 'a' + 16; ++c)
         bytes.push_back(c);
-    std::string expected = AddressColumn(bytes.data()) +
-                           "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 | abcdefghijklmnop\n";
+    std::string expected =
+        AddressColumn(bytes.data()) + "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 | abcdefghijklmnop\n";
     EXPECT_EQ(HexDumpText(bytes.data(), bytes.size()), expected);
 }
 
@@ -61,8 +61,8 @@ TEST(HexDump, CharacterColumnHidesBlanksControlsAnd0xFF)
         unsigned char byte;
         char shown;
     };
-    for (Case c : {Case{0x00, '.'}, Case{0x0A, '.'}, Case{0x20, '.'}, Case{0x21, '!'},
-                   Case{0x7F, '\x7F'}, Case{0xFE, '\xFE'}, Case{0xFF, '.'}}) {
+    for (Case c : {Case{0x00, '.'}, Case{0x0A, '.'}, Case{0x20, '.'}, Case{0x21, '!'}, Case{0x7F, '\x7F'},
+                   Case{0xFE, '\xFE'}, Case{0xFF, '.'}}) {
         std::string text = HexDumpText(&c.byte, 1);
         ASSERT_GE(text.size(), 2u);
         EXPECT_EQ(text[text.size() - 2], c.shown) << "byte " << int(c.byte);

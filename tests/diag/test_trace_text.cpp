@@ -17,9 +17,9 @@ TEST(MaskedText, KeepsTheLengthInBytes)
         std::string secret;
         std::string shown;
     };
-    for (const Case& c : {Case{"", "******(0)"}, Case{"p", "******(1)"}, Case{"password", "******(8)"},
-                          Case{"秘密pw", "******(8)"}, Case{std::string(4096, 'x'), "******(4096)"},
-                          Case{std::string("a\0b", 3), "******(3)"}}) {
+    for (const Case& c :
+         {Case{"", "******(0)"}, Case{"p", "******(1)"}, Case{"password", "******(8)"}, Case{"秘密pw", "******(8)"},
+          Case{std::string(4096, 'x'), "******(4096)"}, Case{std::string("a\0b", 3), "******(3)"}}) {
         EXPECT_EQ(Secret(c.secret).Masked(), c.shown) << c.secret.size();
         EXPECT_EQ(Secret(c.secret).Reveal(), c.secret);
     }

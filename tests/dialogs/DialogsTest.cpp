@@ -53,7 +53,8 @@ struct Router : PageReadyHandler, PageWindows {
         }
         if (login != nullptr && login->HasWindow() && !login->HasRunPageReady() && login->IsLoginPageReady())
             login->OnLoginPageReady();
-        else if (signUp != nullptr && signUp->HasWindow() && !signUp->HasRunPageReady() && signUp->IsRegisterPageReady())
+        else if (signUp != nullptr && signUp->HasWindow() && !signUp->HasRunPageReady() &&
+                 signUp->IsRegisterPageReady())
             signUp->OnRegisterPageReady();
         else if (tips != nullptr && tips->HasWindow() && !tips->HasRunPageReady() && tips->IsTipsPageReady())
             tips->OnTipsPageReady();
@@ -237,8 +238,10 @@ TEST_F(DialogsTest, UnreachableLoginPageShowsTheSmallErrorPageInsideTheDialog)
     })) << login.Host()->Browser().LocationUrl();
     EXPECT_EQ(test::ErrorPageMessage(login.Host()->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
     EXPECT_TRUE(RunUntil([&] {
-        return login.Host()->Browser().Evaluate("document.body.textContent").value.find(
-                   ErrorTextForUrl("dnserror.htm")) != std::string::npos;
+        return login.Host()
+                   ->Browser()
+                   .Evaluate("document.body.textContent")
+                   .value.find(ErrorTextForUrl("dnserror.htm")) != std::string::npos;
     }));
     login.OnCancel();
 }
@@ -280,7 +283,9 @@ TEST_F(DialogsTest, StartupProgressEndsOnDoneWhicheverPageFinishesFirst)
         SCOPED_TRACE(mainPageFirst ? "main page first" : "start-up page first");
         CSplashPage splash(context);
         router.splash = &splash;
-        context.startupProgress = [&](long progress, long progressMax) { splash.OnProgressChange(progress, progressMax); };
+        context.startupProgress = [&](long progress, long progressMax) {
+            splash.OnProgressChange(progress, progressMax);
+        };
         splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
 
         PageHost main(context);
@@ -408,4 +413,3 @@ TEST_F(DialogsTest, ClosedTipsWindowLetsItsBrowserGoAndTheNextNoticeMakesAnother
 
 } // namespace
 } // namespace telvara
-

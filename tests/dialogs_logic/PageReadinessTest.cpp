@@ -20,18 +20,12 @@ struct TitleCase {
 TEST(PageReadiness, TitleKeywordIsACaseSensitiveSubstring)
 {
     const TitleCase cases[] = {
-        {kLoginTitleKeyword, "login", true},
-        {kLoginTitleKeyword, "Telvara member login page", true},
-        {kLoginTitleKeyword, "Login", false},
-        {kLoginTitleKeyword, "LOGIN", false},
-        {kLoginTitleKeyword, "", false},
-        {kLoginTitleKeyword, "注册", false},
-        {kRegisterTitleKeyword, "会员注册", true},
-        {kRegisterTitleKeyword, "login", false},
-        {kRegisterTitleKeyword, "注", false},
-        {kTipsTitleKeyword, "VXMsgTip - notice", true},
-        {kTipsTitleKeyword, "vxmsgtip", false},
-        {kTipsTitleKeyword, "VXMsg Tip", false},
+        {kLoginTitleKeyword, "login", true},       {kLoginTitleKeyword, "Telvara member login page", true},
+        {kLoginTitleKeyword, "Login", false},      {kLoginTitleKeyword, "LOGIN", false},
+        {kLoginTitleKeyword, "", false},           {kLoginTitleKeyword, "注册", false},
+        {kRegisterTitleKeyword, "会员注册", true}, {kRegisterTitleKeyword, "login", false},
+        {kRegisterTitleKeyword, "注", false},      {kTipsTitleKeyword, "VXMsgTip - notice", true},
+        {kTipsTitleKeyword, "vxmsgtip", false},    {kTipsTitleKeyword, "VXMsg Tip", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPageReady(Loaded(c.title), c.keyword), c.ready) << c.keyword << " in '" << c.title << "'";
@@ -40,8 +34,8 @@ TEST(PageReadiness, TitleKeywordIsACaseSensitiveSubstring)
 TEST(PageReadiness, OnlyCompleteOrLoadedReadyStatesCount)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"complete", true}, {"loaded", true}, {"interactive", false}, {"loading", false},
-        {"uninitialized", false}, {"Complete", false}, {"complete ", false}, {"", false},
+        {"complete", true},       {"loaded", true},    {"interactive", false}, {"loading", false},
+        {"uninitialized", false}, {"Complete", false}, {"complete ", false},   {"", false},
     };
     for (const auto& [state, finished] : cases) {
         EXPECT_EQ(IsFinishedReadyState(state), finished) << "'" << state << "'";

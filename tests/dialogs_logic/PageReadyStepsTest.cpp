@@ -10,7 +10,8 @@ const MachineIdentity kIdentity{"0A1B2C3D4E5F_1234ABCD1host00000000000", "S7", "
 
 TEST(PageReadySteps, TraceLinesCarryTheIdentity)
 {
-    EXPECT_EQ(LoginTraceLine(kIdentity), "login::::hardware======0A1B2C3D4E5F_1234ABCD1host00000000000,sid===S7,tid=T9\n");
+    EXPECT_EQ(LoginTraceLine(kIdentity),
+              "login::::hardware======0A1B2C3D4E5F_1234ABCD1host00000000000,sid===S7,tid=T9\n");
     EXPECT_EQ(RegisterTraceLine(kIdentity),
               "regedit::::hardware======0A1B2C3D4E5F_1234ABCD1host00000000000,sid===S7,tid=T9\n");
     EXPECT_EQ(LoginTraceLine({}), "login::::hardware======,sid===,tid=\n");

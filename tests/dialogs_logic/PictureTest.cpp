@@ -38,7 +38,7 @@ std::vector<std::uint8_t> QuadrantPicture(FREE_IMAGE_FORMAT format)
         for (unsigned x = 0; x < 16; ++x) {
             const Rgb c = y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kBlue : kWhite);
             RGBQUAD quad{static_cast<BYTE>(c.blue), static_cast<BYTE>(c.green), static_cast<BYTE>(c.red), 0};
-            FreeImage_SetPixelColor(bitmap, x, 15 - y, &quad);  // the library's rows run bottom-up
+            FreeImage_SetPixelColor(bitmap, x, 15 - y, &quad); // the library's rows run bottom-up
         }
     }
     if (format == FIF_GIF) {
@@ -88,8 +88,8 @@ public:
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
         const std::string path = m_path + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     const std::string& Path() const { return m_path; }

@@ -6,169 +6,197 @@ namespace telvara::e2e {
 namespace {
 
 class AccountJourney : public ShownClientJourney {
- protected:
-  // Opens the login dialog from the main page's button and waits until its page is painted.
-  std::optional<XWindowInfo> OpenLoginDialog() {
-    std::optional<XWindowInfo> dialog;
-    if (!ClickIn(*m_main, MainPlaces::kLoginX, MainPlaces::kLoginY)) return std::nullopt;
-    WaitFor([&] {
-      dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
-      if (!dialog) return false;
-      auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
-      return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
-    }, 15s);
-    return dialog;
-  }
-  bool RememberTicked(const XWindowInfo& dialog) {
-    auto box = m_screen->Pixel(dialog.x + LoginPlaces::kRememberX, dialog.y + LoginPlaces::kRememberY);
-    return box && box->b > box->r + 60;
-  }
-  // Dark pixels of the text in the user name field: a typed or filled-in name, not the grey hint.
-  int UserFieldInk(const XWindowInfo& dialog) {
-    return m_screen->DarkPixels(dialog.x + 45, dialog.y + 155, 150, 24, 450);
-  }
-  // Types the account into the dialog, sets "remember" as asked and submits.
-  void SignIn(const XWindowInfo& dialog, bool remember) {
-    ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kUserX, LoginPlaces::kUserY));
-    ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
-    ASSERT_EQ(Xdotool("type --delay 30 demo"), 0);
-    ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
-    ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
-    ASSERT_EQ(Xdotool("type --delay 30 demo123"), 0);
-    // On a loaded machine a click right after typing can be lost; the box is clicked once more
-    // only when the first click has had ample time and changed nothing.
-    for (int attempt = 0; attempt < 2 && RememberTicked(dialog) != remember; ++attempt) {
-      ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kRememberX, LoginPlaces::kRememberY));
-      WaitFor([&] { return RememberTicked(dialog) == remember; }, 5s);
+protected:
+    // Opens the login dialog from the main page's button and waits until its page is painted.
+    std::optional<XWindowInfo> OpenLoginDialog()
+    {
+        std::optional<XWindowInfo> dialog;
+        if (!ClickIn(*m_main, MainPlaces::kLoginX, MainPlaces::kLoginY))
+            return std::nullopt;
+        WaitFor(
+            [&] {
+                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
+                if (!dialog)
+                    return false;
+                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
+                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
+            },
+            15s);
+        return dialog;
     }
-    ASSERT_EQ(RememberTicked(dialog), remember) << "the box did not change";
-    ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kSubmitX, LoginPlaces::kSubmitY));
-    ASSERT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, 10s))
-        << "the login dialog stayed open";
-  }
-  int PassFieldInk(const XWindowInfo& dialog) {
-    return m_screen->DarkPixels(dialog.x + 45, dialog.y + 201, 150, 24, 450);
-  }
-  // Ends the client through the close box and "是", starts it again and opens the login dialog.
-  std::optional<XWindowInfo> RestartAndOpenLoginDialog() {
-    std::optional<XWindowInfo> box;
-    if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY)) return std::nullopt;
-    if (!WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact)) return std::nullopt;
-    if (!ClickIn(*box, box->width / 4, box->height - 18)) return std::nullopt;
-    if (m_client.WaitExit(10s) != std::optional<int>(0)) return std::nullopt;
-    m_client = StartClient("restart.log");
-    if (!WaitReady("restart.log") || !(m_main = WaitMainPageShown(m_client.Pid()))) return std::nullopt;
-    return OpenLoginDialog();
-  }
-  std::map<std::string, std::string> WaitStoredUser(const std::string& user) {
-    std::map<std::string, std::string> settings;
-    WaitFor([&] {
-      settings = StoredSettings(m_install.Folder());
-      return settings["memberUser"] == user;
-    }, kReact);
-    return settings;
-  }
-
+    bool RememberTicked(const XWindowInfo& dialog)
+    {
+        auto box = m_screen->Pixel(dialog.x + LoginPlaces::kRememberX, dialog.y + LoginPlaces::kRememberY);
+        return box && box->b > box->r + 60;
+    }
+    // Dark pixels of the text in the user name field: a typed or filled-in name, not the grey hint.
+    int UserFieldInk(const XWindowInfo& dialog)
+    {
+        return m_screen->DarkPixels(dialog.x + 45, dialog.y + 155, 150, 24, 450);
+    }
+    // Types the account into the dialog, sets "remember" as asked and submits.
+    void SignIn(const XWindowInfo& dialog, bool remember)
+    {
+        ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kUserX, LoginPlaces::kUserY));
+        ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
+        ASSERT_EQ(Xdotool("type --delay 30 demo"), 0);
+        ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
+        ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
+        ASSERT_EQ(Xdotool("type --delay 30 demo123"), 0);
+        // On a loaded machine a click right after typing can be lost; the box is clicked once more
+        // only when the first click has had ample time and changed nothing.
+        for (int attempt = 0; attempt < 2 && RememberTicked(dialog) != remember; ++attempt) {
+            ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kRememberX, LoginPlaces::kRememberY));
+            WaitFor([&] { return RememberTicked(dialog) == remember; }, 5s);
+        }
+        ASSERT_EQ(RememberTicked(dialog), remember) << "the box did not change";
+        ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kSubmitX, LoginPlaces::kSubmitY));
+        ASSERT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, 10s))
+            << "the login dialog stayed open";
+    }
+    int PassFieldInk(const XWindowInfo& dialog)
+    {
+        return m_screen->DarkPixels(dialog.x + 45, dialog.y + 201, 150, 24, 450);
+    }
+    // Ends the client through the close box and "是", starts it again and opens the login dialog.
+    std::optional<XWindowInfo> RestartAndOpenLoginDialog()
+    {
+        std::optional<XWindowInfo> box;
+        if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY))
+            return std::nullopt;
+        if (!WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact))
+            return std::nullopt;
+        if (!ClickIn(*box, box->width / 4, box->height - 18))
+            return std::nullopt;
+        if (m_client.WaitExit(10s) != std::optional<int>(0))
+            return std::nullopt;
+        m_client = StartClient("restart.log");
+        if (!WaitReady("restart.log") || !(m_main = WaitMainPageShown(m_client.Pid())))
+            return std::nullopt;
+        return OpenLoginDialog();
+    }
+    std::map<std::string, std::string> WaitStoredUser(const std::string& user)
+    {
+        std::map<std::string, std::string> settings;
+        WaitFor(
+            [&] {
+                settings = StoredSettings(m_install.Folder());
+                return settings["memberUser"] == user;
+            },
+            kReact);
+        return settings;
+    }
 };
 
-TEST_F(AccountJourney, RememberOnStoresTheAccountAndTheNextStartFillsItIn) {
-  auto dialog = OpenLoginDialog();
-  ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
-  const int emptyInk = UserFieldInk(*dialog);
-  const int emptyPassInk = PassFieldInk(*dialog);
-  ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, true));
-  auto settings = WaitStoredUser("demo");
-  EXPECT_EQ(settings["memberUser"], "demo");
-  EXPECT_EQ(settings["memberPass"], "demo123");
-  EXPECT_EQ(ReadText(m_install.SettingFile()).find("demo123"), std::string::npos) << "the password is stored plain";
-  EXPECT_NE(ReadText(m_install.SettingFile()).find("memberPass="), std::string::npos);
-  // The typed password reaches the service and setting.ini, and nothing the client writes.
-  for (const fs::path& output : {ClientLog("client.log"), DebugLog()}) {
-    EXPECT_EQ(ReadText(output).find("demo123"), std::string::npos) << output;
-  }
+TEST_F(AccountJourney, RememberOnStoresTheAccountAndTheNextStartFillsItIn)
+{
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
+    const int emptyInk = UserFieldInk(*dialog);
+    const int emptyPassInk = PassFieldInk(*dialog);
+    ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, true));
+    auto settings = WaitStoredUser("demo");
+    EXPECT_EQ(settings["memberUser"], "demo");
+    EXPECT_EQ(settings["memberPass"], "demo123");
+    EXPECT_EQ(ReadText(m_install.SettingFile()).find("demo123"), std::string::npos) << "the password is stored plain";
+    EXPECT_NE(ReadText(m_install.SettingFile()).find("memberPass="), std::string::npos);
+    // The typed password reaches the service and setting.ini, and nothing the client writes.
+    for (const fs::path& output : {ClientLog("client.log"), DebugLog()}) {
+        EXPECT_EQ(ReadText(output).find("demo123"), std::string::npos) << output;
+    }
 
-  // The next start offers the remembered account.
-  dialog = RestartAndOpenLoginDialog();
-  ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
-  EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyInk + 30; }, kReact))
-      << "the user name is not filled in (" << UserFieldInk(*dialog) << " against " << emptyInk << ")";
-  EXPECT_GT(PassFieldInk(*dialog), emptyPassInk + 20) << "the password is not filled in";
-  EXPECT_TRUE(RememberTicked(*dialog));
-  EXPECT_EQ(StoredSettings(m_install.Folder())["memberPass"], "demo123");
+    // The next start offers the remembered account.
+    dialog = RestartAndOpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
+    EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyInk + 30; }, kReact))
+        << "the user name is not filled in (" << UserFieldInk(*dialog) << " against " << emptyInk << ")";
+    EXPECT_GT(PassFieldInk(*dialog), emptyPassInk + 20) << "the password is not filled in";
+    EXPECT_TRUE(RememberTicked(*dialog));
+    EXPECT_EQ(StoredSettings(m_install.Folder())["memberPass"], "demo123");
 }
 
 // The login dialog and the tips window that a sign-in brings up show their pages in the web
 // process of the main page; when they have gone, the client is back to one web process and one
 // network process.
-TEST_F(AccountJourney, SignInAndTheTipsWindowShareTheMainPagesWebProcess) {
-  const pid_t pid = m_client.Pid();
-  const auto web = [&] { return ChildrenNamed(pid, kWebProcessName); };
-  ASSERT_EQ(web().size(), 1u) << "at rest";
-  EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
-  const std::vector<pid_t> first = web();
+TEST_F(AccountJourney, SignInAndTheTipsWindowShareTheMainPagesWebProcess)
+{
+    const pid_t pid = m_client.Pid();
+    const auto web = [&] { return ChildrenNamed(pid, kWebProcessName); };
+    ASSERT_EQ(web().size(), 1u) << "at rest";
+    EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
+    const std::vector<pid_t> first = web();
 
-  auto dialog = OpenLoginDialog();
-  ASSERT_TRUE(dialog.has_value()) << "the login dialog did not open";
-  EXPECT_EQ(web(), first) << "with the login dialog open";
-  ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, false));
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login dialog did not open";
+    EXPECT_EQ(web(), first) << "with the login dialog open";
+    ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, false));
 
-  std::optional<XWindowInfo> tips;
-  ASSERT_TRUE(WaitFor([&] { return (tips = ViewableNamed(pid, "Telvara 提示")).has_value(); }, 20s))
-      << "the sign-in brought up no tips window";
-  EXPECT_EQ(web(), first) << "with the tips window shown";
-  // The notice's close mark, in the right end of its title band.
-  ASSERT_TRUE(ClickIn(*tips, tips->width - 14, 14));
-  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(pid, "Telvara 提示"); }, kReact)) << "the tips window stayed";
-  EXPECT_EQ(web(), first) << "after the tips window closed";
-  EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
+    std::optional<XWindowInfo> tips;
+    ASSERT_TRUE(WaitFor([&] { return (tips = ViewableNamed(pid, "Telvara 提示")).has_value(); }, 20s))
+        << "the sign-in brought up no tips window";
+    EXPECT_EQ(web(), first) << "with the tips window shown";
+    // The notice's close mark, in the right end of its title band.
+    ASSERT_TRUE(ClickIn(*tips, tips->width - 14, 14));
+    EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(pid, "Telvara 提示"); }, kReact)) << "the tips window stayed";
+    EXPECT_EQ(web(), first) << "after the tips window closed";
+    EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);
 }
 
-TEST_F(AccountJourney, RememberOffStoresOnlyTheUserName) {
-  auto dialog = OpenLoginDialog();
-  ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
-  const int emptyUserInk = UserFieldInk(*dialog);
-  const int emptyPassInk = PassFieldInk(*dialog);
-  ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, false));
-  auto settings = WaitStoredUser("demo");
-  EXPECT_EQ(settings["memberUser"], "demo");
-  EXPECT_EQ(settings["memberPass"], "");
+TEST_F(AccountJourney, RememberOffStoresOnlyTheUserName)
+{
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
+    const int emptyUserInk = UserFieldInk(*dialog);
+    const int emptyPassInk = PassFieldInk(*dialog);
+    ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, false));
+    auto settings = WaitStoredUser("demo");
+    EXPECT_EQ(settings["memberUser"], "demo");
+    EXPECT_EQ(settings["memberPass"], "");
 
-  // The next start offers the name alone: no password, "remember" off.
-  dialog = RestartAndOpenLoginDialog();
-  ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
-  EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, kReact))
-      << "the user name is not filled in (" << UserFieldInk(*dialog) << " against " << emptyUserInk << ")";
-  EXPECT_LE(PassFieldInk(*dialog), emptyPassInk + 20) << "a password is filled in";
-  EXPECT_FALSE(RememberTicked(*dialog));
+    // The next start offers the name alone: no password, "remember" off.
+    dialog = RestartAndOpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
+    EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, kReact))
+        << "the user name is not filled in (" << UserFieldInk(*dialog) << " against " << emptyUserInk << ")";
+    EXPECT_LE(PassFieldInk(*dialog), emptyPassInk + 20) << "a password is filled in";
+    EXPECT_FALSE(RememberTicked(*dialog));
 }
 
-TEST_F(AccountJourney, ExternalAccountHandOffReachesTheMainPagesFrame) {
-  // The frame's state line sits at its bottom: scroll the frame there first, then compare the
-  // line before and after the hand-off.
-  ASSERT_EQ(Xdotool("mousemove " + Point(m_main->x + 522, m_main->y + 500) + " click --repeat 20 --delay 30 5"), 0);
-  const int x = m_main->x + 302;
-  const int y = m_main->y + 580;
-  std::vector<Rgb> before;
-  ASSERT_TRUE(WaitFor([&] {
-    auto now = m_screen->Area(x, y, 440, 75);
-    const bool settled = !now.empty() && now == before;
-    before = std::move(now);
-    return settled;
-  }, kReact)) << "the frame does not settle";
+TEST_F(AccountJourney, ExternalAccountHandOffReachesTheMainPagesFrame)
+{
+    // The frame's state line sits at its bottom: scroll the frame there first, then compare the
+    // line before and after the hand-off.
+    ASSERT_EQ(Xdotool("mousemove " + Point(m_main->x + 522, m_main->y + 500) + " click --repeat 20 --delay 30 5"), 0);
+    const int x = m_main->x + 302;
+    const int y = m_main->y + 580;
+    std::vector<Rgb> before;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto now = m_screen->Area(x, y, 440, 75);
+            const bool settled = !now.empty() && now == before;
+            before = std::move(now);
+            return settled;
+        },
+        kReact))
+        << "the frame does not settle";
 
-  const auto sent = CommandOutput(CtlPath() + " send handoff 3 HANDOFFTEXT --install '" +
-                                  m_install.Folder().string() + "' 2>&1");
-  ASSERT_TRUE(sent.has_value()) << "telvara-ctl could not reach the client";
-  int changed = 0;
-  EXPECT_TRUE(WaitFor([&] {
-    const auto after = m_screen->Area(x, y, 440, 75);
-    changed = 0;
-    for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
-      if (!after[i].Near(before[i], 8)) ++changed;
-    }
-    return changed > 150;
-  }, kReact)) << "the frame's state line did not change (" << changed << " pixels)";
-  EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+    const auto sent =
+        CommandOutput(CtlPath() + " send handoff 3 HANDOFFTEXT --install '" + m_install.Folder().string() + "' 2>&1");
+    ASSERT_TRUE(sent.has_value()) << "telvara-ctl could not reach the client";
+    int changed = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto after = m_screen->Area(x, y, 440, 75);
+            changed = 0;
+            for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+                if (!after[i].Near(before[i], 8))
+                    ++changed;
+            }
+            return changed > 150;
+        },
+        kReact))
+        << "the frame's state line did not change (" << changed << " pixels)";
+    EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }
 
 } // namespace

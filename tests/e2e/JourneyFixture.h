@@ -8,193 +8,231 @@ namespace telvara::e2e {
 
 // Places inside the main window, from its top-left corner, in the demo skin and main page.
 struct MainPlaces {
-  static constexpr int kMoreX = 911, kMoreY = 12;      // the caption's more-functions button
-  static constexpr int kCloseX = 997, kCloseY = 12;    // the caption's close button
-  static constexpr int kCaptionX = 472, kCaptionY = 30; // a plain stretch of the caption band
-  static constexpr int kNavX = 822, kNavY = 121;       // the main page's dark navigation band
-  static constexpr int kLoginX = 895, kLoginY = 121;   // the main page's "登录" button
+    static constexpr int kMoreX = 911, kMoreY = 12;       // the caption's more-functions button
+    static constexpr int kCloseX = 997, kCloseY = 12;     // the caption's close button
+    static constexpr int kCaptionX = 472, kCaptionY = 30; // a plain stretch of the caption band
+    static constexpr int kNavX = 822, kNavY = 121;        // the main page's dark navigation band
+    static constexpr int kLoginX = 895, kLoginY = 121;    // the main page's "登录" button
 };
 
 // Places inside the login dialog, from its top-left corner.
 struct LoginPlaces {
-  static constexpr int kUserX = 230, kUserY = 166;
-  static constexpr int kPassX = 230, kPassY = 212;
-  static constexpr int kRememberX = 48, kRememberY = 249;
-  static constexpr int kSubmitX = 230, kSubmitY = 311;
+    static constexpr int kUserX = 230, kUserY = 166;
+    static constexpr int kPassX = 230, kPassY = 212;
+    static constexpr int kRememberX = 48, kRememberY = 249;
+    static constexpr int kSubmitX = 230, kSubmitY = 311;
 };
 
 // The main page's navigation band is dark navy; an unpainted window is black and the local
 // error page is light.
-inline bool IsNavigationBand(const Rgb& c) {
-  return c.Sum() < 250 && c.b > c.r + 40 && c.b > c.g + 15;
+inline bool IsNavigationBand(const Rgb& c)
+{
+    return c.Sum() < 250 && c.b > c.r + 40 && c.b > c.g + 15;
 }
 
 // Windows come and go while a journey walks the window tree; the default handler would end the
 // test program on the first BadWindow and leave its X server behind.
-inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+inline int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 class Journey : public ::testing::Test {
- protected:
-  void SetUp() override {
-    XSetErrorHandler(IgnoreXError);
-    for (const char* tool : {"Xvfb", "trayer", "xdotool"}) {
-      if (!HaveCommand(tool)) GTEST_SKIP() << tool << " is not installed";
+protected:
+    void SetUp() override
+    {
+        XSetErrorHandler(IgnoreXError);
+        for (const char* tool : {"Xvfb", "trayer", "xdotool"}) {
+            if (!HaveCommand(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        m_display = std::make_unique<PrivateDisplay>();
+        ASSERT_TRUE(m_display->Ready()) << "Xvfb did not start";
+        m_x = std::make_unique<XConnection>();
+        m_screen = std::make_unique<ScreenReader>();
+        ASSERT_TRUE(m_x->Open() && m_screen->Open());
+        m_trayer = StartTrayer(m_install.Root() / "trayer.log");
+        ASSERT_TRUE(WaitFor([&] { return m_x->Named("panel").has_value(); }, kReact)) << "the tray host did not appear";
+        setenv("TELVARA_TRACE_READY", "1", 1);
+        setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
     }
-    m_display = std::make_unique<PrivateDisplay>();
-    ASSERT_TRUE(m_display->Ready()) << "Xvfb did not start";
-    m_x = std::make_unique<XConnection>();
-    m_screen = std::make_unique<ScreenReader>();
-    ASSERT_TRUE(m_x->Open() && m_screen->Open());
-    m_trayer = StartTrayer(m_install.Root() / "trayer.log");
-    ASSERT_TRUE(WaitFor([&] { return m_x->Named("panel").has_value(); }, kReact)) << "the tray host did not appear";
-    setenv("TELVARA_TRACE_READY", "1", 1);
-    setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
-  }
 
-  void TearDown() override {
-    if (HasFailure() && m_display && m_display->Ready()) {
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      SaveScreenshot(fs::path(TELVARA_BINARY_DIR) / "e2e-failures" / (std::string(info->name()) + ".png"));
+    void TearDown() override
+    {
+        if (HasFailure() && m_display && m_display->Ready()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            SaveScreenshot(fs::path(TELVARA_BINARY_DIR) / "e2e-failures" / (std::string(info->name()) + ".png"));
+        }
+        m_client.Stop();
+        m_trayer.Stop();
+        m_screen.reset();
+        m_x.reset();
+        m_display.reset();
     }
-    m_client.Stop();
-    m_trayer.Stop();
-    m_screen.reset();
-    m_x.reset();
-    m_display.reset();
-  }
 
-  fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
-  fs::path ClientLog(const std::string& name) const { return m_install.Root() / name; }
+    fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
+    fs::path ClientLog(const std::string& name) const { return m_install.Root() / name; }
 
-  // Starts the client from the installation copy; its output goes to a log of that name.
-  Child StartClient(const std::string& logName = "client.log") {
-    return Child({(m_install.Folder() / "telvara").string()}, ClientLog(logName));
-  }
-  // Starts the journey's client and waits until its main page has been loaded once.
-  void StartMainClient() {
-    m_client = StartClient();
-    ASSERT_TRUE(m_client.Started());
-    ASSERT_TRUE(WaitReady()) << ReadText(ClientLog("client.log"));
-  }
-  bool WaitReady(const std::string& logName = "client.log") {
-    return WaitFor([&] { return ReadText(ClientLog(logName)).find("main-page-ready") != std::string::npos; },
-                   kStartTimeout);
-  }
-
-  // The main window: the big window called "Telvara" (the start-up window has that name too).
-  std::optional<XWindowInfo> MainWindow(pid_t pid) {
-    for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-      if (w.name == "Telvara" && w.width > kSplashWidth + 50) return w;
+    // Starts the client from the installation copy; its output goes to a log of that name.
+    Child StartClient(const std::string& logName = "client.log")
+    {
+        return Child({(m_install.Folder() / "telvara").string()}, ClientLog(logName));
     }
-    return std::nullopt;
-  }
-  bool MainWindowViewable(pid_t pid) {
-    auto w = MainWindow(pid);
-    return w && w->viewable;
-  }
-  // A shown window of that name belonging to the client; message boxes carry no process id, so
-  // a window without one counts as the client's too (each journey has its own X server).
-  std::optional<XWindowInfo> ViewableNamed(pid_t pid, const std::string& name) {
-    for (const XWindowInfo& w : m_x->AllWindows()) {
-      if (w.viewable && (!w.pid || *w.pid == pid) && (w.name == name || m_screen->WindowTitle(w.id) == name))
-        return w;
+    // Starts the journey's client and waits until its main page has been loaded once.
+    void StartMainClient()
+    {
+        m_client = StartClient();
+        ASSERT_TRUE(m_client.Started());
+        ASSERT_TRUE(WaitReady()) << ReadText(ClientLog("client.log"));
     }
-    return std::nullopt;
-  }
-  // The main window shown with the service's main page painted in it (its dark navigation band).
-  std::optional<XWindowInfo> WaitMainPageShown(pid_t pid) {
-    std::optional<XWindowInfo> main;
-    WaitFor([&] {
-      main = MainWindow(pid);
-      if (!main || !main->viewable) return false;
-      auto nav = m_screen->Pixel(main->x + MainPlaces::kNavX, main->y + MainPlaces::kNavY);
-      return nav && IsNavigationBand(*nav);
-    }, 15s);
-    return main && main->viewable ? main : std::nullopt;
-  }
-
-  // The client's embedded tray icon: its viewable window inside the tray host's panel.
-  std::optional<XWindowInfo> TrayIcon(pid_t pid) {
-    auto panel = m_x->Named("panel");
-    if (!panel) return std::nullopt;
-    for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-      if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara") return w;
+    bool WaitReady(const std::string& logName = "client.log")
+    {
+        return WaitFor([&] { return ReadText(ClientLog(logName)).find("main-page-ready") != std::string::npos; },
+                       kStartTimeout);
     }
-    return std::nullopt;
-  }
-  // The client's titled windows (main, start-up, login, tips, the exit box); menus are untitled.
-  bool IsDialog(const XWindowInfo& w) {
-    const std::string title = m_screen->WindowTitle(w.id);
-    return w.name.rfind("Telvara", 0) == 0 || title.rfind("Telvara", 0) == 0 || title == "提示信息";
-  }
-  // A pop-up menu of the client: a small viewable window outside the tray that is no dialog.
-  std::optional<XWindowInfo> WaitPopupMenu(pid_t pid) {
-    std::optional<XWindowInfo> menu;
-    WaitFor([&] {
-      auto panel = m_x->Named("panel");
-      for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-        if (!w.viewable || IsDialog(w)) continue;
-        if (w.height < 40 || w.height > 300 || w.width > 300) continue;
-        if (panel && w.Inside(*panel)) continue;
-        // A menu takes clicks once it is painted: its light right edge beside the items.
-        auto edge = m_screen->Pixel(w.x + w.width - 6, w.CentreY());
-        if (!edge || edge->Sum() < 600) return false;
-        menu = w;
-        return true;
-      }
-      return false;
-    }, kReact);
-    return menu;
-  }
-  bool NoPopupMenu(pid_t pid) {
-    return WaitFor([&] {
-      for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-        if (w.viewable && !IsDialog(w) && w.height >= 40 && w.height <= 300 && w.width <= 300)
-          return false;
-      }
-      return true;
-    }, kReact);
-  }
 
-  // Points at a menu item, waits until the menu marks it (the frame drawn around its row), then
-  // clicks it: a click before the item is marked can go unanswered.
-  // On a loaded machine the first motion can reach the menu before it takes input, so the
-  // pointer moves again (a pixel further) until the row is marked. A row that was marked from
-  // the start never changes; it is clicked after the last try, and the journey checks the result.
-  bool ChooseMenuItem(const XWindowInfo& menu, int y) {
-    const auto row = [&] { return m_screen->Area(menu.x + 2, y - 12, menu.width - 4, 24); };
-    const auto plain = row();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (Xdotool("mousemove " + Point(menu.CentreX() + attempt, y)) != 0) return false;
-      if (WaitFor([&] { return row() != plain; }, 2s)) break;
+    // The main window: the big window called "Telvara" (the start-up window has that name too).
+    std::optional<XWindowInfo> MainWindow(pid_t pid)
+    {
+        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+            if (w.name == "Telvara" && w.width > kSplashWidth + 50)
+                return w;
+        }
+        return std::nullopt;
     }
-    return Xdotool("click 1") == 0;
-  }
+    bool MainWindowViewable(pid_t pid)
+    {
+        auto w = MainWindow(pid);
+        return w && w->viewable;
+    }
+    // A shown window of that name belonging to the client; message boxes carry no process id, so
+    // a window without one counts as the client's too (each journey has its own X server).
+    std::optional<XWindowInfo> ViewableNamed(pid_t pid, const std::string& name)
+    {
+        for (const XWindowInfo& w : m_x->AllWindows()) {
+            if (w.viewable && (!w.pid || *w.pid == pid) && (w.name == name || m_screen->WindowTitle(w.id) == name))
+                return w;
+        }
+        return std::nullopt;
+    }
+    // The main window shown with the service's main page painted in it (its dark navigation band).
+    std::optional<XWindowInfo> WaitMainPageShown(pid_t pid)
+    {
+        std::optional<XWindowInfo> main;
+        WaitFor(
+            [&] {
+                main = MainWindow(pid);
+                if (!main || !main->viewable)
+                    return false;
+                auto nav = m_screen->Pixel(main->x + MainPlaces::kNavX, main->y + MainPlaces::kNavY);
+                return nav && IsNavigationBand(*nav);
+            },
+            15s);
+        return main && main->viewable ? main : std::nullopt;
+    }
 
-  bool ClickIn(const XWindowInfo& window, int x, int y, int button = 1) {
-    return ClickAt(window.x + x, window.y + y, button);
-  }
+    // The client's embedded tray icon: its viewable window inside the tray host's panel.
+    std::optional<XWindowInfo> TrayIcon(pid_t pid)
+    {
+        auto panel = m_x->Named("panel");
+        if (!panel)
+            return std::nullopt;
+        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+            if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara")
+                return w;
+        }
+        return std::nullopt;
+    }
+    // The client's titled windows (main, start-up, login, tips, the exit box); menus are untitled.
+    bool IsDialog(const XWindowInfo& w)
+    {
+        const std::string title = m_screen->WindowTitle(w.id);
+        return w.name.rfind("Telvara", 0) == 0 || title.rfind("Telvara", 0) == 0 || title == "提示信息";
+    }
+    // A pop-up menu of the client: a small viewable window outside the tray that is no dialog.
+    std::optional<XWindowInfo> WaitPopupMenu(pid_t pid)
+    {
+        std::optional<XWindowInfo> menu;
+        WaitFor(
+            [&] {
+                auto panel = m_x->Named("panel");
+                for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+                    if (!w.viewable || IsDialog(w))
+                        continue;
+                    if (w.height < 40 || w.height > 300 || w.width > 300)
+                        continue;
+                    if (panel && w.Inside(*panel))
+                        continue;
+                    // A menu takes clicks once it is painted: its light right edge beside the items.
+                    auto edge = m_screen->Pixel(w.x + w.width - 6, w.CentreY());
+                    if (!edge || edge->Sum() < 600)
+                        return false;
+                    menu = w;
+                    return true;
+                }
+                return false;
+            },
+            kReact);
+        return menu;
+    }
+    bool NoPopupMenu(pid_t pid)
+    {
+        return WaitFor(
+            [&] {
+                for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+                    if (w.viewable && !IsDialog(w) && w.height >= 40 && w.height <= 300 && w.width <= 300)
+                        return false;
+                }
+                return true;
+            },
+            kReact);
+    }
 
-  TempInstallation m_install;
-  std::unique_ptr<PrivateDisplay> m_display;
-  std::unique_ptr<XConnection> m_x;
-  std::unique_ptr<ScreenReader> m_screen;
-  Child m_trayer;
-  Child m_client;
+    // Points at a menu item, waits until the menu marks it (the frame drawn around its row), then
+    // clicks it: a click before the item is marked can go unanswered.
+    // On a loaded machine the first motion can reach the menu before it takes input, so the
+    // pointer moves again (a pixel further) until the row is marked. A row that was marked from
+    // the start never changes; it is clicked after the last try, and the journey checks the result.
+    bool ChooseMenuItem(const XWindowInfo& menu, int y)
+    {
+        const auto row = [&] { return m_screen->Area(menu.x + 2, y - 12, menu.width - 4, 24); };
+        const auto plain = row();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Xdotool("mousemove " + Point(menu.CentreX() + attempt, y)) != 0)
+                return false;
+            if (WaitFor([&] { return row() != plain; }, 2s))
+                break;
+        }
+        return Xdotool("click 1") == 0;
+    }
+
+    bool ClickIn(const XWindowInfo& window, int x, int y, int button = 1)
+    {
+        return ClickAt(window.x + x, window.y + y, button);
+    }
+
+    TempInstallation m_install;
+    std::unique_ptr<PrivateDisplay> m_display;
+    std::unique_ptr<XConnection> m_x;
+    std::unique_ptr<ScreenReader> m_screen;
+    Child m_trayer;
+    Child m_client;
 };
 
 // A journey that begins with the demo service running and the client's main page shown.
 class ShownClientJourney : public Journey {
- protected:
-  void SetUp() override {
-    Journey::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(m_install.StartService());
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
-    ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value()) << "the main page never showed";
-  }
+protected:
+    void SetUp() override
+    {
+        Journey::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_install.StartService());
+        ASSERT_NO_FATAL_FAILURE(StartMainClient());
+        ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value()) << "the main page never showed";
+    }
 
-  std::optional<XWindowInfo> m_main;
+    std::optional<XWindowInfo> m_main;
 };
 
 } // namespace telvara::e2e

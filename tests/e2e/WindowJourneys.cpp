@@ -7,95 +7,116 @@ namespace {
 
 enum class Hue { Red, Green, Blue, Black, Other };
 
-std::ostream& operator<<(std::ostream& out, Hue hue) {
-  const char* names[] = {"red", "green", "blue", "black", "other"};
-  return out << names[static_cast<int>(hue)];
+std::ostream& operator<<(std::ostream& out, Hue hue)
+{
+    const char* names[] = {"red", "green", "blue", "black", "other"};
+    return out << names[static_cast<int>(hue)];
 }
 
 // The theme a caption colour belongs to, by its dominant channel.
-Hue HueOf(const Rgb& c) {
-  if (c.r > c.g + 80 && c.r > c.b + 80) return Hue::Red;
-  if (c.g > c.r + 50 && c.g > c.b + 30) return Hue::Green;
-  if (c.b > c.r + 80 && c.b > c.g + 30) return Hue::Blue;
-  if (c.Sum() < 300 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30) return Hue::Black;
-  return Hue::Other;
+Hue HueOf(const Rgb& c)
+{
+    if (c.r > c.g + 80 && c.r > c.b + 80)
+        return Hue::Red;
+    if (c.g > c.r + 50 && c.g > c.b + 30)
+        return Hue::Green;
+    if (c.b > c.r + 80 && c.b > c.g + 30)
+        return Hue::Blue;
+    if (c.Sum() < 300 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30)
+        return Hue::Black;
+    return Hue::Other;
 }
 
 class WindowJourney : public ShownClientJourney {
- protected:
-  std::optional<Hue> CaptionHue() {
-    auto c = m_screen->Pixel(m_main->x + MainPlaces::kCaptionX, m_main->y + MainPlaces::kCaptionY);
-    if (!c) return std::nullopt;
-    return HueOf(*c);
-  }
-  std::optional<XWindowInfo> OpenExitBox() {
-    std::optional<XWindowInfo> box;
-    if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY)) return std::nullopt;
-    WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact);
-    return box;
-  }
-
+protected:
+    std::optional<Hue> CaptionHue()
+    {
+        auto c = m_screen->Pixel(m_main->x + MainPlaces::kCaptionX, m_main->y + MainPlaces::kCaptionY);
+        if (!c)
+            return std::nullopt;
+        return HueOf(*c);
+    }
+    std::optional<XWindowInfo> OpenExitBox()
+    {
+        std::optional<XWindowInfo> box;
+        if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY))
+            return std::nullopt;
+        WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact);
+        return box;
+    }
 };
 
-TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes) {
-  // The caption may be painted a moment after the page (an unpainted one reads as black).
-  ASSERT_TRUE(WaitFor([&] { return CaptionHue() == Hue::Blue; }, kReact))
-      << "the demo settings start blue; the caption is " << CaptionHue().value_or(Hue::Other);
-  // Every run starts the cycle at red, whatever theme was stored.
-  const Hue expected[] = {Hue::Red, Hue::Green, Hue::Blue, Hue::Black, Hue::Red};
-  for (Hue hue : expected) {
-    SCOPED_TRACE(::testing::Message() << "to " << hue);
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kMoreX, MainPlaces::kMoreY));
-    auto menu = WaitPopupMenu(m_client.Pid());
-    ASSERT_TRUE(menu.has_value()) << "the more-functions menu did not open";
-    // "更换风格" is the middle of the menu's three items.
-    ASSERT_TRUE(ChooseMenuItem(*menu, menu->CentreY()));
-    // A loaded machine can take seconds to repaint the whole caption in the new theme.
-    EXPECT_TRUE(WaitFor([&] { return CaptionHue() == hue; }, 15s)) << "caption is " << CaptionHue().value_or(Hue::Other);
-    ASSERT_TRUE(NoPopupMenu(m_client.Pid()));
-  }
-  EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes)
+{
+    // The caption may be painted a moment after the page (an unpainted one reads as black).
+    ASSERT_TRUE(WaitFor([&] { return CaptionHue() == Hue::Blue; }, kReact))
+        << "the demo settings start blue; the caption is " << CaptionHue().value_or(Hue::Other);
+    // Every run starts the cycle at red, whatever theme was stored.
+    const Hue expected[] = {Hue::Red, Hue::Green, Hue::Blue, Hue::Black, Hue::Red};
+    for (Hue hue : expected) {
+        SCOPED_TRACE(::testing::Message() << "to " << hue);
+        ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kMoreX, MainPlaces::kMoreY));
+        auto menu = WaitPopupMenu(m_client.Pid());
+        ASSERT_TRUE(menu.has_value()) << "the more-functions menu did not open";
+        // "更换风格" is the middle of the menu's three items.
+        ASSERT_TRUE(ChooseMenuItem(*menu, menu->CentreY()));
+        // A loaded machine can take seconds to repaint the whole caption in the new theme.
+        EXPECT_TRUE(WaitFor([&] { return CaptionHue() == hue; }, 15s))
+            << "caption is " << CaptionHue().value_or(Hue::Other);
+        ASSERT_TRUE(NoPopupMenu(m_client.Pid()));
+    }
+    EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }
 
-TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize) {
-  // The maximise and restore buttons share one place, 62 pixels left of the window's right edge.
-  constexpr int kFromRight = 62;
-  ASSERT_TRUE(ClickIn(*m_main, m_main->width - kFromRight, MainPlaces::kMoreY));
-  std::optional<XWindowInfo> main;
-  EXPECT_TRUE(WaitFor([&] {
-    main = MainWindow(m_client.Pid());
-    return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-  }, kReact)) << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
-  ASSERT_TRUE(main.has_value());
-  // The page follows the window: its navigation band is drawn near the new right edge too.
-  EXPECT_TRUE(WaitFor([&] {
-    auto nav = m_screen->Pixel(main->x + main->width - 300, main->y + MainPlaces::kNavY);
-    return nav && IsNavigationBand(*nav);
-  }, kReact));
+TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize)
+{
+    // The maximise and restore buttons share one place, 62 pixels left of the window's right edge.
+    constexpr int kFromRight = 62;
+    ASSERT_TRUE(ClickIn(*m_main, m_main->width - kFromRight, MainPlaces::kMoreY));
+    std::optional<XWindowInfo> main;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            main = MainWindow(m_client.Pid());
+            return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
+        },
+        kReact))
+        << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
+    ASSERT_TRUE(main.has_value());
+    // The page follows the window: its navigation band is drawn near the new right edge too.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            auto nav = m_screen->Pixel(main->x + main->width - 300, main->y + MainPlaces::kNavY);
+            return nav && IsNavigationBand(*nav);
+        },
+        kReact));
 
-  ASSERT_TRUE(ClickIn(*main, main->width - kFromRight, MainPlaces::kMoreY));
-  EXPECT_TRUE(WaitFor([&] {
-    main = MainWindow(m_client.Pid());
-    return main && main->x == m_main->x && main->y == m_main->y && main->width == kMainWidth &&
-           main->height == kMainHeight;
-  }, kReact)) << "not restored: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
+    ASSERT_TRUE(ClickIn(*main, main->width - kFromRight, MainPlaces::kMoreY));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            main = MainWindow(m_client.Pid());
+            return main && main->x == m_main->x && main->y == m_main->y && main->width == kMainWidth &&
+                   main->height == kMainHeight;
+        },
+        kReact))
+        << "not restored: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
 }
 
-TEST_F(WindowJourney, ExitBoxNoKeepsTheClientAndYesEndsItWithZero) {
-  auto box = OpenExitBox();
-  ASSERT_TRUE(box.has_value()) << "the close button opened no exit box";
-  EXPECT_TRUE(box->Inside(*m_main)) << "the exit box is not over the main window";
+TEST_F(WindowJourney, ExitBoxNoKeepsTheClientAndYesEndsItWithZero)
+{
+    auto box = OpenExitBox();
+    ASSERT_TRUE(box.has_value()) << "the close button opened no exit box";
+    EXPECT_TRUE(box->Inside(*m_main)) << "the exit box is not over the main window";
 
-  ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18));  // "否"
-  EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
-  EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
-  EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
+    ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "否"
+    EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
+    EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
+    EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
-  box = OpenExitBox();
-  ASSERT_TRUE(box.has_value()) << "the exit box did not open a second time";
-  ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18));  // "是"
-  EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
-  EXPECT_FALSE(m_x->Named("Telvara").has_value());
+    box = OpenExitBox();
+    ASSERT_TRUE(box.has_value()) << "the exit box did not open a second time";
+    ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
+    EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
+    EXPECT_FALSE(m_x->Named("Telvara").has_value());
 }
 
 } // namespace

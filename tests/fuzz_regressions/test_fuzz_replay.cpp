@@ -68,8 +68,8 @@ TEST_P(FuzzReplay, InputKeepsEveryProperty)
 
 std::string CaseName(const ::testing::TestParamInfo<SavedInput>& info)
 {
-    std::string name = info.param.file.parent_path().parent_path().filename().string() + "_" + info.param.target + "_"
-        + info.param.file.filename().string();
+    std::string name = info.param.file.parent_path().parent_path().filename().string() + "_" + info.param.target + "_" +
+                       info.param.file.filename().string();
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';

@@ -49,11 +49,8 @@ TEST(HugeTitle, TitleChecksFindWordsAtTheEndOnly)
         bool errorTitle;
         bool knownPage;
     } cases[] = {
-        {"", false, false},
-        {"Not Found", true, false},
-        {"not found", false, false},
-        {"NewsDetail", false, true},
-        {"无法", true, false},
+        {"", false, false},          {"Not Found", true, false}, {"not found", false, false},
+        {"NewsDetail", false, true}, {"无法", true, false},
     };
     for (const auto& c : cases) {
         const std::string title = HugeTitle(c.ending);
@@ -190,11 +187,8 @@ public:
 TEST(HandoffInjection, ScriptTextTravelsAsOneArgument)
 {
     const std::string hostile[] = {
-        "'); alert(1); ('",
-        "\"); fetch('//evil'); //",
-        "</script><script>alert(1)</script>",
-        "a\\u0027b\u2028c",
-        std::string(99, '\''),
+        "'); alert(1); ('", "\"); fetch('//evil'); //", "</script><script>alert(1)</script>",
+        "a\\u0027b\u2028c", std::string(99, '\''),
     };
     for (const std::string& text : hostile) {
         const auto record = BuildHandoffRecord(3, text);
@@ -214,7 +208,8 @@ TEST(HandoffInjection, OverlongTextIsCutAtTheRecordNotBeyondIt)
     record.fill('x');
     record[100] = 3;
     record[101] = record[102] = record[103] = 0;
-    EXPECT_FALSE(ValidateInstanceMessage(static_cast<std::uint8_t>(InstanceMessageKind::Handoff), record) == std::nullopt);
+    EXPECT_FALSE(ValidateInstanceMessage(static_cast<std::uint8_t>(InstanceMessageKind::Handoff), record) ==
+                 std::nullopt);
     RecordingPages pages;
     EXPECT_EQ(DeliverExternalHandoff(pages, record), HandoffOutcome::Delivered);
     ASSERT_EQ(pages.calls.size(), 1u);

@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
-        WriteFile(paths.SettingFile(), "[Setting]\nmemberUser=" + EncipherCredential("old") + "\nautoLogin=0\nwinWidth=900\n");
+        WriteFile(paths.SettingFile(),
+                  "[Setting]\nmemberUser=" + EncipherCredential("old") + "\nautoLogin=0\nwinWidth=900\n");
         settings = LoadSettings(paths);
         const PageSource login = PageSource::LoginPage;
         pages.SetField(login, "hidLoginFlag", "2");

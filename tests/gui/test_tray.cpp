@@ -25,288 +25,304 @@ using testing::RunFor;
 using testing::RunUntil;
 
 class FakeStatusIcon : public StatusIcon {
- public:
-  bool addResult = true;
-  int adds = 0;
-  int removes = 0;
-  bool shown = false;
-  std::string tooltip;
-  bool Add(GdkPixbuf*, const std::string& tip) override {
-    ++adds;
-    tooltip = tip;
-    shown = addResult;
-    return addResult;
-  }
-  bool Remove() override {
-    ++removes;
-    const bool was = shown;
-    shown = false;
-    return was;
-  }
-  bool IsEmbedded() const override { return shown; }
-  std::optional<RECT> Geometry() const override { return std::nullopt; }
-  void Fire(StatusIconEvent event) { Raise(event); }
+public:
+    bool addResult = true;
+    int adds = 0;
+    int removes = 0;
+    bool shown = false;
+    std::string tooltip;
+    bool Add(GdkPixbuf*, const std::string& tip) override
+    {
+        ++adds;
+        tooltip = tip;
+        shown = addResult;
+        return addResult;
+    }
+    bool Remove() override
+    {
+        ++removes;
+        const bool was = shown;
+        shown = false;
+        return was;
+    }
+    bool IsEmbedded() const override { return shown; }
+    std::optional<RECT> Geometry() const override { return std::nullopt; }
+    void Fire(StatusIconEvent event) { Raise(event); }
 };
 
 // A frame that hands tray callbacks to the icon and records commands, like the main frame.
 class TrayFrame : public CFrameWnd {
- public:
-  TrayIcon* tray = nullptr;
-  std::vector<LPARAM> callbacks;
-  std::vector<UINT> commands;
-  LRESULT OnTrayCallback(WPARAM w, LPARAM l) {
-    callbacks.push_back(l);
-    return tray->OnTrayNotification(w, l);
-  }
-  bool OnCmdMsg(UINT id) override {
-    commands.push_back(id);
-    return true;
-  }
-  DECLARE_MESSAGE_MAP()
+public:
+    TrayIcon* tray = nullptr;
+    std::vector<LPARAM> callbacks;
+    std::vector<UINT> commands;
+    LRESULT OnTrayCallback(WPARAM w, LPARAM l)
+    {
+        callbacks.push_back(l);
+        return tray->OnTrayNotification(w, l);
+    }
+    bool OnCmdMsg(UINT id) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+    DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(TrayFrame, CFrameWnd)
-  ON_MESSAGE(WM_TRAY_CALLBACK, OnTrayCallback)
+    ON_MESSAGE(WM_TRAY_CALLBACK, OnTrayCallback)
 END_MESSAGE_MAP()
 
 class ChoosingPresenter : public PopupMenuPresenter {
- public:
-  UINT choice = 0;
-  std::vector<PopupMenuRequest> requests;
-  UINT Track(const PopupMenuRequest& request) override {
-    requests.push_back(request);
-    return choice;
-  }
+public:
+    UINT choice = 0;
+    std::vector<PopupMenuRequest> requests;
+    UINT Track(const PopupMenuRequest& request) override
+    {
+        requests.push_back(request);
+        return choice;
+    }
 };
 
 constexpr const char* kTooltip = "Telvara: 双击弹出主窗口,右键弹出菜单项...";
 
 class TrayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TELVARA_REQUIRE_DISPLAY();
-    m_previous = SetPopupMenuPresenter(&m_presenter);
-  }
-  void TearDown() override {
-    if (m_previous != nullptr) {
-      SetPopupMenuPresenter(nullptr);
+protected:
+    void SetUp() override
+    {
+        TELVARA_REQUIRE_DISPLAY();
+        m_previous = SetPopupMenuPresenter(&m_presenter);
     }
-  }
-  ChoosingPresenter m_presenter;
-  PopupMenuPresenter* m_previous = nullptr;
+    void TearDown() override
+    {
+        if (m_previous != nullptr) {
+            SetPopupMenuPresenter(nullptr);
+        }
+    }
+    ChoosingPresenter m_presenter;
+    PopupMenuPresenter* m_previous = nullptr;
 };
 
-TEST_F(TrayTest, StatesFollowAddAndRemove) {
-  TrayFrame frame;
-  ASSERT_TRUE(frame.LoadFrame("tray"));
-  struct Case {
-    const char* name;
-    bool hidden;
-    bool addWorks;
-    bool result;
-    bool hiddenAfter;
-    bool removedAfter;
-    bool pendingAfter;
-    int adds;
-  };
-  const Case cases[] = {
-      {"added", false, true, true, false, false, true, 1},
-      {"add failed", false, false, false, true, true, false, 1},
-      {"created hidden", true, true, true, true, true, false, 0},
-  };
-  for (const Case& c : cases) {
+TEST_F(TrayTest, StatesFollowAddAndRemove)
+{
+    TrayFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("tray"));
+    struct Case {
+        const char* name;
+        bool hidden;
+        bool addWorks;
+        bool result;
+        bool hiddenAfter;
+        bool removedAfter;
+        bool pendingAfter;
+        int adds;
+    };
+    const Case cases[] = {
+        {"added", false, true, true, false, false, true, 1},
+        {"add failed", false, false, false, true, true, false, 1},
+        {"created hidden", true, true, true, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        auto backend = std::make_unique<FakeStatusIcon>();
+        FakeStatusIcon* fake = backend.get();
+        fake->addResult = c.addWorks;
+        TrayIcon tray(std::move(backend));
+        EXPECT_EQ(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, c.hidden), c.result)
+            << c.name;
+        EXPECT_EQ(tray.IsHidden(), c.hiddenAfter) << c.name;
+        EXPECT_EQ(tray.IsRemoved(), c.removedAfter) << c.name;
+        EXPECT_EQ(tray.IsReAddPending(), c.pendingAfter) << c.name;
+        EXPECT_EQ(fake->adds, c.adds) << c.name;
+        tray.RemoveIcon();
+        EXPECT_TRUE(tray.IsHidden() && tray.IsRemoved() && !tray.IsReAddPending()) << c.name;
+        const int removes = fake->removes;
+        tray.RemoveIcon();
+        EXPECT_EQ(fake->removes, removes) << c.name << ": removing twice does nothing the second time";
+    }
+}
+
+TEST_F(TrayTest, TooltipIsKeptWholeOrCutOnACharacterBoundary)
+{
     auto backend = std::make_unique<FakeStatusIcon>();
     FakeStatusIcon* fake = backend.get();
-    fake->addResult = c.addWorks;
     TrayIcon tray(std::move(backend));
-    EXPECT_EQ(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, c.hidden), c.result) << c.name;
-    EXPECT_EQ(tray.IsHidden(), c.hiddenAfter) << c.name;
-    EXPECT_EQ(tray.IsRemoved(), c.removedAfter) << c.name;
-    EXPECT_EQ(tray.IsReAddPending(), c.pendingAfter) << c.name;
-    EXPECT_EQ(fake->adds, c.adds) << c.name;
+    tray.Create("", nullptr, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false);
+    EXPECT_EQ(fake->tooltip, kTooltip);
     tray.RemoveIcon();
-    EXPECT_TRUE(tray.IsHidden() && tray.IsRemoved() && !tray.IsReAddPending()) << c.name;
-    const int removes = fake->removes;
-    tray.RemoveIcon();
-    EXPECT_EQ(fake->removes, removes) << c.name << ": removing twice does nothing the second time";
-  }
+    std::string longTip;
+    for (int i = 0; i < 60; ++i) {
+        longTip += "双"; // 3 bytes each
+    }
+    tray.Create("", nullptr, WM_TRAY_CALLBACK, longTip, nullptr, ID_TRAY_MENU, false);
+    EXPECT_LE(fake->tooltip.size(), 127u);
+    EXPECT_TRUE(g_utf8_validate(fake->tooltip.c_str(), -1, nullptr));
+    EXPECT_EQ(fake->tooltip.size() % 3, 0u);
 }
 
-TEST_F(TrayTest, TooltipIsKeptWholeOrCutOnACharacterBoundary) {
-  auto backend = std::make_unique<FakeStatusIcon>();
-  FakeStatusIcon* fake = backend.get();
-  TrayIcon tray(std::move(backend));
-  tray.Create("", nullptr, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false);
-  EXPECT_EQ(fake->tooltip, kTooltip);
-  tray.RemoveIcon();
-  std::string longTip;
-  for (int i = 0; i < 60; ++i) {
-    longTip += "双";  // 3 bytes each
-  }
-  tray.Create("", nullptr, WM_TRAY_CALLBACK, longTip, nullptr, ID_TRAY_MENU, false);
-  EXPECT_LE(fake->tooltip.size(), 127u);
-  EXPECT_TRUE(g_utf8_validate(fake->tooltip.c_str(), -1, nullptr));
-  EXPECT_EQ(fake->tooltip.size() % 3, 0u);
+TEST_F(TrayTest, RightButtonUpShowsTheTrayMenuWithItsDefaultItemAndPostsTheChoice)
+{
+    TrayFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("tray"));
+    auto backend = std::make_unique<FakeStatusIcon>();
+    FakeStatusIcon* fake = backend.get();
+    TrayIcon tray(std::move(backend));
+    frame.tray = &tray;
+    ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
+
+    m_presenter.choice = ID_APP_EXIT;
+    fake->Fire(StatusIconEvent::RightButtonUp);
+    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
+    EXPECT_EQ(frame.callbacks, (std::vector<LPARAM>{WM_RBUTTONUP}));
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_APP_EXIT}));
+    ASSERT_EQ(m_presenter.requests.size(), 1u);
+    const PopupMenuRequest& shown = m_presenter.requests[0];
+    EXPECT_EQ(shown.defaultPosition, std::optional<std::size_t>(0));
+    ASSERT_FALSE(shown.items.empty());
+    EXPECT_EQ(shown.items[0].text, "显示主窗口");
+    EXPECT_EQ(shown.owner, frame.GetSafeHwnd());
+    EXPECT_FALSE(frame.IsWindowVisible()) << "showing the menu does not show a hidden frame";
 }
 
-TEST_F(TrayTest, RightButtonUpShowsTheTrayMenuWithItsDefaultItemAndPostsTheChoice) {
-  TrayFrame frame;
-  ASSERT_TRUE(frame.LoadFrame("tray"));
-  auto backend = std::make_unique<FakeStatusIcon>();
-  FakeStatusIcon* fake = backend.get();
-  TrayIcon tray(std::move(backend));
-  frame.tray = &tray;
-  ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
+TEST_F(TrayTest, DoubleClickPostsTheDefaultCommand)
+{
+    TrayFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("tray"));
+    auto backend = std::make_unique<FakeStatusIcon>();
+    FakeStatusIcon* fake = backend.get();
+    TrayIcon tray(std::move(backend));
+    frame.tray = &tray;
+    ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
 
-  m_presenter.choice = ID_APP_EXIT;
-  fake->Fire(StatusIconEvent::RightButtonUp);
-  ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-  EXPECT_EQ(frame.callbacks, (std::vector<LPARAM>{WM_RBUTTONUP}));
-  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_APP_EXIT}));
-  ASSERT_EQ(m_presenter.requests.size(), 1u);
-  const PopupMenuRequest& shown = m_presenter.requests[0];
-  EXPECT_EQ(shown.defaultPosition, std::optional<std::size_t>(0));
-  ASSERT_FALSE(shown.items.empty());
-  EXPECT_EQ(shown.items[0].text, "显示主窗口");
-  EXPECT_EQ(shown.owner, frame.GetSafeHwnd());
-  EXPECT_FALSE(frame.IsWindowVisible()) << "showing the menu does not show a hidden frame";
-}
+    fake->Fire(StatusIconEvent::LeftDoubleClick);
+    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
+    EXPECT_EQ(frame.callbacks, (std::vector<LPARAM>{WM_LBUTTONDBLCLK}));
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_SHOW_MAIN_WINDOW}));
+    EXPECT_TRUE(m_presenter.requests.empty());
 
-TEST_F(TrayTest, DoubleClickPostsTheDefaultCommand) {
-  TrayFrame frame;
-  ASSERT_TRUE(frame.LoadFrame("tray"));
-  auto backend = std::make_unique<FakeStatusIcon>();
-  FakeStatusIcon* fake = backend.get();
-  TrayIcon tray(std::move(backend));
-  frame.tray = &tray;
-  ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
+    frame.commands.clear();
+    tray.SetDefaultItem(ID_CHECK_FOR_UPDATE, false);
+    fake->Fire(StatusIconEvent::LeftDoubleClick);
+    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_CHECK_FOR_UPDATE}));
 
-  fake->Fire(StatusIconEvent::LeftDoubleClick);
-  ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-  EXPECT_EQ(frame.callbacks, (std::vector<LPARAM>{WM_LBUTTONDBLCLK}));
-  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_SHOW_MAIN_WINDOW}));
-  EXPECT_TRUE(m_presenter.requests.empty());
-
-  frame.commands.clear();
-  tray.SetDefaultItem(ID_CHECK_FOR_UPDATE, false);
-  fake->Fire(StatusIconEvent::LeftDoubleClick);
-  ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_CHECK_FOR_UPDATE}));
-
-  EXPECT_EQ(tray.OnTrayNotification(ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK), 0) << "another icon's id";
-  frame.DestroyWindow();
-  EXPECT_EQ(tray.OnTrayNotification(ID_TRAY_MENU, WM_LBUTTONDBLCLK), 0) << "no target window left";
+    EXPECT_EQ(tray.OnTrayNotification(ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK), 0) << "another icon's id";
+    frame.DestroyWindow();
+    EXPECT_EQ(tray.OnTrayNotification(ID_TRAY_MENU, WM_LBUTTONDBLCLK), 0) << "no target window left";
 }
 
 // ---- a real tray host ----
 
 class Trayer {
- public:
-  Trayer() {
-    if (std::system("command -v trayer >/dev/null 2>&1") != 0) {
-      return;
+public:
+    Trayer()
+    {
+        if (std::system("command -v trayer >/dev/null 2>&1") != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            execlp("trayer", "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                   "--height", "32", "--SetDockType", "true", static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
-    m_pid = fork();
-    if (m_pid == 0) {
-      execlp("trayer", "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-             "--height", "32", "--SetDockType", "true", static_cast<char*>(nullptr));
-      _exit(127);
+    ~Trayer() { Stop(); }
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
     }
-  }
-  ~Trayer() { Stop(); }
-  void Stop() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-  bool running() const { return m_pid > 0; }
+    bool running() const { return m_pid > 0; }
 
- private:
-  pid_t m_pid = -1;
+private:
+    pid_t m_pid = -1;
 };
 
 // The tray host's panel window ("panel") on the screen, if there is one.
-std::optional<RECT> PanelRect() {
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-  Window root = DefaultRootWindow(display);
-  Window parent;
-  Window rootReturn;
-  Window* children = nullptr;
-  unsigned count = 0;
-  std::optional<RECT> found;
-  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
-    return found;
-  }
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name != nullptr) {
-      if (std::strcmp(name, "panel") == 0) {
-        XWindowAttributes a;
-        XGetWindowAttributes(display, children[i], &a);
-        if (a.map_state == IsViewable) {
-          found = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
-        }
-      }
-      XFree(name);
+std::optional<RECT> PanelRect()
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Window root = DefaultRootWindow(display);
+    Window parent;
+    Window rootReturn;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::optional<RECT> found;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
+        return found;
     }
-  }
-  if (children != nullptr) {
-    XFree(children);
-  }
-  return found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::strcmp(name, "panel") == 0) {
+                XWindowAttributes a;
+                XGetWindowAttributes(display, children[i], &a);
+                if (a.map_state == IsViewable) {
+                    found = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+                }
+            }
+            XFree(name);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
 }
 
-TEST_F(TrayTest, IconEmbedsInTrayerAndAnswersRealClicks) {
-  testing::Watchdog watchdog(40);
-  auto host = std::make_unique<Trayer>();
-  if (!host->running()) {
-    GTEST_SKIP() << "trayer is not installed";
-  }
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xdotool is not installed";
-  }
-  TrayFrame frame;
-  ASSERT_TRUE(frame.LoadFrame("tray"));
-  TrayIcon tray;
-  frame.tray = &tray;
-  ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
-  ASSERT_TRUE(RunUntil([&] { return tray.IsEmbedded() && tray.Geometry().has_value(); }, std::chrono::seconds(10)));
-  RunFor(std::chrono::milliseconds(300));
-  auto icon = tray.Geometry();
-  ASSERT_TRUE(icon.has_value());
-  auto panel = PanelRect();
-  ASSERT_TRUE(panel.has_value());
-  EXPECT_GE(icon->left, panel->left);
-  EXPECT_GE(icon->top, panel->top);
-  EXPECT_LE(icon->right, panel->right);
-  EXPECT_LE(icon->bottom, panel->bottom);
-  EXPECT_GT(icon->Width(), 0);
+TEST_F(TrayTest, IconEmbedsInTrayerAndAnswersRealClicks)
+{
+    testing::Watchdog watchdog(40);
+    auto host = std::make_unique<Trayer>();
+    if (!host->running()) {
+        GTEST_SKIP() << "trayer is not installed";
+    }
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    TrayFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("tray"));
+    TrayIcon tray;
+    frame.tray = &tray;
+    ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
+    ASSERT_TRUE(RunUntil([&] { return tray.IsEmbedded() && tray.Geometry().has_value(); }, std::chrono::seconds(10)));
+    RunFor(std::chrono::milliseconds(300));
+    auto icon = tray.Geometry();
+    ASSERT_TRUE(icon.has_value());
+    auto panel = PanelRect();
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_GE(icon->left, panel->left);
+    EXPECT_GE(icon->top, panel->top);
+    EXPECT_LE(icon->right, panel->right);
+    EXPECT_LE(icon->bottom, panel->bottom);
+    EXPECT_GT(icon->Width(), 0);
 
-  const int cx = (icon->left + icon->right) / 2;
-  const int cy = (icon->top + icon->bottom) / 2;
-  const std::string move = "xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy);
-  ASSERT_EQ(std::system((move + " click --repeat 2 --delay 80 1").c_str()), 0);
-  ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_SHOW_MAIN_WINDOW}));
+    const int cx = (icon->left + icon->right) / 2;
+    const int cy = (icon->top + icon->bottom) / 2;
+    const std::string move = "xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy);
+    ASSERT_EQ(std::system((move + " click --repeat 2 --delay 80 1").c_str()), 0);
+    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_SHOW_MAIN_WINDOW}));
 
-  frame.commands.clear();
-  m_presenter.choice = ID_APP_EXIT;
-  ASSERT_EQ(std::system((move + " click 3").c_str()), 0);
-  ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_APP_EXIT}));
+    frame.commands.clear();
+    m_presenter.choice = ID_APP_EXIT;
+    ASSERT_EQ(std::system((move + " click 3").c_str()), 0);
+    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_APP_EXIT}));
 
-  // The tray host goes and comes back: the icon embeds again by itself.
-  const unsigned embeds = tray.EmbedCount();
-  host->Stop();
-  ASSERT_TRUE(RunUntil([&] { return !tray.IsEmbedded(); }, std::chrono::seconds(10)));
-  host = std::make_unique<Trayer>();
-  ASSERT_TRUE(RunUntil([&] { return tray.IsEmbedded(); }, std::chrono::seconds(10)));
-  EXPECT_GT(tray.EmbedCount(), embeds);
+    // The tray host goes and comes back: the icon embeds again by itself.
+    const unsigned embeds = tray.EmbedCount();
+    host->Stop();
+    ASSERT_TRUE(RunUntil([&] { return !tray.IsEmbedded(); }, std::chrono::seconds(10)));
+    host = std::make_unique<Trayer>();
+    ASSERT_TRUE(RunUntil([&] { return tray.IsEmbedded(); }, std::chrono::seconds(10)));
+    EXPECT_GT(tray.EmbedCount(), embeds);
 
-  tray.RemoveIcon();
-  EXPECT_FALSE(tray.IsEmbedded());
+    tray.RemoveIcon();
+    EXPECT_FALSE(tray.IsEmbedded());
 }
 
 } // namespace

@@ -9,32 +9,34 @@
 namespace telvara {
 namespace {
 
-TEST(MemoryTrimThread, TrimsEveryPeriodUntilStopped) {
-  MemoryTrimThread thread;
-  ASSERT_TRUE(thread.Start(std::chrono::milliseconds(20)));
-  EXPECT_FALSE(thread.Start(std::chrono::milliseconds(20))) << "one thread at a time";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (thread.TrimCount() < 3 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GE(thread.TrimCount(), 3u);
-  thread.Stop();
-  EXPECT_FALSE(thread.IsRunning());
-  const unsigned trims = thread.TrimCount();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(thread.TrimCount(), trims);
-  EXPECT_TRUE(thread.Start(std::chrono::milliseconds(20))) << "a stopped thread can start again";
+TEST(MemoryTrimThread, TrimsEveryPeriodUntilStopped)
+{
+    MemoryTrimThread thread;
+    ASSERT_TRUE(thread.Start(std::chrono::milliseconds(20)));
+    EXPECT_FALSE(thread.Start(std::chrono::milliseconds(20))) << "one thread at a time";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (thread.TrimCount() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(thread.TrimCount(), 3u);
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    const unsigned trims = thread.TrimCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(thread.TrimCount(), trims);
+    EXPECT_TRUE(thread.Start(std::chrono::milliseconds(20))) << "a stopped thread can start again";
 }
 
-TEST(MemoryTrimThread, StopDoesNotWaitForTheMinute) {
-  const auto started = std::chrono::steady_clock::now();
-  {
-    MemoryTrimThread thread;
-    ASSERT_TRUE(thread.Start());  // the program's 60-second period
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(thread.TrimCount(), 0u);
-  }  // the destructor stops it
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+TEST(MemoryTrimThread, StopDoesNotWaitForTheMinute)
+{
+    const auto started = std::chrono::steady_clock::now();
+    {
+        MemoryTrimThread thread;
+        ASSERT_TRUE(thread.Start()); // the program's 60-second period
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(thread.TrimCount(), 0u);
+    } // the destructor stops it
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 } // namespace

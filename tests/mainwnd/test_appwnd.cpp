@@ -14,164 +14,173 @@
 namespace telvara::shelltest {
 namespace {
 
-bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    if (!done()) g_usleep(1000);
-  }
-  return done();
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, FALSE);
+        if (!done())
+            g_usleep(1000);
+    }
+    return done();
 }
 
 class FixedIdleSource : public IdleSource {
- public:
-  explicit FixedIdleSource(std::uint32_t* idle) : m_idle(idle) {}
-  std::optional<std::uint32_t> IdleMilliseconds() override { return *m_idle; }
+public:
+    explicit FixedIdleSource(std::uint32_t* idle) : m_idle(idle) {}
+    std::optional<std::uint32_t> IdleMilliseconds() override { return *m_idle; }
 
- private:
-  std::uint32_t* m_idle;
+private:
+    std::uint32_t* m_idle;
 };
 
 class AppWndTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TestDisplay().Ready()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    SetIdleSource(std::make_unique<FixedIdleSource>(&m_idle));
-    SetTickCountSource([this] { return m_now; });
-    m_install.UseSingleProcessUpdater();
-    m_state = std::make_unique<ClientState>(m_install.FolderText());
-    m_state->programName = "Client";
-    ASSERT_TRUE(m_frame.LoadFrame("frame"));
-  }
-  void TearDown() override {
-    SetTickCountSource({});
-    SetIdleSource(nullptr);
-  }
+protected:
+    void SetUp() override
+    {
+        if (!TestDisplay().Ready())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+        SetIdleSource(std::make_unique<FixedIdleSource>(&m_idle));
+        SetTickCountSource([this] { return m_now; });
+        m_install.UseSingleProcessUpdater();
+        m_state = std::make_unique<ClientState>(m_install.FolderText());
+        m_state->programName = "Client";
+        ASSERT_TRUE(m_frame.LoadFrame("frame"));
+    }
+    void TearDown() override
+    {
+        SetTickCountSource({});
+        SetIdleSource(nullptr);
+    }
 
-  TempInstallation m_install;
-  std::unique_ptr<ClientState> m_state;
-  CFrameWnd m_frame;
-  std::uint32_t m_now = 0;
-  std::uint32_t m_idle = 0;
+    TempInstallation m_install;
+    std::unique_ptr<ClientState> m_state;
+    CFrameWnd m_frame;
+    std::uint32_t m_now = 0;
+    std::uint32_t m_idle = 0;
 };
 
-TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn) {
-  CAppWnd wnd(*m_state);
-  ASSERT_TRUE(wnd.IsIdleWatchAvailable());
-  ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-  EXPECT_TRUE(wnd.HasTimer(kIdleWatchTimer));
-  EXPECT_EQ(wnd.IdleThresholdMinutes(), 10);
-  struct Case {
-    std::uint32_t now;
-    std::uint32_t idle;
-    const char* trace;
-  };
-  const Case cases[] = {
-      {1'000'000, 0, "."},
-      {1'000'000, 599'999, "."},
-      {1'000'000, 600'000, ""},
-      {200, 599'999, "."},  // the tick count wrapped since the last input
-      {200, 600'001, ""},
-  };
-  for (const Case& c : cases) {
-    m_now = c.now;
-    m_idle = c.idle;
+TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn)
+{
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.IsIdleWatchAvailable());
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    EXPECT_TRUE(wnd.HasTimer(kIdleWatchTimer));
+    EXPECT_EQ(wnd.IdleThresholdMinutes(), 10);
+    struct Case {
+        std::uint32_t now;
+        std::uint32_t idle;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {1'000'000, 0, "."},      {1'000'000, 599'999, "."},
+        {1'000'000, 600'000, ""}, {200, 599'999, "."}, // the tick count wrapped since the last input
+        {200, 600'001, ""},
+    };
+    for (const Case& c : cases) {
+        m_now = c.now;
+        m_idle = c.idle;
+        const unsigned before = wnd.IdleTraceCount();
+        wnd.SendMessage(WM_TIMER, kIdleWatchTimer);
+        EXPECT_EQ(wnd.IdleTraceCount(), before + 1);
+        ASSERT_TRUE(wnd.LastIdleTrace().has_value());
+        EXPECT_EQ(*wnd.LastIdleTrace(), c.trace) << c.now << " " << c.idle;
+    }
+    // The real timer ticks once a second.
     const unsigned before = wnd.IdleTraceCount();
-    wnd.SendMessage(WM_TIMER, kIdleWatchTimer);
-    EXPECT_EQ(wnd.IdleTraceCount(), before + 1);
-    ASSERT_TRUE(wnd.LastIdleTrace().has_value());
-    EXPECT_EQ(*wnd.LastIdleTrace(), c.trace) << c.now << " " << c.idle;
-  }
-  // The real timer ticks once a second.
-  const unsigned before = wnd.IdleTraceCount();
-  EXPECT_TRUE(RunLoopUntil([&] { return wnd.IdleTraceCount() > before; }, 10s));
+    EXPECT_TRUE(RunLoopUntil([&] { return wnd.IdleTraceCount() > before; }, 10s));
 
-  wnd.Shutdown();
-  EXPECT_FALSE(wnd.HasTimer(kIdleWatchTimer));
-  const unsigned after = wnd.IdleTraceCount();
-  RunLoopUntil([] { return false; }, 1300ms);
-  EXPECT_EQ(wnd.IdleTraceCount(), after) << "no idle trace after shutdown";
+    wnd.Shutdown();
+    EXPECT_FALSE(wnd.HasTimer(kIdleWatchTimer));
+    const unsigned after = wnd.IdleTraceCount();
+    RunLoopUntil([] { return false; }, 1300ms);
+    EXPECT_EQ(wnd.IdleTraceCount(), after) << "no idle trace after shutdown";
 }
 
-TEST_F(AppWndTest, TimerZeroIsOneShot) {
-  CAppWnd wnd(*m_state);
-  ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-  wnd.StartLoginCloseTimer();
-  wnd.StartLoginCloseTimer();  // a second login within 500 ms restarts it
-  EXPECT_TRUE(wnd.HasTimer(kLoginCloseTimer));
-  EXPECT_TRUE(RunLoopUntil([&] { return !wnd.HasTimer(kLoginCloseTimer); }, 10s));
+TEST_F(AppWndTest, TimerZeroIsOneShot)
+{
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    wnd.StartLoginCloseTimer();
+    wnd.StartLoginCloseTimer(); // a second login within 500 ms restarts it
+    EXPECT_TRUE(wnd.HasTimer(kLoginCloseTimer));
+    EXPECT_TRUE(RunLoopUntil([&] { return !wnd.HasTimer(kLoginCloseTimer); }, 10s));
 }
 
-TEST_F(AppWndTest, CreationStartsTheUpdaterAndASecondCheckReplacesIt) {
-  CAppWnd wnd(*m_state);
-  ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-  ASSERT_TRUE(wnd.Updater().IsHolding());
-  EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
-  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
-  const pid_t first = *wnd.Updater().HeldPid();
+TEST_F(AppWndTest, CreationStartsTheUpdaterAndASecondCheckReplacesIt)
+{
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    ASSERT_TRUE(wnd.Updater().IsHolding());
+    EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
+    const pid_t first = *wnd.Updater().HeldPid();
 
-  // The version is read again for every check.
-  WriteText(m_install.Folder() / "update.dat", "[update]\nversion=1.3.0\n");
-  wnd.CheckForUpdate(true);
-  ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
-  EXPECT_EQ(m_state->installedVersion, "1.3.0");
-  const auto runs = m_install.UpdaterRuns();
-  EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", "Client", "true"}));
-  EXPECT_EQ(runs[1].arguments,
-            (std::vector<std::string>{"vlxn", "1.3.0", "normal", "Client", "false", "false", "false"}));
-  EXPECT_FALSE(ProcessAlive(first));
-  const pid_t second = *wnd.Updater().HeldPid();
-  EXPECT_TRUE(ProcessAlive(second));
+    // The version is read again for every check.
+    WriteText(m_install.Folder() / "update.dat", "[update]\nversion=1.3.0\n");
+    wnd.CheckForUpdate(true);
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
+    EXPECT_EQ(m_state->installedVersion, "1.3.0");
+    const auto runs = m_install.UpdaterRuns();
+    EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", "Client", "true"}));
+    EXPECT_EQ(runs[1].arguments,
+              (std::vector<std::string>{"vlxn", "1.3.0", "normal", "Client", "false", "false", "false"}));
+    EXPECT_FALSE(ProcessAlive(first));
+    const pid_t second = *wnd.Updater().HeldPid();
+    EXPECT_TRUE(ProcessAlive(second));
 
-  wnd.Shutdown();
-  EXPECT_FALSE(wnd.Updater().IsHolding());
-  EXPECT_FALSE(ProcessAlive(second));
+    wnd.Shutdown();
+    EXPECT_FALSE(wnd.Updater().IsHolding());
+    EXPECT_FALSE(ProcessAlive(second));
 }
 
-TEST_F(AppWndTest, AnUpdaterThatEndedByItselfIsForgottenWithoutASignal) {
-  setenv("TELVAUPDATE_SLEEP", "0", 1);
-  CAppWnd wnd(*m_state);
-  ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-  const pid_t first = *wnd.Updater().HeldPid();
-  // The main loop's child watch reaps it once it has ended.
-  EXPECT_TRUE(RunLoopUntil([&] { return !ProcessAlive(first) && kill(first, 0) != 0; }, 15s));
-  wnd.CheckForUpdate(false);
-  EXPECT_TRUE(wnd.Updater().IsHolding());
-  EXPECT_NE(*wnd.Updater().HeldPid(), first);
-  setenv("TELVAUPDATE_SLEEP", "30", 1);
+TEST_F(AppWndTest, AnUpdaterThatEndedByItselfIsForgottenWithoutASignal)
+{
+    setenv("TELVAUPDATE_SLEEP", "0", 1);
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    const pid_t first = *wnd.Updater().HeldPid();
+    // The main loop's child watch reaps it once it has ended.
+    EXPECT_TRUE(RunLoopUntil([&] { return !ProcessAlive(first) && kill(first, 0) != 0; }, 15s));
+    wnd.CheckForUpdate(false);
+    EXPECT_TRUE(wnd.Updater().IsHolding());
+    EXPECT_NE(*wnd.Updater().HeldPid(), first);
+    setenv("TELVAUPDATE_SLEEP", "30", 1);
 }
 
-TEST_F(AppWndTest, MissingUpdaterHoldsNothing) {
-  fs::remove(m_install.Folder() / "update" / "telvaupdate");
-  CAppWnd wnd(*m_state);
-  ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-  EXPECT_FALSE(wnd.Updater().IsHolding());
-  EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
-  wnd.CheckForUpdate(true);
-  EXPECT_FALSE(wnd.Updater().IsHolding());
-  wnd.Shutdown();
+TEST_F(AppWndTest, MissingUpdaterHoldsNothing)
+{
+    fs::remove(m_install.Folder() / "update" / "telvaupdate");
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    EXPECT_FALSE(wnd.Updater().IsHolding());
+    EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
+    wnd.CheckForUpdate(true);
+    EXPECT_FALSE(wnd.Updater().IsHolding());
+    wnd.Shutdown();
 }
 
-TEST_F(AppWndTest, HandoffRecordIsTakenOnlyAtItsExactSize) {
-  CAppWnd wnd(*m_state);
-  ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-  auto good = BuildHandoffRecord(1, "account");
-  ASSERT_TRUE(good.has_value());
-  EXPECT_EQ(wnd.SendMessage(WM_EXTERNAL_HANDOFF, good->size(), reinterpret_cast<LPARAM>(good->data())), 0);
-  EXPECT_EQ(wnd.HandoffCount(), 1u);
-  // A sender that leaves out the terminator still gives a text of at most 99 bytes.
-  std::array<std::uint8_t, kHandoffRecordSize> unterminated;
-  unterminated.fill('x');
-  wnd.SendMessage(WM_EXTERNAL_HANDOFF, unterminated.size(), reinterpret_cast<LPARAM>(unterminated.data()));
-  EXPECT_EQ(wnd.HandoffCount(), 2u);
-  // Shorter or longer records, and none at all, are refused without being read past their end.
-  wnd.SendMessage(WM_EXTERNAL_HANDOFF, kHandoffRecordSize - 1, reinterpret_cast<LPARAM>(unterminated.data()));
-  std::vector<std::uint8_t> longer(kHandoffRecordSize + 1, 0);
-  wnd.SendMessage(WM_EXTERNAL_HANDOFF, longer.size(), reinterpret_cast<LPARAM>(longer.data()));
-  wnd.SendMessage(WM_EXTERNAL_HANDOFF, 0, 0);
-  EXPECT_EQ(wnd.HandoffCount(), 2u);
-  wnd.Shutdown();
+TEST_F(AppWndTest, HandoffRecordIsTakenOnlyAtItsExactSize)
+{
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    auto good = BuildHandoffRecord(1, "account");
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(wnd.SendMessage(WM_EXTERNAL_HANDOFF, good->size(), reinterpret_cast<LPARAM>(good->data())), 0);
+    EXPECT_EQ(wnd.HandoffCount(), 1u);
+    // A sender that leaves out the terminator still gives a text of at most 99 bytes.
+    std::array<std::uint8_t, kHandoffRecordSize> unterminated;
+    unterminated.fill('x');
+    wnd.SendMessage(WM_EXTERNAL_HANDOFF, unterminated.size(), reinterpret_cast<LPARAM>(unterminated.data()));
+    EXPECT_EQ(wnd.HandoffCount(), 2u);
+    // Shorter or longer records, and none at all, are refused without being read past their end.
+    wnd.SendMessage(WM_EXTERNAL_HANDOFF, kHandoffRecordSize - 1, reinterpret_cast<LPARAM>(unterminated.data()));
+    std::vector<std::uint8_t> longer(kHandoffRecordSize + 1, 0);
+    wnd.SendMessage(WM_EXTERNAL_HANDOFF, longer.size(), reinterpret_cast<LPARAM>(longer.data()));
+    wnd.SendMessage(WM_EXTERNAL_HANDOFF, 0, 0);
+    EXPECT_EQ(wnd.HandoffCount(), 2u);
+    wnd.Shutdown();
 }
 
 } // namespace

@@ -35,7 +35,8 @@ public:
         auto found = m_fields.find({which, name});
         return found == m_fields.end() ? FormField() : found->second;
     }
-    bool CallScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments) override
+    bool CallScript(ScriptTarget target, const std::string& function,
+                    const std::vector<std::string>& arguments) override
     {
         calls.push_back({target, function, arguments});
         return true;
@@ -91,8 +92,8 @@ public:
     void NavigateHome() override { actions.push_back("NavigateHome"); }
     void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) override
     {
-        actions.push_back("ShowMessageBox(" + text + "|" + caption + "|"
-                          + (kind == MessageBoxKind::Ok ? "Ok" : "YesNoQuestion") + ")");
+        actions.push_back("ShowMessageBox(" + text + "|" + caption + "|" +
+                          (kind == MessageBoxKind::Ok ? "Ok" : "YesNoQuestion") + ")");
     }
     void StartTimer(int id, int milliseconds) override
     {

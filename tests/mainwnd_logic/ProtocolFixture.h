@@ -27,7 +27,7 @@ protected:
         hooks.setStartingUp = [this](bool value) { startingUp = value; };
         hooks.debugLog = [this](std::string text) { debugLines.push_back(std::move(text)); };
         hooks.consoleLine = [this](const TraceText& line) { consoleLines.push_back(line.Shown()); };
-        hooks.now = [] { return LocalTime {2024, 3, 9, 8, 5, 7}; };
+        hooks.now = [] { return LocalTime{2024, 3, 9, 8, 5, 7}; };
     }
 
     void SetUp() override { ASSERT_TRUE(folder.Valid()); }

@@ -18,12 +18,25 @@ TEST(AppCommandTable, EveryIdRunsItsOperation)
         int id;
         Strings actions;
     } cases[] = {
-        {400, {"ShowMoreMenu"}},        {7000, {"ShowMoreMenu"}},    {401, {"MinimizeMain"}},
-        {7001, {"MinimizeMain"}},       {402, {"MaximizeMain"}},     {7002, {"MaximizeMain"}},
-        {403, {"RestoreMain"}},         {7003, {"RestoreMain"}},     {404, {"ConfirmExit"}},
-        {7004, {"ConfirmExit"}},        {32830, {"ConfirmExit"}},    {7005, {"ShowIndexPage"}},
-        {32783, {"ShowAboutDialog"}},   {32796, {"ShowAboutDialog"}}, {32788, {"CycleColourTheme"}},
-        {32818, {"ShowLoginDialogModal"}}, {32832, {"CheckForUpdate(1)"}}, {32785, {}}, {32834, {}},
+        {400, {"ShowMoreMenu"}},
+        {7000, {"ShowMoreMenu"}},
+        {401, {"MinimizeMain"}},
+        {7001, {"MinimizeMain"}},
+        {402, {"MaximizeMain"}},
+        {7002, {"MaximizeMain"}},
+        {403, {"RestoreMain"}},
+        {7003, {"RestoreMain"}},
+        {404, {"ConfirmExit"}},
+        {7004, {"ConfirmExit"}},
+        {32830, {"ConfirmExit"}},
+        {7005, {"ShowIndexPage"}},
+        {32783, {"ShowAboutDialog"}},
+        {32796, {"ShowAboutDialog"}},
+        {32788, {"CycleColourTheme"}},
+        {32818, {"ShowLoginDialogModal"}},
+        {32832, {"CheckForUpdate(1)"}},
+        {32785, {}},
+        {32834, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

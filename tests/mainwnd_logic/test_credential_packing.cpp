@@ -103,10 +103,10 @@ TEST(CredentialPacking, BadInputGivesEmptyText)
         "A",
         "!!!!",
         "AAAA",
-        "aGVsbG8gd29ybGQ=",                 // plain text, not a zlib stream
+        "aGVsbG8gd29ybGQ=",                  // plain text, not a zlib stream
         packed.substr(0, packed.size() / 2), // cut stream
-        "eJzLSM3JyQcABiwCFg==",             // checksum off by one
-        "eK" + packed.substr(2),            // damaged header
+        "eJzLSM3JyQcABiwCFg==",              // checksum off by one
+        "eK" + packed.substr(2),             // damaged header
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));

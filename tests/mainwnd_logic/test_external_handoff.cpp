@@ -37,7 +37,7 @@ TEST(ExternalHandoff, ReadsTextAndLittleEndianKind)
 
 TEST(ExternalHandoff, RefusesAnyOtherLength)
 {
-    for (size_t size : {size_t {0}, size_t {4}, size_t {103}, size_t {105}, size_t {208}}) {
+    for (size_t size : {size_t{0}, size_t{4}, size_t{103}, size_t{105}, size_t{208}}) {
         SCOPED_TRACE(size);
         EXPECT_FALSE(ParseExternalHandoff(Record("abc", 3, size)));
         testing::FakePageBridge pages;

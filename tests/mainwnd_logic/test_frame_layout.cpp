@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 
-
 namespace telvara {
 namespace {
 
@@ -17,10 +16,10 @@ using ::testing::IsEmpty;
 FrameSkinSizes SampleSkin()
 {
     FrameSkinSizes sizes;
-    sizes.images = {SkinSize {11, 12}, SkinSize {13, 14}, SkinSize {15, 16},
-                    SkinSize {17, 18}, SkinSize {200, 40}, SkinSize {90, 20}};
-    sizes.buttons = {SkinSize {24, 21}, SkinSize {25, 22}, SkinSize {26, 23},
-                     SkinSize {27, 24}, SkinSize {28, 25}, SkinSize {80, 30}, SkinSize {81, 31}};
+    sizes.images = {SkinSize{11, 12}, SkinSize{13, 14},  SkinSize{15, 16},
+                    SkinSize{17, 18}, SkinSize{200, 40}, SkinSize{90, 20}};
+    sizes.buttons = {SkinSize{24, 21}, SkinSize{25, 22}, SkinSize{26, 23}, SkinSize{27, 24},
+                     SkinSize{28, 25}, SkinSize{80, 30}, SkinSize{81, 31}};
     return sizes;
 }
 
@@ -34,19 +33,19 @@ TEST(FrameLayout, PlacesEveryElementForTheClientSize)
     EXPECT_THAT(plan.pageSizeArguments, ElementsAre("800", "600"));
     EXPECT_FALSE(plan.fitToWorkArea);
     EXPECT_THAT(plan.placements,
-                ElementsAre(SkinPlacement {Piece, 0, 0, 0, 800, 96}, SkinPlacement {Piece, 1, 797, 0, 3, 600},
-                            SkinPlacement {Piece, 2, 0, 596, 800, 4}, SkinPlacement {Piece, 3, 0, 0, 3, 600},
-                            SkinPlacement {Image, 4, 0, 0, 11, 12}, SkinPlacement {Image, 5, 787, 0, 13, 14},
-                            SkinPlacement {Image, 6, 785, 584, 15, 16}, SkinPlacement {Image, 7, 0, 582, 17, 18},
-                            SkinPlacement {Image, 8, 6, 5, 200, 40}, SkinPlacement {Image, 9, 700, 30, 90, 20},
-                            SkinPlacement {Button, 0, 675, 1, 24, 21}, SkinPlacement {Button, 1, 700, 1, 25, 22},
-                            SkinPlacement {Button, 2, 726, 1, 26, 23}, SkinPlacement {Button, 3, 726, 1, 27, 24},
-                            SkinPlacement {Button, 4, 752, 1, 28, 25}));
+                ElementsAre(SkinPlacement{Piece, 0, 0, 0, 800, 96}, SkinPlacement{Piece, 1, 797, 0, 3, 600},
+                            SkinPlacement{Piece, 2, 0, 596, 800, 4}, SkinPlacement{Piece, 3, 0, 0, 3, 600},
+                            SkinPlacement{Image, 4, 0, 0, 11, 12}, SkinPlacement{Image, 5, 787, 0, 13, 14},
+                            SkinPlacement{Image, 6, 785, 584, 15, 16}, SkinPlacement{Image, 7, 0, 582, 17, 18},
+                            SkinPlacement{Image, 8, 6, 5, 200, 40}, SkinPlacement{Image, 9, 700, 30, 90, 20},
+                            SkinPlacement{Button, 0, 675, 1, 24, 21}, SkinPlacement{Button, 1, 700, 1, 25, 22},
+                            SkinPlacement{Button, 2, 726, 1, 26, 23}, SkinPlacement{Button, 3, 726, 1, 27, 24},
+                            SkinPlacement{Button, 4, 752, 1, 28, 25}));
 }
 
 TEST(FrameLayout, SizesWithoutAreaChangeNothingButTheBackBuffer)
 {
-    for (auto [cx, cy] : {std::pair {0, 600}, std::pair {800, 0}, std::pair {0, 0}, std::pair {-5, 600}}) {
+    for (auto [cx, cy] : {std::pair{0, 600}, std::pair{800, 0}, std::pair{0, 0}, std::pair{-5, 600}}) {
         SCOPED_TRACE(std::to_string(cx) + "x" + std::to_string(cy));
         const FrameLayoutPlan plan = PlanFrameLayout(cx, cy, true, true, SampleSkin());
         EXPECT_THAT(plan.pageSizeArguments, IsEmpty());
@@ -73,7 +72,7 @@ TEST(FrameLayout, MissingElementsAreSkippedAndThemeChangesLeaveButtons)
     ASSERT_EQ(places.size(), 4u + 5u + 1u);
     EXPECT_EQ(places[4].index, 4);
     EXPECT_EQ(places[5].index, 6);
-    EXPECT_EQ(places.back(), (SkinPlacement {Button, 1, 300, 1, 25, 22}));
+    EXPECT_EQ(places.back(), (SkinPlacement{Button, 1, 300, 1, 25, 22}));
 
     places = FrameSkinPlacements(400, 300, SampleSkin(), FrameParts::PiecesAndImages);
     ASSERT_EQ(places.size(), 10u);
@@ -88,13 +87,13 @@ TEST(WorkArea, TaskbarSideDecidesTheMaximisedFrame)
         ScreenArea work;
         std::optional<FramePlace> expected;
     } cases[] = {
-        {"top", {0, 40, 1280, 800}, FramePlace {0, 40, 1280, 760}},
-        {"bottom", {0, 0, 1280, 760}, FramePlace {0, 0, 1280, 760}},
-        {"left", {60, 0, 1280, 800}, FramePlace {60, 0, 1220, 800}},
-        {"right", {0, 0, 1220, 800}, FramePlace {0, 0, 1220, 800}},
+        {"top", {0, 40, 1280, 800}, FramePlace{0, 40, 1280, 760}},
+        {"bottom", {0, 0, 1280, 760}, FramePlace{0, 0, 1280, 760}},
+        {"left", {60, 0, 1280, 800}, FramePlace{60, 0, 1220, 800}},
+        {"right", {0, 0, 1220, 800}, FramePlace{0, 0, 1220, 800}},
         {"none", {0, 0, 1280, 800}, std::nullopt},
         // Top is tried before the others, whatever else the area shows.
-        {"top and left", {60, 40, 1280, 800}, FramePlace {0, 40, 1280, 760}},
+        {"top and left", {60, 40, 1280, 800}, FramePlace{0, 40, 1280, 760}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +107,8 @@ TEST(ColourTheme, CyclesFromRedAndRoundAgain)
     std::vector<std::string> names;
     for (int i = 0; i < 9; ++i)
         names.push_back(cycle.Next());
-    EXPECT_THAT(names, ElementsAre("red\\", "green\\", "blue\\", "black\\", "red\\", "green\\", "blue\\", "black\\",
-                                   "red\\"));
+    EXPECT_THAT(names,
+                ElementsAre("red\\", "green\\", "blue\\", "black\\", "red\\", "green\\", "blue\\", "black\\", "red\\"));
 }
 
 TEST(MoreMenu, OpensBelowButtonZero)

@@ -33,8 +33,8 @@ InputEvent Of(InputKind kind, bool aimedAtMainWindow = false)
     return event;
 }
 
-const FilterDecision kConsume {FilterAction::Consume, false};
-const FilterDecision kDefault {FilterAction::Default, false};
+const FilterDecision kConsume{FilterAction::Consume, false};
+const FilterDecision kDefault{FilterAction::Default, false};
 
 TEST(InputFilter, LeftPressesByPlace)
 {
@@ -43,18 +43,18 @@ TEST(InputFilter, LeftPressesByPlace)
         int y;
         FilterDecision expected;
     } cases[] = {
-        {5, 5, kConsume},        // top-left corner square
-        {795, 5, kConsume},      // top-right
-        {5, 595, kConsume},      // bottom-left
-        {794, 594, kConsume},    // bottom-right
-        {1, 300, kConsume},      // left edge strip
-        {798, 300, kConsume},    // right edge strip
-        {400, 0, kConsume},      // top edge strip
-        {400, 599, kConsume},    // bottom edge strip
+        {5, 5, kConsume},     // top-left corner square
+        {795, 5, kConsume},   // top-right
+        {5, 595, kConsume},   // bottom-left
+        {794, 594, kConsume}, // bottom-right
+        {1, 300, kConsume},   // left edge strip
+        {798, 300, kConsume}, // right edge strip
+        {400, 0, kConsume},   // top edge strip
+        {400, 599, kConsume}, // bottom edge strip
         {100, 15, {FilterAction::StartFrameMove, true}},
         {10, 10, {FilterAction::StartFrameMove, true}},
         {549, 19, {FilterAction::StartFrameMove, true}},
-        {550, 15, kDefault},     // the strip ends at x = w - 250
+        {550, 15, kDefault}, // the strip ends at x = w - 250
         {600, 15, kDefault},
         {100, 20, kDefault},
         {100, 9, kDefault},
@@ -71,7 +71,7 @@ TEST(InputFilter, MaximisedMoveKeepsTheArrowCursor)
 {
     FilterState state = Window800();
     state.maximized = true;
-    EXPECT_EQ(ClassifyInput(Press(100, 15), state), (FilterDecision {FilterAction::StartFrameMove, false}));
+    EXPECT_EQ(ClassifyInput(Press(100, 15), state), (FilterDecision{FilterAction::StartFrameMove, false}));
 }
 
 TEST(InputFilter, MovesAndDoubleClicksInTheFrameZones)
@@ -87,7 +87,7 @@ TEST(InputFilter, MovesAndDoubleClicksInTheFrameZones)
     EXPECT_EQ(ClassifyInput(move, Window800()), kConsume);
 
     // A double-click is left to the default handling, even in a corner or on the strip.
-    for (auto [x, y] : {std::pair {5, 5}, std::pair {100, 15}}) {
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{100, 15}}) {
         InputEvent doubleClick = Press(x, y);
         doubleClick.kind = InputKind::LeftButtonDoubleClick;
         EXPECT_EQ(ClassifyInput(doubleClick, Window800()), kDefault);
@@ -115,12 +115,9 @@ TEST(InputFilter, SpriteButtonsTrackThePointerWithACaption)
         bool aimed;
         bool feeds;
     } cases[] = {
-        {InputKind::MouseMove, false, true},
-        {InputKind::MouseMove, true, true},
-        {InputKind::LeftButtonUp, false, true},
-        {InputKind::LeftButtonDown, true, true},
-        {InputKind::LeftButtonDown, false, false},
-        {InputKind::RightButtonDown, true, false},
+        {InputKind::MouseMove, false, true},          {InputKind::MouseMove, true, true},
+        {InputKind::LeftButtonUp, false, true},       {InputKind::LeftButtonDown, true, true},
+        {InputKind::LeftButtonDown, false, false},    {InputKind::RightButtonDown, true, false},
         {InputKind::NonClientMouseMove, true, false},
     };
     for (const auto& c : cases) {
@@ -204,8 +201,8 @@ TEST(InputFilter, KeyboardHandOff)
         {InputKind::KeyUp, FilterKey::F5, false, FilterAction::GiveToPage},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.key)) + (c.kind == InputKind::KeyUp ? " up" : " down")
-                     + (c.editable ? " editable" : ""));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.key)) + (c.kind == InputKind::KeyUp ? " up" : " down") +
+                     (c.editable ? " editable" : ""));
         InputEvent event = Of(c.kind);
         event.key = c.key;
         FilterState state = ReadyPage();

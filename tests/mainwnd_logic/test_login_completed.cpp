@@ -20,8 +20,11 @@ protected:
     {
         ProtocolTest::SetUp();
         // A previous session remembered another account and a login time.
-        testing::WriteFile(paths.SettingFile(), "[Setting]\r\nmemberUser=" + EncipherCredential("old") + "\r\n"
-                                                    "memberPass=" + EncipherCredential("oldpass") + "\r\n"
+        testing::WriteFile(paths.SettingFile(), "[Setting]\r\nmemberUser=" + EncipherCredential("old") +
+                                                    "\r\n"
+                                                    "memberPass=" +
+                                                    EncipherCredential("oldpass") +
+                                                    "\r\n"
                                                     "memberLoginType=qq\r\nmemberLoginTime=20230101120000\r\n"
                                                     "autoLogin=0\r\nwinWidth=900\r\n");
         settings = LoadSettings(paths);
@@ -52,10 +55,10 @@ TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPa
 
     using Read = std::pair<PageSource, std::string>;
     const PageSource login = PageSource::LoginPage;
-    EXPECT_THAT(pages.reads, ElementsAre(Read {login, "hidLoginFlag"}, Read {login, "hidUserName"},
-                                         Read {login, "hidUserPass"}, Read {login, "hidRember"},
-                                         Read {login, "hidAutoLogin"}, Read {login, "hidThirdUID"},
-                                         Read {login, "hidAccountLoginType"}));
+    EXPECT_THAT(pages.reads,
+                ElementsAre(Read{login, "hidLoginFlag"}, Read{login, "hidUserName"}, Read{login, "hidUserPass"},
+                            Read{login, "hidRember"}, Read{login, "hidAutoLogin"}, Read{login, "hidThirdUID"},
+                            Read{login, "hidAccountLoginType"}));
 
     EXPECT_EQ(DecipherCredential(Stored("memberUser")), "张三");
     EXPECT_EQ(DecipherCredential(Stored("memberPass")), "p@ss 1");
@@ -67,11 +70,11 @@ TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPa
     EXPECT_EQ(Stored("winWidth"), "900");
 
     EXPECT_THAT(window.actions, ElementsAre("StartTimer(0,500)"));
-    EXPECT_THAT(pages.calls,
-                ElementsAre(ScriptCall {ScriptTarget::MainPage, "LoadVXIndex", {"1", "wx77", "张三"}},
-                            ScriptCall {ScriptTarget::MainPage, "SetMainLoginInfo",
-                                        {"张三", "p@ss 1", "1", "1", testing::kMachineId, testing::kSid,
-                                         testing::kTid, "20230101120000"}}));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "LoadVXIndex", {"1", "wx77", "张三"}},
+                                         ScriptCall{ScriptTarget::MainPage,
+                                                    "SetMainLoginInfo",
+                                                    {"张三", "p@ss 1", "1", "1", testing::kMachineId, testing::kSid,
+                                                     testing::kTid, "20230101120000"}}));
 }
 
 TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
@@ -86,11 +89,11 @@ TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
     EXPECT_EQ(settings.memberPass, "");
     EXPECT_EQ(settings.memberUID, "");
     EXPECT_EQ(settings.memberLoginType, "");
-    EXPECT_THAT(pages.calls,
-                ElementsAre(ScriptCall {ScriptTarget::MainPage, "LoadVXIndex", {"0", "wx77", "张三"}},
-                            ScriptCall {ScriptTarget::MainPage, "SetMainLoginInfo",
-                                        {"张三", "", "0", "1", testing::kMachineId, testing::kSid, testing::kTid,
-                                         "20230101120000"}}));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "LoadVXIndex", {"0", "wx77", "张三"}},
+                                         ScriptCall{ScriptTarget::MainPage,
+                                                    "SetMainLoginInfo",
+                                                    {"张三", "", "0", "1", testing::kMachineId, testing::kSid,
+                                                     testing::kTid, "20230101120000"}}));
 }
 
 TEST_F(LoginCompletedTest, LoginFlagGivesLoadVXIndexItsFirstArgument)

@@ -30,8 +30,12 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
         Strings actions;
         std::vector<ScriptCall> calls;
     } cases[] = {
-        {"$SMALL_ERROR_CLOSE", false, {MainDialog::Login, MainDialog::Registration}, false,
-         {"CancelDialog(Registration)", "CancelDialog(Login)"}, {}},
+        {"$SMALL_ERROR_CLOSE",
+         false,
+         {MainDialog::Login, MainDialog::Registration},
+         false,
+         {"CancelDialog(Registration)", "CancelDialog(Login)"},
+         {}},
         {"$LOGIN_CLOSE", false, {MainDialog::Login}, false, {"CancelDialog(Login)"}, {}},
         {"$LOGIN_CLOSE", false, {}, false, {}, {}},
         {"$SYS_BTN_MIN", false, {}, false, {"MinimizeMain"}, {}},
@@ -45,8 +49,12 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
         {"$SYS_BTN_UPDATE", false, {}, false, {"CheckForUpdate(1)"}, {}},
         {"$SYS_BTN_USERFEEDBACK", false, {}, false, {}, {}},
         {"$SYS_BTN_RESTART", false, {}, false, {"NavigateHome"}, {}},
-        {"$OPEN_LOGIN", false, {MainDialog::Login, MainDialog::Registration}, false,
-         {"CancelDialog(Registration)", "CancelDialog(Login)", "ShowLoginDialogModal"}, {}},
+        {"$OPEN_LOGIN",
+         false,
+         {MainDialog::Login, MainDialog::Registration},
+         false,
+         {"CancelDialog(Registration)", "CancelDialog(Login)", "ShowLoginDialogModal"},
+         {}},
         {"$OPEN_LOGIN", false, {}, false, {"ShowLoginDialogModal"}, {}},
         {"$OPEN_REGIST", false, {}, false, {"ShowRegistrationDialog"}, {}},
         {"$TIPS_CLOSE", false, {}, false, {"CloseTipsPopup"}, {}},
@@ -126,7 +134,7 @@ TEST_F(ProtocolTest, OtherExitChoicesKeepTheClientInTheTray)
             continue;
         }
         EXPECT_THAT(window.actions, ElementsAre("AddTrayIcon", "HideMainWindow"));
-        EXPECT_THAT(pages.calls, ElementsAre(ScriptCall {ScriptTarget::MainPage, "CloseOpenSysWindow", {"VXExit"}}));
+        EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "CloseOpenSysWindow", {"VXExit"}}));
         EXPECT_EQ(StoredSetting(paths, "tipAgain"), "0");
         EXPECT_EQ(StoredSetting(paths, "wantType"), *wantType ? std::optional<std::string>(wantType) : std::nullopt);
     }
@@ -162,8 +170,8 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
         MakeProtocol().HandlePageCommand(std::string("http://127.0.0.1/") + c.word);
 
         using Read = std::pair<PageSource, std::string>;
-        EXPECT_THAT(pages.reads, ElementsAre(Read {c.source, "hidThirdURL"}, Read {c.source, "hidThirdUID"},
-                                             Read {c.source, "hidThirdUPass"}));
+        EXPECT_THAT(pages.reads, ElementsAre(Read{c.source, "hidThirdURL"}, Read{c.source, "hidThirdUID"},
+                                             Read{c.source, "hidThirdUPass"}));
         ASSERT_EQ(pages.calls.size(), 1u);
         EXPECT_EQ(pages.calls[0].target, c.target);
         EXPECT_EQ(pages.calls[0].function, c.function);
@@ -171,9 +179,9 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
         const std::string packed = pages.calls[0].arguments[0];
         EXPECT_EQ(UnpackCredential(packed), "wx_8812秘密pw");
         // The password, the packed credential and its unpacked check are traced masked.
-        EXPECT_THAT(consoleLines, ElementsAre("https://acct.example/cb|wx_8812|******(8)",
-                                              "加密串==******(" + std::to_string(packed.size()) + ")",
-                                              "明文串==******(15)"));
+        EXPECT_THAT(consoleLines,
+                    ElementsAre("https://acct.example/cb|wx_8812|******(8)",
+                                "加密串==******(" + std::to_string(packed.size()) + ")", "明文串==******(15)"));
         EXPECT_THAT(window.actions, IsEmpty());
     }
 }
@@ -188,7 +196,7 @@ TEST_F(ProtocolTest, KnownPageDuringStartUpShowsTheMainWindowOnce)
     EXPECT_THAT(window.actions, ElementsAre("PositionMainWindow(1)", "CancelDialog(Startup)"));
     EXPECT_FALSE(startingUp);
     EXPECT_THAT(debugLines, ElementsAre(std::string("Index - 首页::::hardware======") + testing::kMachineId + "\n"));
-    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall {ScriptTarget::MainPage, "setLoginInfo", {testing::kMachineId}}));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "setLoginInfo", {testing::kMachineId}}));
 
     // Later known pages only hand over the identifier.
     window.actions.clear();
@@ -218,7 +226,7 @@ TEST_F(ProtocolTest, HandoffOfKindThreeReachesTheInnerFrame)
     std::copy(text.begin(), text.end(), record.begin());
     record[100] = 3;
     EXPECT_EQ(MakeProtocol().HandleHandoff(record), HandoffOutcome::Delivered);
-    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall {ScriptTarget::InnerFrame, "DoThirdLogin", {"token=abc"}}));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::InnerFrame, "DoThirdLogin", {"token=abc"}}));
 }
 
 } // namespace

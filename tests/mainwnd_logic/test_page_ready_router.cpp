@@ -53,8 +53,8 @@ TEST(PageReadyRouter, OnePageStepPerEventInItsOrder)
         routes.push_back(RoutePageReady(steps));
     EXPECT_THAT(routes, ElementsAre(PageReadyRoute::LoginPage, PageReadyRoute::RegisterPage, PageReadyRoute::TipsPage,
                                     PageReadyRoute::MainPage, PageReadyRoute::MainPage));
-    EXPECT_THAT(steps.ran, ElementsAre("OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady",
-                                       "RunKnownPageStep", "RunKnownPageStep"));
+    EXPECT_THAT(steps.ran, ElementsAre("OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady", "RunKnownPageStep",
+                                       "RunKnownPageStep"));
 }
 
 // The start-up page shows itself when its own page has loaded; a page of another host that

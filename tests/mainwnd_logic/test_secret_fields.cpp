@@ -20,10 +20,9 @@ TEST(SecretFields, PasswordFieldsAndPasswordInputsAreSecrets)
         bool secret;
     };
     for (Case c : {Case{"hidUserPass", false, true}, Case{"hidThirdUPass", false, true},
-                   Case{"hidUserPass", true, true}, Case{"hidThirdUID", true, true},
-                   Case{"hidUserName", true, true}, Case{"hidThirdUID", false, false},
-                   Case{"hidThirdURL", false, false}, Case{"hiduserpass", false, false},
-                   Case{"hidUserPass2", false, false}, Case{"", false, false}}) {
+                   Case{"hidUserPass", true, true}, Case{"hidThirdUID", true, true}, Case{"hidUserName", true, true},
+                   Case{"hidThirdUID", false, false}, Case{"hidThirdURL", false, false},
+                   Case{"hiduserpass", false, false}, Case{"hidUserPass2", false, false}, Case{"", false, false}}) {
         const FormField field{"value-7", c.passwordInput};
         EXPECT_EQ(IsSecretField(c.name, field), c.secret) << c.name << " " << c.passwordInput;
         EXPECT_EQ(FieldTraceText(c.name, field).Shown(), c.secret ? "******(7)" : "value-7")

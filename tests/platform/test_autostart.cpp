@@ -51,9 +51,9 @@ TEST_F(AutostartTest, WrittenEntryIsAnXdgDesktopEntry)
 TEST_F(AutostartTest, ProgramPathsSurviveQuotingAndEscaping)
 {
     const char* programs[] = {
-        "/opt/telvara/telvara",  "/opt/my app/telvara", "/p/with\"quote",  "/p/$HOME/x",
-        "/p/back\\slash",        "/p/100%/x",           "/p/tab\there",    "/p/new\nline",
-        "/p/澄溪/telvara",       "/p/`cmd`;&|<>~*?#()", "/p/'single'",     "/p/trailing ",
+        "/opt/telvara/telvara", "/opt/my app/telvara", "/p/with\"quote", "/p/$HOME/x",
+        "/p/back\\slash",       "/p/100%/x",           "/p/tab\there",   "/p/new\nline",
+        "/p/澄溪/telvara",      "/p/`cmd`;&|<>~*?#()", "/p/'single'",    "/p/trailing ",
     };
     Autostart autostart(AutostartFolder());
     for (const char* program : programs) {
@@ -70,13 +70,9 @@ TEST(AutostartQuoting, FollowsTheDesktopEntryRules)
         const char* argument;
         const char* exec;
     };
-    for (Case c : {Case{"/opt/telvara/telvara", "/opt/telvara/telvara"},
-                   Case{"/opt/my app/t", "\"/opt/my app/t\""},
-                   Case{"/a\\b", "\"/a\\\\\\\\b\""},
-                   Case{"/a\"b", "\"/a\\\\\"b\""},
-                   Case{"/a$b", "\"/a\\\\$b\""},
-                   Case{"/a%b", "/a%%b"},
-                   Case{"", "\"\""}})
+    for (Case c : {Case{"/opt/telvara/telvara", "/opt/telvara/telvara"}, Case{"/opt/my app/t", "\"/opt/my app/t\""},
+                   Case{"/a\\b", "\"/a\\\\\\\\b\""}, Case{"/a\"b", "\"/a\\\\\"b\""}, Case{"/a$b", "\"/a\\\\$b\""},
+                   Case{"/a%b", "/a%%b"}, Case{"", "\"\""}})
         EXPECT_EQ(Autostart::QuoteExecArgument(c.argument), c.exec) << c.argument;
 }
 
@@ -180,14 +176,14 @@ TEST_F(AutostartTest, WriteAccessCheckOfTheRealFolder)
     // the check runs in a child process as an unprivileged user).
     std::string readOnly = m_folder.File("readonly");
     std::filesystem::create_directories(readOnly);
-    std::filesystem::permissions(m_folder.File(""), std::filesystem::perms::owner_all |
-                                                        std::filesystem::perms::group_read |
-                                                        std::filesystem::perms::group_exec |
-                                                        std::filesystem::perms::others_read |
-                                                        std::filesystem::perms::others_exec);
+    std::filesystem::permissions(m_folder.File(""),
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec);
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                                std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
     EXPECT_TRUE(testing::RunAsOrdinaryUser([&] {
         return !Autostart::CanWriteFolder(readOnly) && !Autostart::CanWriteFolder(readOnly + "/autostart") &&
                !Autostart(readOnly + "/autostart").WriteEntry("veltranoxis", "/opt/x");
@@ -204,12 +200,9 @@ TEST(AutostartFolderTest, IsTheFirstAbsoluteFolderOfXdgConfigDirs)
         const char* dirs;
         const char* folder;
     };
-    for (Case c : {Case{"/etc/xdg/custom:/etc/xdg", "/etc/xdg/custom/autostart"},
-                   Case{"/only", "/only/autostart"},
-                   Case{"relative:/second", "/second/autostart"},
-                   Case{"::/third", "/third/autostart"},
-                   Case{"", "/etc/xdg/autostart"},
-                   Case{"relative", "/etc/xdg/autostart"}}) {
+    for (Case c : {Case{"/etc/xdg/custom:/etc/xdg", "/etc/xdg/custom/autostart"}, Case{"/only", "/only/autostart"},
+                   Case{"relative:/second", "/second/autostart"}, Case{"::/third", "/third/autostart"},
+                   Case{"", "/etc/xdg/autostart"}, Case{"relative", "/etc/xdg/autostart"}}) {
         setenv("XDG_CONFIG_DIRS", c.dirs, 1);
         EXPECT_EQ(Autostart::SystemFolder(), c.folder) << c.dirs;
     }

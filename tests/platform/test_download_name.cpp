@@ -60,12 +60,9 @@ TEST(DownloadName, NumbersGoBeforeTheExtension)
         unsigned number;
         const char* expected;
     } cases[] = {
-        {"report.csv", 0, "report.csv"},
-        {"report.csv", 1, "report (1).csv"},
-        {"report.csv", 12, "report (12).csv"},
-        {"archive.tar.gz", 1, "archive (1).tar.gz"},
-        {"README", 2, "README (2)"},
-        {"v1.2.notes.txt", 1, "v1.2.notes (1).txt"},
+        {"report.csv", 0, "report.csv"},       {"report.csv", 1, "report (1).csv"},
+        {"report.csv", 12, "report (12).csv"}, {"archive.tar.gz", 1, "archive (1).tar.gz"},
+        {"README", 2, "README (2)"},           {"v1.2.notes.txt", 1, "v1.2.notes (1).txt"},
         {"tar.gz", 1, "tar (1).gz"},
     };
     for (const auto& c : cases)

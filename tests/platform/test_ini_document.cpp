@@ -43,31 +43,30 @@ TEST(IniDocumentParseInt, ReadsLikeTheClassicIntegerReader)
 }
 
 // One fixture with the shapes a hand-edited file takes.
-const char* const kFixture =
-    "; leading comment\n"
-    "orphan=before any section\n"
-    "[Setting]\n"
-    "winWidth=1024\n"
-    "  WinHeight  =   768  \n"
-    "\tdefaultSkin\t=\tred\\\t\n"
-    "empty=\n"
-    "blanks=   \n"
-    "query=a=b=c\n"
-    "quoted=\"kept as is\"\n"
-    "inner=two  words\n"
-    "# not=a key\n"
-    "; neither=is this\n"
-    "no equals sign here\n"
-    "dup=first\n"
-    "dup=second\n"
-    "[ Other ]\n"
-    "winWidth=1\n"
-    "[setting]\n"
-    "onlyInSecondCopy=x\n"
-    "[Unclosed\n"
-    "k=v\n"
-    "[Last]\n"
-    "final=no newline";
+const char* const kFixture = "; leading comment\n"
+                             "orphan=before any section\n"
+                             "[Setting]\n"
+                             "winWidth=1024\n"
+                             "  WinHeight  =   768  \n"
+                             "\tdefaultSkin\t=\tred\\\t\n"
+                             "empty=\n"
+                             "blanks=   \n"
+                             "query=a=b=c\n"
+                             "quoted=\"kept as is\"\n"
+                             "inner=two  words\n"
+                             "# not=a key\n"
+                             "; neither=is this\n"
+                             "no equals sign here\n"
+                             "dup=first\n"
+                             "dup=second\n"
+                             "[ Other ]\n"
+                             "winWidth=1\n"
+                             "[setting]\n"
+                             "onlyInSecondCopy=x\n"
+                             "[Unclosed\n"
+                             "k=v\n"
+                             "[Last]\n"
+                             "final=no newline";
 
 struct LookupCase {
     const char* section;
@@ -170,9 +169,8 @@ TEST(IniDocumentSet, ChangesOnlyWhatItMust)
 {
     const EditCase cases[] = {
         {"new file", "", "S", "k", "v", "[S]\nk=v\n"},
-        {"replace keeps the rest byte for byte",
-         "; c\n\n[S]\n  k = old ; x\n# c2\nother=1\njunk line\n[T]\nk=t\n", "S", "k", "new",
-         "; c\n\n[S]\n  k = new\n# c2\nother=1\njunk line\n[T]\nk=t\n"},
+        {"replace keeps the rest byte for byte", "; c\n\n[S]\n  k = old ; x\n# c2\nother=1\njunk line\n[T]\nk=t\n", "S",
+         "k", "new", "; c\n\n[S]\n  k = new\n# c2\nother=1\njunk line\n[T]\nk=t\n"},
         {"names match in any case", "[setting]\nWINWIDTH=1\n", "Setting", "winWidth", "2", "[setting]\nWINWIDTH=2\n"},
         {"replace with empty", "[S]\nk=old\n", "S", "k", "", "[S]\nk=\n"},
         {"replace an empty value", "[S]\nk=\nz=1\n", "S", "k", "v", "[S]\nk=v\nz=1\n"},
@@ -203,8 +201,17 @@ TEST(IniDocumentSet, ChangesOnlyWhatItMust)
 TEST(IniDocumentSet, ValuesReadBackUnchanged)
 {
     const std::string values[] = {
-        "", "plain", "two  inner  blanks", "\"quotes\"", "back\\slash", "semi;colon", "=eq=uals=",
-        "\xE4\xB8\xAD\xE6\x96\x87", "\xB2\xE2\xCA\xD4", std::string(259, 'v'), "[not a header]",
+        "",
+        "plain",
+        "two  inner  blanks",
+        "\"quotes\"",
+        "back\\slash",
+        "semi;colon",
+        "=eq=uals=",
+        "\xE4\xB8\xAD\xE6\x96\x87",
+        "\xB2\xE2\xCA\xD4",
+        std::string(259, 'v'),
+        "[not a header]",
     };
     IniDocument document("; keep\n[S]\nfirst=1\n");
     for (const auto& value : values) {
@@ -241,7 +248,8 @@ TEST(IniDocumentSet, RefusesWhatWouldAddLinesOrNeverReadBack)
     const std::string before = "[S]\nk=old\n";
     for (const auto& c : cases) {
         IniDocument document(before);
-        EXPECT_FALSE(document.Set(c.section, c.key, c.value)) << "section \"" << c.section << "\" key \"" << c.key << "\"";
+        EXPECT_FALSE(document.Set(c.section, c.key, c.value))
+            << "section \"" << c.section << "\" key \"" << c.key << "\"";
         EXPECT_EQ(document.Text(), before);
     }
 }

@@ -19,116 +19,125 @@
 namespace telvara {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return done();
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    return done();
 }
 
 struct SignalLog {
-  std::vector<std::pair<pid_t, int>> sent;
-  SignalSender Sender() {
-    return [this](pid_t pid, int signal) {
-      sent.emplace_back(pid, signal);
-      return kill(pid, signal);
-    };
-  }
+    std::vector<std::pair<pid_t, int>> sent;
+    SignalSender Sender()
+    {
+        return [this](pid_t pid, int signal) {
+            sent.emplace_back(pid, signal);
+            return kill(pid, signal);
+        };
+    }
 };
 
-TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell) {
-  char pattern[] = "/tmp/telvara-launch-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string out = dir + "/args.txt";
-  // The launched program is a shell only to write its argv down; the launcher adds none.
-  PosixProcessLauncher launcher;
-  const std::vector<std::string> arguments = {"vlxn", "1.2.0", "a b", "\"quoted\"", "$HOME", ";rm -rf x"};
-  LaunchRequest request{"/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out}, dir};
-  request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
-  auto child = launcher.Launch(request);
-  ASSERT_NE(child, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return !child->IsRunning() && child->ExitStatus().has_value(); }));
-  EXPECT_EQ(*child->ExitStatus(), 0);
-  std::ifstream file(out);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) {
-    lines.push_back(line);
-  }
-  EXPECT_EQ(lines, arguments);
-  std::filesystem::remove_all(dir);
-}
-
-TEST(Launch, MissingProgramGivesNoChild) {
-  PosixProcessLauncher launcher;
-  EXPECT_EQ(launcher.Launch(LaunchRequest{"/nonexistent/update/telvaupdate", {}, {}}), nullptr);
-  EXPECT_EQ(launcher.Launch(LaunchRequest{"", {}, {}}), nullptr);
-}
-
-TEST(Launch, TerminateEndsARunningChildAtOnceAndReapsIt) {
-  SignalLog log;
-  PosixProcessLauncher launcher(log.Sender());
-  auto child = launcher.Launch(LaunchRequest{"/bin/sleep", {"30"}, {}});
-  ASSERT_NE(child, nullptr);
-  EXPECT_TRUE(child->IsRunning());
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(child->Terminate(), TerminateResult::Terminated);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  EXPECT_FALSE(child->IsRunning());
-  ASSERT_TRUE(child->ExitStatus().has_value());
-  EXPECT_TRUE(WIFSIGNALED(*child->ExitStatus()));
-  EXPECT_EQ(WTERMSIG(*child->ExitStatus()), SIGKILL);
-  // Reaped: the pid is no child of ours any more.
-  EXPECT_EQ(waitpid(child->Pid(), nullptr, WNOHANG), -1);
-  EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
-  EXPECT_EQ(log.sent.size(), 1u) << "a reaped child is never signalled again";
-}
-
-TEST(Launch, AChildReapedByTheMainLoopIsNeverSignalled) {
-  SignalLog log;
-  PosixProcessLauncher launcher(log.Sender());
-  auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}});
-  ASSERT_NE(child, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return child->ExitStatus().has_value(); })) << "the child watch reaps it";
-  EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
-  EXPECT_TRUE(log.sent.empty());
-}
-
-TEST(Launch, AnExitedButUnreapedChildIsReapedWithoutASignal) {
-  SignalLog log;
-  PosixProcessLauncher launcher(log.Sender());
-  auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}});
-  ASSERT_NE(child, nullptr);
-  // No main loop runs here, so the child stays a zombie until Terminate.
-  siginfo_t info{};
-  for (int i = 0; i < 500 && info.si_pid == 0; ++i) {
-    waitid(P_PID, static_cast<id_t>(child->Pid()), &info, WEXITED | WNOHANG | WNOWAIT);
-    g_usleep(2000);
-  }
-  ASSERT_NE(info.si_pid, 0);
-  EXPECT_FALSE(child->IsRunning());
-  EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
-  EXPECT_TRUE(log.sent.empty());
-  EXPECT_EQ(waitpid(child->Pid(), nullptr, WNOHANG), -1) << "reaped";
-}
-
-TEST(Launch, ReplacingTheProcessLauncher) {
-  class FakeLauncher : public ProcessLauncher {
-   public:
-    int calls = 0;
-    std::unique_ptr<ChildProcess> Launch(const LaunchRequest&) override {
-      ++calls;
-      return nullptr;
+TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
+{
+    char pattern[] = "/tmp/telvara-launch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string out = dir + "/args.txt";
+    // The launched program is a shell only to write its argv down; the launcher adds none.
+    PosixProcessLauncher launcher;
+    const std::vector<std::string> arguments = {"vlxn", "1.2.0", "a b", "\"quoted\"", "$HOME", ";rm -rf x"};
+    LaunchRequest request{"/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out}, dir};
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    auto child = launcher.Launch(request);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !child->IsRunning() && child->ExitStatus().has_value(); }));
+    EXPECT_EQ(*child->ExitStatus(), 0);
+    std::ifstream file(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
     }
-  } fake;
-  ProcessLauncher* previous = SetProcessLauncher(&fake);
-  EXPECT_EQ(CurrentProcessLauncher().Launch(LaunchRequest{"/bin/true", {}, {}}), nullptr);
-  EXPECT_EQ(fake.calls, 1);
-  SetProcessLauncher(nullptr);
-  EXPECT_NE(&CurrentProcessLauncher(), &fake);
-  (void)previous;
+    EXPECT_EQ(lines, arguments);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Launch, MissingProgramGivesNoChild)
+{
+    PosixProcessLauncher launcher;
+    EXPECT_EQ(launcher.Launch(LaunchRequest{"/nonexistent/update/telvaupdate", {}, {}}), nullptr);
+    EXPECT_EQ(launcher.Launch(LaunchRequest{"", {}, {}}), nullptr);
+}
+
+TEST(Launch, TerminateEndsARunningChildAtOnceAndReapsIt)
+{
+    SignalLog log;
+    PosixProcessLauncher launcher(log.Sender());
+    auto child = launcher.Launch(LaunchRequest{"/bin/sleep", {"30"}, {}});
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->IsRunning());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(child->Terminate(), TerminateResult::Terminated);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(child->IsRunning());
+    ASSERT_TRUE(child->ExitStatus().has_value());
+    EXPECT_TRUE(WIFSIGNALED(*child->ExitStatus()));
+    EXPECT_EQ(WTERMSIG(*child->ExitStatus()), SIGKILL);
+    // Reaped: the pid is no child of ours any more.
+    EXPECT_EQ(waitpid(child->Pid(), nullptr, WNOHANG), -1);
+    EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
+    EXPECT_EQ(log.sent.size(), 1u) << "a reaped child is never signalled again";
+}
+
+TEST(Launch, AChildReapedByTheMainLoopIsNeverSignalled)
+{
+    SignalLog log;
+    PosixProcessLauncher launcher(log.Sender());
+    auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}});
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return child->ExitStatus().has_value(); })) << "the child watch reaps it";
+    EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
+    EXPECT_TRUE(log.sent.empty());
+}
+
+TEST(Launch, AnExitedButUnreapedChildIsReapedWithoutASignal)
+{
+    SignalLog log;
+    PosixProcessLauncher launcher(log.Sender());
+    auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}});
+    ASSERT_NE(child, nullptr);
+    // No main loop runs here, so the child stays a zombie until Terminate.
+    siginfo_t info{};
+    for (int i = 0; i < 500 && info.si_pid == 0; ++i) {
+        waitid(P_PID, static_cast<id_t>(child->Pid()), &info, WEXITED | WNOHANG | WNOWAIT);
+        g_usleep(2000);
+    }
+    ASSERT_NE(info.si_pid, 0);
+    EXPECT_FALSE(child->IsRunning());
+    EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
+    EXPECT_TRUE(log.sent.empty());
+    EXPECT_EQ(waitpid(child->Pid(), nullptr, WNOHANG), -1) << "reaped";
+}
+
+TEST(Launch, ReplacingTheProcessLauncher)
+{
+    class FakeLauncher : public ProcessLauncher {
+    public:
+        int calls = 0;
+        std::unique_ptr<ChildProcess> Launch(const LaunchRequest&) override
+        {
+            ++calls;
+            return nullptr;
+        }
+    } fake;
+    ProcessLauncher* previous = SetProcessLauncher(&fake);
+    EXPECT_EQ(CurrentProcessLauncher().Launch(LaunchRequest{"/bin/true", {}, {}}), nullptr);
+    EXPECT_EQ(fake.calls, 1);
+    SetProcessLauncher(nullptr);
+    EXPECT_NE(&CurrentProcessLauncher(), &fake);
+    (void)previous;
 }
 
 } // namespace

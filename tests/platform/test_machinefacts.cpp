@@ -68,11 +68,14 @@ TEST(MachineFactsAdapter, ChoosesTheLastConnectedPhysicalPciAdapter)
         {"card without carrier file skipped", {{"enp0s3", kPci1, "", "aa:00:00:00:00:01"}}, ""},
         {"zero address skipped", {{"enp0s3", kPci1, "1", "00:00:00:00:00:00"}}, ""},
         {"empty address skipped", {{"enp0s3", kPci1, "1", ""}}, ""},
-        {"virtual adapter skipped", {{"lo", "", "1", "00:00:00:00:00:01"}, {"veth0", "", "1", "02:42:ac:11:00:02"}}, ""},
+        {"virtual adapter skipped",
+         {{"lo", "", "1", "00:00:00:00:00:01"}, {"veth0", "", "1", "02:42:ac:11:00:02"}},
+         ""},
         {"usb adapter skipped", {{"enx001122", kUsb, "1", "00:11:22:33:44:55"}}, ""},
         {"platform adapter skipped", {{"eth0", kPlatform, "1", "00:11:22:33:44:55"}}, ""},
         {"mixed",
-         {{"docker0", "", "1", "02:42:00:00:00:01"}, {"enp0s3", kPci1, "1", "00:1a:2b:3c:4d:5e"},
+         {{"docker0", "", "1", "02:42:00:00:00:01"},
+          {"enp0s3", kPci1, "1", "00:1a:2b:3c:4d:5e"},
           {"wlx001", kUsb, "1", "00:99:99:99:99:99"}},
          "00:1A:2B:3C:4D:5E"},
         {"no adapters", {}, ""},
@@ -131,9 +134,9 @@ TEST(MachineFactsSystem, OsReleaseValuesLoseTheirQuoting)
         const char* key;
         const char* value;
     };
-    for (Case c : {Case{"PRETTY_NAME", "Debian GNU/Linux 12 (bookworm)"}, Case{"ID", "debian"},
-                   Case{"VERSION", "12 (bookworm)"}, Case{"QUOTED", "say \"hi\" \\ $x"}, Case{"CRLF", "value"},
-                   Case{"MISSING", ""}, Case{"PRETTY", ""}})
+    for (Case c :
+         {Case{"PRETTY_NAME", "Debian GNU/Linux 12 (bookworm)"}, Case{"ID", "debian"}, Case{"VERSION", "12 (bookworm)"},
+          Case{"QUOTED", "say \"hi\" \\ $x"}, Case{"CRLF", "value"}, Case{"MISSING", ""}, Case{"PRETTY", ""}})
         EXPECT_EQ(MachineFacts::OsReleaseValue(osRelease, c.key), c.value) << c.key;
 }
 
@@ -174,7 +177,7 @@ TEST(MachineFactsSystem, DescribesThisSystemFromTheFirstReadableOsRelease)
 {
     TestFolder folder;
     WriteFile(folder.File("os-release"), "PRETTY_NAME=\"Testix 1.0\"\n");
-    utsname names {};
+    utsname names{};
     ASSERT_EQ(uname(&names), 0);
     struct Case {
         std::vector<std::string> paths;

@@ -55,43 +55,41 @@ TEST_F(ProfileTest, WriteCreatesTheFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(ReadFile(Ini()), "[S]\nk=v\n");
     ASSERT_TRUE(WriteString(Ini(), "S", "k2", "v2"));
     EXPECT_EQ(ReadFile(Ini()), "[S]\nk=v\nk2=v2\n");
-    EXPECT_EQ(FolderEntries(), std::vector<std::string> {"test.ini"});
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"test.ini"});
 }
 
 TEST_F(ProfileTest, WriteKeepsEveryOtherByte)
 {
-    const std::string before =
-        "; settings of the client\r\n"
-        "# another comment style\r\n"
-        "\r\n"
-        "[Other]\r\n"
-        "winWidth=1\r\n"
-        "[Setting]\r\n"
-        "winWidth = 800   \r\n"
-        "  ; indented comment\r\n"
-        "unknown line without equals\r\n"
-        "memberUser=AMJKFT\r\n"
-        "\r\n"
-        "[Tail]\r\n"
-        "x=y";
+    const std::string before = "; settings of the client\r\n"
+                               "# another comment style\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "winWidth=1\r\n"
+                               "[Setting]\r\n"
+                               "winWidth = 800   \r\n"
+                               "  ; indented comment\r\n"
+                               "unknown line without equals\r\n"
+                               "memberUser=AMJKFT\r\n"
+                               "\r\n"
+                               "[Tail]\r\n"
+                               "x=y";
     WriteFile(Ini(), before);
     ASSERT_TRUE(WriteString(Ini(), "setting", "WINWIDTH", "1280"));
     ASSERT_TRUE(WriteString(Ini(), "Setting", "autoLogin", "1"));
-    EXPECT_EQ(ReadFile(Ini()),
-              "; settings of the client\r\n"
-              "# another comment style\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "winWidth=1\r\n"
-              "[Setting]\r\n"
-              "winWidth = 1280\r\n"
-              "  ; indented comment\r\n"
-              "unknown line without equals\r\n"
-              "memberUser=AMJKFT\r\n"
-              "autoLogin=1\r\n"
-              "\r\n"
-              "[Tail]\r\n"
-              "x=y");
+    EXPECT_EQ(ReadFile(Ini()), "; settings of the client\r\n"
+                               "# another comment style\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "winWidth=1\r\n"
+                               "[Setting]\r\n"
+                               "winWidth = 1280\r\n"
+                               "  ; indented comment\r\n"
+                               "unknown line without equals\r\n"
+                               "memberUser=AMJKFT\r\n"
+                               "autoLogin=1\r\n"
+                               "\r\n"
+                               "[Tail]\r\n"
+                               "x=y");
 }
 
 TEST_F(ProfileTest, RefusedValueLeavesTheFileUntouched)

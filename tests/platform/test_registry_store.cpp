@@ -138,9 +138,9 @@ TEST_F(RegistryStoreTest, ChangesKeepCommentsOtherKeysAndLinesItCannotRead)
 TEST_F(RegistryStoreTest, CorruptLinesAreSkipped)
 {
     const char* corrupt[] = {
-        "garbage",          "SID=abc",         "SID=x:abc%00",   "SID=1:%G0",
-        "SID=1:abc%",       "SID=1:abc%0",     "SID=:abc",       "SID=99999999999:abc",
-        "S%ZZ=1:abc",       "[Software\\Veltrano\\Stock", "SID",  "",
+        "garbage",     "SID=abc",  "SID=x:abc%00",        "SID=1:%G0",  "SID=1:abc%",
+        "SID=1:abc%0", "SID=:abc", "SID=99999999999:abc", "S%ZZ=1:abc", "[Software\\Veltrano\\Stock",
+        "SID",         "",
     };
     for (const char* line : corrupt) {
         TestFolder folder;

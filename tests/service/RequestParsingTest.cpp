@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 TEST(FlatJson, ReadsStringsEscapesAndLiterals)
 {
-    const auto fields = ParseFlatJsonObject(R"( {"a":"x\"y\\z\/","b":"\u4e2d\u6587","c":"\ud83d\ude00","n":12,"t":true} )");
+    const auto fields =
+        ParseFlatJsonObject(R"( {"a":"x\"y\\z\/","b":"\u4e2d\u6587","c":"\ud83d\ude00","n":12,"t":true} )");
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->at("a"), "x\"y\\z/");
     EXPECT_EQ(fields->at("b"), "中文");
@@ -30,9 +31,21 @@ TEST(FlatJson, ReadsStringsEscapesAndLiterals)
 TEST(FlatJson, RefusesEverythingElse)
 {
     const char* texts[] = {
-        "", "[]", "{", "{\"a\"}", "{\"a\":}", "{\"a\":\"b\",}", "{\"a\":\"b\"} x", "{\"a\":[1]}",
-        "{\"a\":{\"b\":\"c\"}}", "{\"a\":\"\\x\"}", "{\"a\":\"\\u12\"}", "{\"a\":\"\\udc00\"}",
-        "{\"a\":\"\\ud800x\"}", "{\"a\":\"line\nbreak\"}", "{\"a\":\"open}",
+        "",
+        "[]",
+        "{",
+        "{\"a\"}",
+        "{\"a\":}",
+        "{\"a\":\"b\",}",
+        "{\"a\":\"b\"} x",
+        "{\"a\":[1]}",
+        "{\"a\":{\"b\":\"c\"}}",
+        "{\"a\":\"\\x\"}",
+        "{\"a\":\"\\u12\"}",
+        "{\"a\":\"\\udc00\"}",
+        "{\"a\":\"\\ud800x\"}",
+        "{\"a\":\"line\nbreak\"}",
+        "{\"a\":\"open}",
     };
     for (const char* text : texts)
         EXPECT_FALSE(ParseFlatJsonObject(text)) << text;
@@ -41,8 +54,14 @@ TEST(FlatJson, RefusesEverythingElse)
 TEST(FlatJson, QuotedTextReadsBackUnchanged)
 {
     const std::string texts[] = {
-        "plain", "\"); document.title='x'; //", "back\\slash", "new\nline\ttab\r", "</script><b>",
-        "中文 \xE2\x80\xA8 sep", std::string("nul\0byte", 8), "\x01\x1f",
+        "plain",
+        "\"); document.title='x'; //",
+        "back\\slash",
+        "new\nline\ttab\r",
+        "</script><b>",
+        "中文 \xE2\x80\xA8 sep",
+        std::string("nul\0byte", 8),
+        "\x01\x1f",
     };
     for (const std::string& text : texts) {
         const std::string quoted = JsonQuote(text);
@@ -62,7 +81,7 @@ TEST(FormBody, DecodesPiecesAndRefusesBrokenEscapes)
     EXPECT_EQ(fields->at("password"), "中");
     EXPECT_EQ(fields->at("flag"), "");
     EXPECT_EQ(fields->at("x"), "1=2");
-    for (const char* bad : { "a=%", "a=%4", "a=%zz", "=value", "%=1" })
+    for (const char* bad : {"a=%", "a=%4", "a=%zz", "=value", "%=1"})
         EXPECT_FALSE(ParseFormBody(bad)) << bad;
     EXPECT_EQ(PercentDecode("a+b", PlusSign::Literal), std::optional<std::string>("a+b"));
 }
@@ -97,8 +116,16 @@ TEST_F(StaticRootTest, RefusesPathsThatLeaveTheRoot)
 {
     StaticRoot root(m_base / "www");
     const std::string paths[] = {
-        "/../secret.txt", "/css/../../secret.txt", "/..", "/.hidden", "/css\\..\\..\\secret.txt",
-        std::string("/index.html\0.css", 16), "/leak.txt", "/up/secret.txt", "index.html", "",
+        "/../secret.txt",
+        "/css/../../secret.txt",
+        "/..",
+        "/.hidden",
+        "/css\\..\\..\\secret.txt",
+        std::string("/index.html\0.css", 16),
+        "/leak.txt",
+        "/up/secret.txt",
+        "index.html",
+        "",
     };
     for (const std::string& path : paths)
         EXPECT_EQ(root.Resolve(path), std::nullopt) << path;
@@ -116,7 +143,7 @@ TEST(PackedCredential, RefusesTextsThatDoNotInflate)
     // "eJxLTEoGAAJNASc=" is the zlib stream of "abc" in Base64.
     EXPECT_EQ(UnpackCredentialText("eJxLTEoGAAJNASc="), std::optional<std::string>("abc"));
     EXPECT_EQ(UnpackCredentialText("eJxLTEoGAAJNASc=garbage"), std::optional<std::string>("abc"));
-    for (const char* bad : { "", "====", "eJxLTEoG", "AAAAAAAA", "eJxLTEoGAAJNAUc=" })
+    for (const char* bad : {"", "====", "eJxLTEoG", "AAAAAAAA", "eJxLTEoGAAJNAUc="})
         EXPECT_FALSE(UnpackCredentialText(bad)) << bad;
     EXPECT_FALSE(UnpackCredentialText("eJxLTEoGAAJNASc=", 2)) << "larger than the limit";
 }

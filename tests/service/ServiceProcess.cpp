@@ -63,10 +63,11 @@ bool ServiceProcess::Start(const std::vector<std::string>& arguments)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string text;
     while (text.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
-        pollfd item { m_stdout, POLLIN, 0 };
+        pollfd item{m_stdout, POLLIN, 0};
         if (poll(&item, 1, static_cast<int>(left)) <= 0)
             return false;
         char buffer[256];
@@ -113,11 +114,11 @@ RawReply SendRawRequest(int port, const std::string& requestTarget)
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return reply;
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout { 5, 0 };
+    timeval timeout{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string request = "GET " + requestTarget + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";

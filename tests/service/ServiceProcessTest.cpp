@@ -27,7 +27,8 @@ std::string PackLikeClient(const std::string& text)
 {
     uLongf size = compressBound(text.size());
     std::string compressed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+             text.size());
     compressed.resize(size);
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -50,7 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_service = std::make_unique<ServiceProcess>();
-        ASSERT_TRUE(s_service->Start({ "--port", "0", "--root", ServiceProcess::PagesRoot() }))
+        ASSERT_TRUE(s_service->Start({"--port", "0", "--root", ServiceProcess::PagesRoot()}))
             << "first line: " << s_service->FirstLine();
     }
     static void TearDownTestSuite() { s_service.reset(); }
@@ -72,20 +73,16 @@ TEST_F(DemoServiceTest, EachPageAnswersWithItsTitleKeyword)
         const char* keyword;
     };
     const Case cases[] = {
-        { "/", "Index" },
-        { "/index.html", "Index" },
-        { "/frame.html", "行情中心" },
-        { "/login.html", "login" },
-        { "/regist.html", "注册" },
-        { "/tips.html", "VXMsgTip" },
-        { "/download.html", "下载中心" },
+        {"/", "Index"},           {"/index.html", "Index"},   {"/frame.html", "行情中心"},    {"/login.html", "login"},
+        {"/regist.html", "注册"}, {"/tips.html", "VXMsgTip"}, {"/download.html", "下载中心"},
     };
     auto client = Client();
     for (const Case& c : cases) {
         auto reply = client.Get(c.path);
         ASSERT_TRUE(reply) << c.path;
         EXPECT_EQ(reply->status, 200) << c.path;
-        EXPECT_NE(TitleOf(reply->body).find(c.keyword), std::string::npos) << c.path << " title: " << TitleOf(reply->body);
+        EXPECT_NE(TitleOf(reply->body).find(c.keyword), std::string::npos)
+            << c.path << " title: " << TitleOf(reply->body);
         EXPECT_NE(reply->get_header_value("Content-Type").find("text/html"), std::string::npos) << c.path;
     }
 }
@@ -105,7 +102,7 @@ TEST_F(DemoServiceTest, SharedStyleAndScriptAreServedWithTheirTypes)
 TEST_F(DemoServiceTest, DownloadHostServesTheDownloadPageAtItsRoot)
 {
     auto client = Client();
-    httplib::Headers headers { { "Host", "download.telvara.localhost:" + std::to_string(s_service->Port()) } };
+    httplib::Headers headers{{"Host", "download.telvara.localhost:" + std::to_string(s_service->Port())}};
     auto reply = client.Get("/", headers);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -132,7 +129,7 @@ TEST_F(DemoServiceTest, CookiePageSetsADayCookieAndASessionCookieAndShowsAKnownP
     EXPECT_EQ(cookies[1].find("Max-Age"), std::string::npos);
     EXPECT_EQ(cookies[1].find("Expires"), std::string::npos);
 
-    auto plain = client.Get("/cookies", httplib::Headers { { "Cookie", "telvara_kept=day" } });
+    auto plain = client.Get("/cookies", httplib::Headers{{"Cookie", "telvara_kept=day"}});
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->status, 200);
     EXPECT_FALSE(plain->has_header("Set-Cookie"));
@@ -146,10 +143,10 @@ TEST_F(DemoServiceTest, LoginAcceptsTheDemoAccountsAsJsonAndAsForm)
         const char* user;
     };
     const Case cases[] = {
-        { R"({"user":"demo","password":"demo123"})", "application/json", "demo" },
-        { R"({ "password" : "vip888", "user" : "vip", "hw" : "001122_X" })", "application/json; charset=utf-8", "vip" },
-        { "user=demo&password=demo123", "application/x-www-form-urlencoded", "demo" },
-        { "user=vip&password=vip%38%38%38", "application/x-www-form-urlencoded", "vip" },
+        {R"({"user":"demo","password":"demo123"})", "application/json", "demo"},
+        {R"({ "password" : "vip888", "user" : "vip", "hw" : "001122_X" })", "application/json; charset=utf-8", "vip"},
+        {"user=demo&password=demo123", "application/x-www-form-urlencoded", "demo"},
+        {"user=vip&password=vip%38%38%38", "application/x-www-form-urlencoded", "vip"},
     };
     auto client = Client();
     for (const Case& c : cases) {
@@ -188,17 +185,17 @@ TEST_F(DemoServiceTest, LoginRefusesMalformedBodiesAndKeepsServing)
         int status;
     };
     const Case cases[] = {
-        { "", "application/json", 400 },
-        { "{", "application/json", 400 },
-        { "not json", "application/json", 400 },
-        { R"({"user":"demo","password":"demo123"} trailing)", "application/json", 400 },
-        { R"({"user":{"x":"demo"},"password":"demo123"})", "application/json", 400 },
-        { R"({"user":"demo\q","password":"demo123"})", "application/json", 400 },
-        { R"({"user":"\ud800","password":"demo123"})", "application/json", 400 },
-        { R"({"user":"demo"})", "application/json", 400 },
-        { "user=demo&password=%zz", "application/x-www-form-urlencoded", 400 },
-        { "user=demo&password=demo123", "text/plain", 400 },
-        { std::string(100 * 1024, '{'), "application/json", 413 },
+        {"", "application/json", 400},
+        {"{", "application/json", 400},
+        {"not json", "application/json", 400},
+        {R"({"user":"demo","password":"demo123"} trailing)", "application/json", 400},
+        {R"({"user":{"x":"demo"},"password":"demo123"})", "application/json", 400},
+        {R"({"user":"demo\q","password":"demo123"})", "application/json", 400},
+        {R"({"user":"\ud800","password":"demo123"})", "application/json", 400},
+        {R"({"user":"demo"})", "application/json", 400},
+        {"user=demo&password=%zz", "application/x-www-form-urlencoded", 400},
+        {"user=demo&password=demo123", "text/plain", 400},
+        {std::string(100 * 1024, '{'), "application/json", 413},
     };
     auto client = Client();
     for (const Case& c : cases) {
@@ -226,12 +223,9 @@ TEST_F(DemoServiceTest, SignUpAddsAnAccountThatCanSignIn)
         int status;
     };
     const Case refusals[] = {
-        { R"({"user":"new_member","password":"another1"})", 409 },
-        { R"({"user":"demo","password":"another1"})", 409 },
-        { R"({"user":"ab","password":"another1"})", 400 },
-        { R"({"user":"a b c","password":"another1"})", 400 },
-        { R"({"user":"fine_name","password":"short"})", 400 },
-        { R"({"user":"fine_name"})", 400 },
+        {R"({"user":"new_member","password":"another1"})", 409}, {R"({"user":"demo","password":"another1"})", 409},
+        {R"({"user":"ab","password":"another1"})", 400},         {R"({"user":"a b c","password":"another1"})", 400},
+        {R"({"user":"fine_name","password":"short"})", 400},     {R"({"user":"fine_name"})", 400},
     };
     for (const Case& c : refusals) {
         auto reply = client.Post("/api/register", c.body, "application/json");
@@ -243,7 +237,8 @@ TEST_F(DemoServiceTest, SignUpAddsAnAccountThatCanSignIn)
 TEST_F(DemoServiceTest, ExternalLoginUnpacksTheClientsCredential)
 {
     auto client = Client();
-    auto good = client.Post("/api/third-login", "{\"packed\":\"" + PackLikeClient("wx_10086open2024") + "\"}", "application/json");
+    auto good = client.Post("/api/third-login", "{\"packed\":\"" + PackLikeClient("wx_10086open2024") + "\"}",
+                            "application/json");
     ASSERT_TRUE(good);
     EXPECT_EQ(good->status, 200);
     EXPECT_NE(good->body.find("\"thirdUID\":\"wx_10086\""), std::string::npos) << good->body;
@@ -253,10 +248,10 @@ TEST_F(DemoServiceTest, ExternalLoginUnpacksTheClientsCredential)
         int status;
     };
     const Case refusals[] = {
-        { PackLikeClient("wx_10086wrong"), 401 },
-        { "not-base64-zlib", 400 },
-        { PackLikeClient("wx_10086open2024").substr(0, 12), 400 },
-        { "", 400 },
+        {PackLikeClient("wx_10086wrong"), 401},
+        {"not-base64-zlib", 400},
+        {PackLikeClient("wx_10086open2024").substr(0, 12), 400},
+        {"", 400},
     };
     for (const Case& c : refusals) {
         auto reply = client.Post("/api/third-login", "{\"packed\":\"" + c.packed + "\"}", "application/json");
@@ -268,7 +263,7 @@ TEST_F(DemoServiceTest, ExternalLoginUnpacksTheClientsCredential)
 TEST_F(DemoServiceTest, StatusEndpointsAnswerTheirCodes)
 {
     auto client = Client();
-    for (int code : { 200, 404, 500, 503 }) {
+    for (int code : {200, 404, 500, 503}) {
         auto reply = client.Get(("/status/" + std::to_string(code)).c_str());
         ASSERT_TRUE(reply) << code;
         EXPECT_EQ(reply->status, code);
@@ -288,7 +283,7 @@ TEST_F(DemoServiceTest, SlowEndpointAnswersNoEarlierThanAsked)
     EXPECT_EQ(reply->status, 200);
     EXPECT_GE(waited, std::chrono::milliseconds(300));
 
-    for (const char* bad : { "/slow?ms=-5", "/slow?ms=abc", "/slow?ms=" }) {
+    for (const char* bad : {"/slow?ms=-5", "/slow?ms=abc", "/slow?ms="}) {
         auto refused = client.Get(bad);
         ASSERT_TRUE(refused) << bad;
         EXPECT_EQ(refused->status, 400) << bad;
@@ -298,7 +293,7 @@ TEST_F(DemoServiceTest, SlowEndpointAnswersNoEarlierThanAsked)
 TEST_F(DemoServiceTest, CommandWordAddressesAnswerNoContent)
 {
     auto client = Client();
-    for (const char* path : { "/$SYS_BTN_MIN", "/$LOGIN_OK_MF", "/css/$EXIT_BTN_OK" }) {
+    for (const char* path : {"/$SYS_BTN_MIN", "/$LOGIN_OK_MF", "/css/$EXIT_BTN_OK"}) {
         auto reply = client.Get(path);
         ASSERT_TRUE(reply) << path;
         EXPECT_EQ(reply->status, 204) << path;
@@ -333,20 +328,20 @@ TEST_F(DemoServiceTest, PathTraversalIsRefused)
 TEST(DemoServiceProcess, EndsWithCodeZeroOnTerminate)
 {
     ServiceProcess service;
-    ASSERT_TRUE(service.Start({ "--port", "0", "--root", ServiceProcess::PagesRoot() }));
+    ASSERT_TRUE(service.Start({"--port", "0", "--root", ServiceProcess::PagesRoot()}));
     EXPECT_EQ(service.Terminate(), std::optional<int>(0));
 }
 
 TEST(DemoServiceProcess, RefusesBadCommandLines)
 {
     const std::vector<std::vector<std::string>> cases = {
-        { "--port", "abc" },
-        { "--port", "70000" },
-        { "--port", "-1" },
-        { "--port" },
-        { "--root", "/nonexistent/telvara-www" },
-        { "--colour", "red" },
-        { "--tls", "only-a-certificate.pem" },
+        {"--port", "abc"},
+        {"--port", "70000"},
+        {"--port", "-1"},
+        {"--port"},
+        {"--root", "/nonexistent/telvara-www"},
+        {"--colour", "red"},
+        {"--tls", "only-a-certificate.pem"},
     };
     for (const auto& arguments : cases) {
         ServiceProcess service;
@@ -358,9 +353,9 @@ TEST(DemoServiceProcess, RefusesBadCommandLines)
 TEST(DemoServiceProcess, ReportsAPortAlreadyInUse)
 {
     ServiceProcess first;
-    ASSERT_TRUE(first.Start({ "--port", "0", "--root", ServiceProcess::PagesRoot() }));
+    ASSERT_TRUE(first.Start({"--port", "0", "--root", ServiceProcess::PagesRoot()}));
     ServiceProcess second;
-    EXPECT_FALSE(second.Start({ "--port", std::to_string(first.Port()), "--root", ServiceProcess::PagesRoot() }));
+    EXPECT_FALSE(second.Start({"--port", std::to_string(first.Port()), "--root", ServiceProcess::PagesRoot()}));
     EXPECT_EQ(second.WaitForExit(5000), std::optional<int>(1));
 }
 
@@ -384,8 +379,8 @@ protected:
 TEST_F(TlsServiceTest, ServesItsPagesOverHttpsWithTheGivenCertificate)
 {
     ServiceProcess service;
-    ASSERT_TRUE(service.Start({ "--port", "0", "--root", ServiceProcess::PagesRoot(), "--tls",
-        m_authority->ServerCertificate().string(), m_authority->ServerKey().string() }))
+    ASSERT_TRUE(service.Start({"--port", "0", "--root", ServiceProcess::PagesRoot(), "--tls",
+                               m_authority->ServerCertificate().string(), m_authority->ServerKey().string()}))
         << service.FirstLine();
     EXPECT_NE(service.FirstLine().find("(https)"), std::string::npos) << service.FirstLine();
 
@@ -418,12 +413,12 @@ TEST_F(TlsServiceTest, ServesItsPagesOverHttpsWithTheGivenCertificate)
 TEST_F(TlsServiceTest, RefusesACertificateItCannotUse)
 {
     const std::vector<std::vector<std::string>> cases = {
-        { "--tls", "/nonexistent/server.pem", m_authority->ServerKey().string() },
+        {"--tls", "/nonexistent/server.pem", m_authority->ServerKey().string()},
         // A key that does not belong to the certificate.
-        { "--tls", m_authority->ServerCertificate().string(), m_authority->StrangerKey().string() },
+        {"--tls", m_authority->ServerCertificate().string(), m_authority->StrangerKey().string()},
     };
     for (auto arguments : cases) {
-        arguments.insert(arguments.begin(), { "--port", "0", "--root", ServiceProcess::PagesRoot() });
+        arguments.insert(arguments.begin(), {"--port", "0", "--root", ServiceProcess::PagesRoot()});
         ServiceProcess service;
         EXPECT_FALSE(service.Start(arguments)) << arguments[5];
         EXPECT_EQ(service.WaitForExit(5000), std::optional<int>(1)) << arguments[5];

@@ -50,26 +50,16 @@ struct PageFunction {
 TEST(ShippedPages, DefineEveryScriptFunctionTheClientCalls)
 {
     const PageFunction table[] = {
-        { "LoadVXIndex", kWww / "index.html" },
-        { "SetMainLoginInfo", kWww / "index.html" },
-        { "SetSysAutoRunV", kWww / "index.html" },
-        { "CloseOpenSysWindow", kWww / "index.html" },
-        { "ChangePageSize", kWww / "index.html" },
-        { "setLoginInfo", kWww / "index.html" },
-        { "VerifyEncrypt", kWww / "frame.html" },
-        { "VerifyEncrypt_MF", kWww / "frame.html" },
-        { "DoThirdLogin", kWww / "frame.html" },
-        { "DoThirdLogin_MF", kWww / "frame.html" },
-        { "SetUserInfor", kWww / "login.html" },
-        { "SetLoginHW", kWww / "login.html" },
-        { "VerifyEncrypt", kWww / "login.html" },
-        { "DoThirdLogin", kWww / "login.html" },
-        { "SetRegistHW", kWww / "regist.html" },
-        { "SetProcessBar", kLocal / "StartApp.html" },
-        { "ChangePageSize", kLocal / "index.html" },
-        { "setLoginInfo", kLocal / "index.html" },
-        { "LoadVXIndex", kLocal / "index.html" },
-        { "SetMainLoginInfo", kLocal / "index.html" },
+        {"LoadVXIndex", kWww / "index.html"},      {"SetMainLoginInfo", kWww / "index.html"},
+        {"SetSysAutoRunV", kWww / "index.html"},   {"CloseOpenSysWindow", kWww / "index.html"},
+        {"ChangePageSize", kWww / "index.html"},   {"setLoginInfo", kWww / "index.html"},
+        {"VerifyEncrypt", kWww / "frame.html"},    {"VerifyEncrypt_MF", kWww / "frame.html"},
+        {"DoThirdLogin", kWww / "frame.html"},     {"DoThirdLogin_MF", kWww / "frame.html"},
+        {"SetUserInfor", kWww / "login.html"},     {"SetLoginHW", kWww / "login.html"},
+        {"VerifyEncrypt", kWww / "login.html"},    {"DoThirdLogin", kWww / "login.html"},
+        {"SetRegistHW", kWww / "regist.html"},     {"SetProcessBar", kLocal / "StartApp.html"},
+        {"ChangePageSize", kLocal / "index.html"}, {"setLoginInfo", kLocal / "index.html"},
+        {"LoadVXIndex", kLocal / "index.html"},    {"SetMainLoginInfo", kLocal / "index.html"},
     };
     for (const PageFunction& row : table) {
         const std::string html = ReadAll(row.page);
@@ -81,19 +71,18 @@ TEST(ShippedPages, DefineEveryScriptFunctionTheClientCalls)
 TEST(ShippedPages, CarryEveryHiddenFieldTheClientReads)
 {
     const PageFunction table[] = {
-        { "hidLoginFlag", kWww / "login.html" }, { "hidUserName", kWww / "login.html" },
-        { "hidUserPass", kWww / "login.html" }, { "hidRember", kWww / "login.html" },
-        { "hidAutoLogin", kWww / "login.html" }, { "hidThirdUID", kWww / "login.html" },
-        { "hidAccountLoginType", kWww / "login.html" }, { "hidThirdURL", kWww / "login.html" },
-        { "hidThirdUPass", kWww / "login.html" },
-        { "hidLoginFlag", kWww / "index.html" }, { "hidUserName", kWww / "index.html" },
-        { "hidUserPass", kWww / "index.html" }, { "hidRember", kWww / "index.html" },
-        { "hidAutoLogin", kWww / "index.html" }, { "hidThirdUID", kWww / "index.html" },
-        { "hidAccountLoginType", kWww / "index.html" }, { "hidExitWinWantType", kWww / "index.html" },
-        { "hidExitWinTipAgain", kWww / "index.html" }, { "hidThirdURL", kWww / "index.html" },
-        { "hidThirdUPass", kWww / "index.html" },
-        { "hidThirdURL", kWww / "frame.html" }, { "hidThirdUID", kWww / "frame.html" },
-        { "hidThirdUPass", kWww / "frame.html" },
+        {"hidLoginFlag", kWww / "login.html"},        {"hidUserName", kWww / "login.html"},
+        {"hidUserPass", kWww / "login.html"},         {"hidRember", kWww / "login.html"},
+        {"hidAutoLogin", kWww / "login.html"},        {"hidThirdUID", kWww / "login.html"},
+        {"hidAccountLoginType", kWww / "login.html"}, {"hidThirdURL", kWww / "login.html"},
+        {"hidThirdUPass", kWww / "login.html"},       {"hidLoginFlag", kWww / "index.html"},
+        {"hidUserName", kWww / "index.html"},         {"hidUserPass", kWww / "index.html"},
+        {"hidRember", kWww / "index.html"},           {"hidAutoLogin", kWww / "index.html"},
+        {"hidThirdUID", kWww / "index.html"},         {"hidAccountLoginType", kWww / "index.html"},
+        {"hidExitWinWantType", kWww / "index.html"},  {"hidExitWinTipAgain", kWww / "index.html"},
+        {"hidThirdURL", kWww / "index.html"},         {"hidThirdUPass", kWww / "index.html"},
+        {"hidThirdURL", kWww / "frame.html"},         {"hidThirdUID", kWww / "frame.html"},
+        {"hidThirdUPass", kWww / "frame.html"},
     };
     for (const PageFunction& row : table)
         EXPECT_TRUE(HasInputNamed(ReadAll(row.page), row.function)) << row.function << " in " << row.page;
@@ -103,9 +92,21 @@ TEST(ShippedPages, MainPageReachesEveryCommandWord)
 {
     const std::string html = ReadAll(kWww / "index.html");
     const char* words[] = {
-        "$LOGIN_OK", "$LOGIN_OK_MF", "$SMALL_ERROR_CLOSE", "$LOGIN_CLOSE", "$SYS_BTN_MIN", "$SYS_BTN_ZOOM",
-        "$SYS_BTN_HELP", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$EXIT_BTN_OK", "$SYS_BTN_VERSION",
-        "$SYS_BTN_UPDATE", "$SYS_BTN_USERFEEDBACK", "$SYS_BTN_RESTART", "$THIRD_BTN_LOGINCHECK",
+        "$LOGIN_OK",
+        "$LOGIN_OK_MF",
+        "$SMALL_ERROR_CLOSE",
+        "$LOGIN_CLOSE",
+        "$SYS_BTN_MIN",
+        "$SYS_BTN_ZOOM",
+        "$SYS_BTN_HELP",
+        "$SYS_BTN_CLOSE_LOCAL",
+        "$SYS_BTN_CLOSE",
+        "$EXIT_BTN_OK",
+        "$SYS_BTN_VERSION",
+        "$SYS_BTN_UPDATE",
+        "$SYS_BTN_USERFEEDBACK",
+        "$SYS_BTN_RESTART",
+        "$THIRD_BTN_LOGINCHECK",
         "$THIRD_BTN_LOGINCHECK_MF",
     };
     for (const char* word : words) {
@@ -114,7 +115,8 @@ TEST(ShippedPages, MainPageReachesEveryCommandWord)
         const std::string asScript = std::string("telvaraCommand('") + word + "')";
         EXPECT_TRUE(html.find(asLink) != std::string::npos || html.find(asScript) != std::string::npos) << word;
     }
-    EXPECT_NE(ReadAll(kWww / "frame.html").find("telvaraCommand('$THIRD_BTN_LOGINCHECK_MAINFRAME')"), std::string::npos);
+    EXPECT_NE(ReadAll(kWww / "frame.html").find("telvaraCommand('$THIRD_BTN_LOGINCHECK_MAINFRAME')"),
+              std::string::npos);
     EXPECT_NE(html.find("<iframe name=\"divIframe\""), std::string::npos);
     EXPECT_NE(html.find("src=\"/frame.html\""), std::string::npos);
 }
@@ -126,13 +128,13 @@ TEST(ShippedPages, TitlesCarryTheirKeywordAndNoErrorWord)
         const char* keyword;
     };
     const Row rows[] = {
-        { kWww / "index.html", "Index" }, { kWww / "frame.html", "" }, { kWww / "login.html", "login" },
-        { kWww / "regist.html", "注册" }, { kWww / "tips.html", "VXMsgTip" }, { kWww / "download.html", "" },
-        { kLocal / "index.html", "Index" }, { kLocal / "StartApp.html", "" }, { kLocal / "404Error.html", "" },
-        { kLocal / "404SmallError.html", "" },
+        {kWww / "index.html", "Index"},      {kWww / "frame.html", ""},        {kWww / "login.html", "login"},
+        {kWww / "regist.html", "注册"},      {kWww / "tips.html", "VXMsgTip"}, {kWww / "download.html", ""},
+        {kLocal / "index.html", "Index"},    {kLocal / "StartApp.html", ""},   {kLocal / "404Error.html", ""},
+        {kLocal / "404SmallError.html", ""},
     };
     // A title holding one of these makes the client show its error page, which would loop on the error pages.
-    const char* errorWords[] = { "错误", "找不到", "无法", "Not Found" };
+    const char* errorWords[] = {"错误", "找不到", "无法", "Not Found"};
     for (const Row& row : rows) {
         const std::string title = TitleOf(ReadAll(row.page));
         EXPECT_NE(title.find(row.keyword), std::string::npos) << row.page << ": " << title;
@@ -144,9 +146,9 @@ TEST(ShippedPages, TitlesCarryTheirKeywordAndNoErrorWord)
 TEST(ShippedPages, UseNoAddressTheClientWouldCancelAndNoMarkupInjection)
 {
     const fs::path pages[] = {
-        kWww / "index.html", kWww / "frame.html", kWww / "login.html", kWww / "regist.html", kWww / "tips.html",
-        kWww / "download.html", kWww / "js" / "telvara.js", kWww / "css" / "telvara.css", kLocal / "index.html",
-        kLocal / "StartApp.html", kLocal / "404Error.html", kLocal / "404SmallError.html",
+        kWww / "index.html",   kWww / "frame.html",      kWww / "login.html",        kWww / "regist.html",
+        kWww / "tips.html",    kWww / "download.html",   kWww / "js" / "telvara.js", kWww / "css" / "telvara.css",
+        kLocal / "index.html", kLocal / "StartApp.html", kLocal / "404Error.html",   kLocal / "404SmallError.html",
     };
     for (const fs::path& page : pages) {
         const std::string text = ReadAll(page);
@@ -169,10 +171,15 @@ TEST(DemoFolder, HoldsTheDataFilesWithTheirKeys)
         const char* text;
     };
     const Row rows[] = {
-        { kDemo / "update.dat", "[update]" }, { kDemo / "update.dat", "version=1.2.0" },
-        { kDemo / "stid.ini", "[ID]" }, { kDemo / "stid.ini", "sid=" }, { kDemo / "stid.ini", "tid=" },
-        { kDemo / "setting.ini", "[Setting]" }, { kDemo / "setting.ini", "tipsWidth=252" },
-        { kDemo / "setting.ini", "defaultSkin=blue" }, { kDemo / "setting.ini", "autoLogin=0" },
+        {kDemo / "update.dat", "[update]"},
+        {kDemo / "update.dat", "version=1.2.0"},
+        {kDemo / "stid.ini", "[ID]"},
+        {kDemo / "stid.ini", "sid="},
+        {kDemo / "stid.ini", "tid="},
+        {kDemo / "setting.ini", "[Setting]"},
+        {kDemo / "setting.ini", "tipsWidth=252"},
+        {kDemo / "setting.ini", "defaultSkin=blue"},
+        {kDemo / "setting.ini", "autoLogin=0"},
     };
     for (const Row& row : rows)
         EXPECT_NE(ReadAll(row.file).find(row.text), std::string::npos) << row.file << ": " << row.text;
@@ -196,10 +203,13 @@ TEST(DemoFolder, StartUpBackgroundIsA596By293Jpeg)
     size_t at = 2;
     while (at + 9 < jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
         const unsigned char marker = static_cast<unsigned char>(jpeg[at + 1]);
-        const size_t length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+        const size_t length =
+            (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
         if (marker >= 0xC0 && marker <= 0xC2) {
-            const int height = (static_cast<unsigned char>(jpeg[at + 5]) << 8) | static_cast<unsigned char>(jpeg[at + 6]);
-            const int width = (static_cast<unsigned char>(jpeg[at + 7]) << 8) | static_cast<unsigned char>(jpeg[at + 8]);
+            const int height =
+                (static_cast<unsigned char>(jpeg[at + 5]) << 8) | static_cast<unsigned char>(jpeg[at + 6]);
+            const int width =
+                (static_cast<unsigned char>(jpeg[at + 7]) << 8) | static_cast<unsigned char>(jpeg[at + 8]);
             EXPECT_EQ(width, 596);
             EXPECT_EQ(height, 293);
             return;

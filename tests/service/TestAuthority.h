@@ -19,17 +19,20 @@ public:
                                                   "basicConstraints=CA:FALSE\n"
                                                   "extendedKeyUsage=serverAuth\n";
         const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        m_made = Run("openssl req -x509" + key + " -days 2 -subj '/CN=Telvara Test Authority'"
+        m_made = Run("openssl req -x509" + key +
+                     " -days 2 -subj '/CN=Telvara Test Authority'"
                      " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
-                     " -keyout " + Quoted("authority.key") + " -out " + Quoted("authority.pem"))
-            && Run("openssl req" + key + " -subj /CN=127.0.0.1 -keyout " + Quoted("server.key") + " -out "
-                   + Quoted("server.csr"))
-            && Run("openssl x509 -req -days 2 -in " + Quoted("server.csr") + " -CA " + Quoted("authority.pem")
-                   + " -CAkey " + Quoted("authority.key") + " -CAcreateserial -extfile " + Quoted("server.ext")
-                   + " -out " + Quoted("server.pem"))
-            && Run("openssl req -x509" + key + " -days 2 -subj /CN=127.0.0.1"
-                   " -addext subjectAltName=IP:127.0.0.1 -keyout " + Quoted("stranger.key") + " -out "
-                   + Quoted("stranger.pem"));
+                     " -keyout " +
+                     Quoted("authority.key") + " -out " + Quoted("authority.pem")) &&
+                 Run("openssl req" + key + " -subj /CN=127.0.0.1 -keyout " + Quoted("server.key") + " -out " +
+                     Quoted("server.csr")) &&
+                 Run("openssl x509 -req -days 2 -in " + Quoted("server.csr") + " -CA " + Quoted("authority.pem") +
+                     " -CAkey " + Quoted("authority.key") + " -CAcreateserial -extfile " + Quoted("server.ext") +
+                     " -out " + Quoted("server.pem")) &&
+                 Run("openssl req -x509" + key +
+                     " -days 2 -subj /CN=127.0.0.1"
+                     " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                     Quoted("stranger.key") + " -out " + Quoted("stranger.pem"));
     }
 
     bool Made() const { return m_made; }

@@ -63,8 +63,7 @@ TEST_F(ShippedSkin, EveryThemeHasEveryImageInTheSameSize)
         ExpectEveryImageLoaded(theme);
         for (int i = 0; i < skin.GetBtnCount(); ++i) {
             EXPECT_EQ(*renderer.ImageSize(skin.ButtonImageHandle(i)), sizes[i]) << theme << " button " << i;
-            EXPECT_TRUE(std::filesystem::exists(kDemo + "/images/" + theme +
-                                                skin.GetSpriteConfig().Buttons()[i].path));
+            EXPECT_TRUE(std::filesystem::exists(kDemo + "/images/" + theme + skin.GetSpriteConfig().Buttons()[i].path));
         }
         for (const ImageEntry& entry : skin.GetSpriteConfig().Images())
             EXPECT_TRUE(std::filesystem::exists(kDemo + "/images/" + theme + entry.path)) << theme << entry.path;

@@ -138,8 +138,8 @@ class OutOfRangeIndex : public SkinFixture, public ::testing::WithParamInterface
 TEST_P(OutOfRangeIndex, ReportsTheAssertionAndReturnsADetachedSprite)
 {
     folder.Image("b.png", 4, 4, 0, 1, 0);
-    ASSERT_TRUE(skin.Load(folder.Config("[SetCount]\nImgCount=1\nTxtCount=1\nBtnCount=1\n[btn1]\npath=b.png\n"),
-                          surface));
+    ASSERT_TRUE(
+        skin.Load(folder.Config("[SetCount]\nImgCount=1\nTxtCount=1\nBtnCount=1\n[btn1]\npath=b.png\n"), surface));
     testing::AssertionCapture capture;
     const std::string kind = GetParam().kind;
     Sprite* sprite = nullptr;
@@ -160,10 +160,14 @@ TEST_P(OutOfRangeIndex, ReportsTheAssertionAndReturnsADetachedSprite)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OutOfRangeIndex,
     ::testing::Values(
-        IndexCase{"img", 1, "Assertion failed: img_id < GetSpriteConfig().GetImgCount(), file public\\skin\\skin, line 521\n"},
-        IndexCase{"txt", 5, "Assertion failed: txt_id < GetSpriteConfig().GetTxtCount(), file public\\skin\\skin, line 527\n"},
-        IndexCase{"btn", 1, "Assertion failed: btn_id < GetSpriteConfig().GetBtnCount(), file public\\skin\\skin, line 533\n"},
-        IndexCase{"btn", -1, "Assertion failed: btn_id < GetSpriteConfig().GetBtnCount(), file public\\skin\\skin, line 533\n"},
+        IndexCase{"img", 1,
+                  "Assertion failed: img_id < GetSpriteConfig().GetImgCount(), file public\\skin\\skin, line 521\n"},
+        IndexCase{"txt", 5,
+                  "Assertion failed: txt_id < GetSpriteConfig().GetTxtCount(), file public\\skin\\skin, line 527\n"},
+        IndexCase{"btn", 1,
+                  "Assertion failed: btn_id < GetSpriteConfig().GetBtnCount(), file public\\skin\\skin, line 533\n"},
+        IndexCase{"btn", -1,
+                  "Assertion failed: btn_id < GetSpriteConfig().GetBtnCount(), file public\\skin\\skin, line 533\n"},
         IndexCase{"owner", 2, "Assertion failed: btn_id < GetBtnCount(), file public\\skin\\skin, line 590\n"}));
 
 TEST_F(SkinFixture, InRangeAccessReportsNothing)
@@ -233,8 +237,8 @@ TEST_F(SkinFixture, TiledImageRepeatsItsSource)
         });
         ASSERT_EQ(cairo_surface_write_to_png(source.get(), path.c_str()), CAIRO_STATUS_SUCCESS);
     }
-    ASSERT_TRUE(skin.Load(folder.Config("[SetCount]\nImgCount=2\n[img1]\npath=bar.png\nbltType=2\n[img2]\npath=bar.png\n"),
-                          surface));
+    ASSERT_TRUE(skin.Load(
+        folder.Config("[SetCount]\nImgCount=2\n[img1]\npath=bar.png\nbltType=2\n[img2]\npath=bar.png\n"), surface));
     EXPECT_FALSE(skin.BuildTiledImage(2, 10, 10, surface, 0, 0));
     EXPECT_TRUE(skin.BuildTiledImage(1, 10, 10, surface, 0, 0)) << "not tiled: nothing built, still true";
     EXPECT_EQ(skin.GetImage(1).Width(), 3);

@@ -120,8 +120,8 @@ TEST(SpriteConfig, OnlyCountedSectionsAreRead)
 {
     testing::TempSkinFolder folder;
     SpriteConfig config;
-    ASSERT_TRUE(config.Load(folder.Config(
-        "[SetCount]\nImgCount=2\n[img1]\npath=a.png\n[img2]\npath=b.png\n[img3]\npath=c.png\n")));
+    ASSERT_TRUE(config.Load(
+        folder.Config("[SetCount]\nImgCount=2\n[img1]\npath=a.png\n[img2]\npath=b.png\n[img3]\npath=c.png\n")));
     ASSERT_EQ(config.GetImgCount(), 2);
     EXPECT_EQ(config.Images()[1].path, "b.png");
 }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(DescribeOperatingSystem, NamesTheKernelOfThisSystem)
 {
-    utsname names {};
+    utsname names{};
     ASSERT_EQ(uname(&names), 0);
     std::string description = "stale";
     ASSERT_TRUE(DescribeOperatingSystem(description));

@@ -78,8 +78,7 @@ TEST_F(CtlTest, HostMakeThenShowGivesTheLinksBack)
 {
     auto out = InstallFile("host.dat");
     ASSERT_EQ(Run({"host", "make", "--home", "http://127.0.0.1:8080/index.html", "--login",
-                   "http://127.0.0.1:8080/login.html", "--regedit", "http://127.0.0.1:8080/regist.html",
-                   "--out", out}),
+                   "http://127.0.0.1:8080/login.html", "--regedit", "http://127.0.0.1:8080/regist.html", "--out", out}),
               kExitOk)
         << m_err.str();
     std::string bytes;
@@ -139,8 +138,8 @@ TEST_F(CtlTest, HostToggleTwiceRestoresTheFile)
 
 TEST_F(CtlTest, HostMakeRefusesLinksThatWouldNotLoadBack)
 {
-    EXPECT_EQ(Run({"host", "make", "--home", "http://a/?x=1", "--login", "http://b/", "--regedit", "http://c/",
-                   "--out", InstallFile("host.dat")}),
+    EXPECT_EQ(Run({"host", "make", "--home", "http://a/?x=1", "--login", "http://b/", "--regedit", "http://c/", "--out",
+                   InstallFile("host.dat")}),
               kExitFailed);
     EXPECT_FALSE(fs::exists(InstallFile("host.dat")));
     EXPECT_EQ(Run({"host", "make", "--home", "http://a/", "--login", "http://b/"}), kExitUsage);
@@ -153,9 +152,13 @@ TEST_F(CtlTest, SettingsPrintsTheDecipheredAccountWithThePasswordHidden)
     WriteInstallFile("setting.ini", "[Setting]\n"
                                     "winWidth=1024\n"
                                     "defaultSkin=green\\\n"
-                                    "memberUser=" + EncipherCredential("张三") + "\n"
-                                    "memberPass=" + EncipherCredential("s3cret") + "\n"
-                                    "autoLogin=1\n");
+                                    "memberUser=" +
+                                        EncipherCredential("张三") +
+                                        "\n"
+                                        "memberPass=" +
+                                        EncipherCredential("s3cret") +
+                                        "\n"
+                                        "autoLogin=1\n");
     ASSERT_EQ(Run({"settings", m_environment.installFolder}), kExitOk);
     auto text = m_out.str();
     for (const char* line : {"winWidth=1024\n", "winHeight=600\n", "tipsWidth=252\n", "defaultSkin=green\\\n",
@@ -289,7 +292,7 @@ TEST_F(CtlTest, AutorunFollowsTheAutostartFolder)
 TEST_F(CtlTest, EveryCommandAnswersHelpAndRefusesBadUsage)
 {
     const std::vector<std::string> commands = {"encipher", "decipher", "host", "settings", "machine-id",
-                                               "os", "autorun", "reg", "send"};
+                                               "os",       "autorun",  "reg",  "send"};
     for (const auto& command : commands) {
         SCOPED_TRACE(command);
         EXPECT_EQ(Run({command, "--help"}), kExitOk);
@@ -455,8 +458,8 @@ TEST(CtlProgram, VersionHelpAndWrongArgumentsFromTheCommandLine)
     struct Case {
         const char* args;
         int status;
-        std::string out;  // the start of standard output
-        std::string err;  // a part of standard error
+        std::string out; // the start of standard output
+        std::string err; // a part of standard error
     };
     const Case cases[] = {
         {"--version", 0, std::string("telvara-ctl ") + kVersion + "\n", ""},
@@ -500,8 +503,9 @@ TEST(CtlProgram, AutorunEnableByAPlainUserFailsClearlyAndWritesNothing)
     fs::create_directories(xdg);
     fs::copy_file(std::string(TELVARA_BINARY_DIR) + "/telvara-ctl", bin / "telvara-ctl");
     for (const fs::path& folder : {root_folder, bin, xdg})
-        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec,
+        fs::permissions(folder,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
                         fs::perm_options::replace);
     if (!root)
         fs::permissions(xdg, fs::perms::owner_write, fs::perm_options::remove);

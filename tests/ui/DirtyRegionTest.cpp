@@ -26,21 +26,23 @@ TEST_P(DirtyRegionRules, KeepsTheExpectedRectangles)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirtyRegionRules,
-    ::testing::Values(
-        MergeCase{"InsideListedIsDropped", {{10, 10, 50, 50}, {20, 20, 30, 30}}, {{10, 10, 50, 50}}},
-        MergeCase{"EqualIsDropped", {{10, 10, 50, 50}, {10, 10, 50, 50}}, {{10, 10, 50, 50}}},
-        MergeCase{"ListedInsideNewAreRemoved",
-                  {{20, 20, 30, 30}, {60, 60, 70, 70}, {5, 5, 8, 8}, {10, 10, 80, 80}},
-                  {{5, 5, 8, 8}, {10, 10, 80, 80}}},
-        MergeCase{"SameColumnsTouchingMerge", {{10, 10, 50, 20}, {10, 20, 50, 30}}, {{10, 10, 50, 30}}},
-        MergeCase{"SameRowsOverlappingMerge", {{10, 10, 30, 20}, {25, 10, 60, 20}}, {{10, 10, 60, 20}}},
-        MergeCase{"SameColumnsWithGapStaySeparate", {{10, 10, 50, 20}, {10, 21, 50, 30}},
-                  {{10, 10, 50, 20}, {10, 21, 50, 30}}},
-        MergeCase{"DifferentExtentOverlapStaysSeparate", {{10, 10, 50, 20}, {11, 15, 50, 30}},
-                  {{10, 10, 50, 20}, {11, 15, 50, 30}}},
-        MergeCase{"MergeChainsIntoOne", {{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, {{0, 0, 30, 10}}},
-        MergeCase{"ClippedToClient", {{-10, 90, 20, 150}}, {{0, 90, 20, 100}}},
-        MergeCase{"OutsideClientIgnored", {{100, 0, 120, 10}, {0, 0, 0, 10}}, {}}),
+    ::testing::Values(MergeCase{"InsideListedIsDropped", {{10, 10, 50, 50}, {20, 20, 30, 30}}, {{10, 10, 50, 50}}},
+                      MergeCase{"EqualIsDropped", {{10, 10, 50, 50}, {10, 10, 50, 50}}, {{10, 10, 50, 50}}},
+                      MergeCase{"ListedInsideNewAreRemoved",
+                                {{20, 20, 30, 30}, {60, 60, 70, 70}, {5, 5, 8, 8}, {10, 10, 80, 80}},
+                                {{5, 5, 8, 8}, {10, 10, 80, 80}}},
+                      MergeCase{"SameColumnsTouchingMerge", {{10, 10, 50, 20}, {10, 20, 50, 30}}, {{10, 10, 50, 30}}},
+                      MergeCase{"SameRowsOverlappingMerge", {{10, 10, 30, 20}, {25, 10, 60, 20}}, {{10, 10, 60, 20}}},
+                      MergeCase{"SameColumnsWithGapStaySeparate",
+                                {{10, 10, 50, 20}, {10, 21, 50, 30}},
+                                {{10, 10, 50, 20}, {10, 21, 50, 30}}},
+                      MergeCase{"DifferentExtentOverlapStaysSeparate",
+                                {{10, 10, 50, 20}, {11, 15, 50, 30}},
+                                {{10, 10, 50, 20}, {11, 15, 50, 30}}},
+                      MergeCase{
+                          "MergeChainsIntoOne", {{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, {{0, 0, 30, 10}}},
+                      MergeCase{"ClippedToClient", {{-10, 90, 20, 150}}, {{0, 90, 20, 100}}},
+                      MergeCase{"OutsideClientIgnored", {{100, 0, 120, 10}, {0, 0, 0, 10}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirtyRegion, PostsOneRedrawPerBatch)

@@ -90,7 +90,8 @@ TEST(GradientFill, OneStripPerLargestChannelStep)
 
 TEST(GradientFill, NarrowerThanTheStepsSkipsEmptyStrips)
 {
-    EXPECT_EQ(GradientRow(2, Rgb(0, 0, 0), Rgb(4, 0, 0)), (std::vector<uint32_t>{Opaque(Rgb(1, 0, 0)), Opaque(Rgb(3, 0, 0))}));
+    EXPECT_EQ(GradientRow(2, Rgb(0, 0, 0), Rgb(4, 0, 0)),
+              (std::vector<uint32_t>{Opaque(Rgb(1, 0, 0)), Opaque(Rgb(3, 0, 0))}));
 }
 
 TEST(GradientFill, EqualColoursFillSolid)
@@ -102,7 +103,7 @@ TEST(GradientFill, DescendingChannels)
 {
     const auto row = GradientRow(4, Rgb(10, 0, 0), Rgb(6, 0, 0));
     EXPECT_EQ(row, (std::vector<uint32_t>{Opaque(Rgb(10, 0, 0)), Opaque(Rgb(9, 0, 0)), Opaque(Rgb(8, 0, 0)),
-                                           Opaque(Rgb(7, 0, 0))}));
+                                          Opaque(Rgb(7, 0, 0))}));
 }
 
 } // namespace

@@ -41,9 +41,7 @@ protected:
 
     void Open()
     {
-        menu.Popup(40, 40, [this](int command) {
-            results.push_back(command);
-        });
+        menu.Popup(40, 40, [this](int command) { results.push_back(command); });
         ASSERT_TRUE(menu.IsOpen());
     }
     void Spin(int milliseconds)
@@ -71,8 +69,8 @@ TEST_F(PopupMenu, LaysItemsOutInsideTheFrameAndShadow)
     EXPECT_EQ(menu.ItemRect(1).top, first.bottom);
     EXPECT_EQ(menu.ItemRect(1).Height(), MeasureMenuItem(menu.GetMenu().items[1].itemData).height);
     const Rect last = menu.ItemRect(4);
-    EXPECT_EQ(menu.WindowSize(), (Size{last.right + kMenuFrameWidth + kMenuShadowSize,
-                                       last.bottom + kMenuFrameWidth + kMenuShadowSize}));
+    EXPECT_EQ(menu.WindowSize(),
+              (Size{last.right + kMenuFrameWidth + kMenuShadowSize, last.bottom + kMenuFrameWidth + kMenuShadowSize}));
     EXPECT_EQ(menu.ItemRect(5), Rect{});
 }
 
@@ -187,16 +185,22 @@ TEST(RunPopupMenu, ReturnsTheChosenCommandFromANestedLoop)
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     int step = 0;
     // Types Down, Down, Return once the menu is up; a watchdog ends a loop that never returns.
-    const guint driver = g_timeout_add(150, [](gpointer data) -> gboolean {
-        int& step = *static_cast<int*>(data);
-        const char* keys[] = {"Down", "Down", "Return"};
-        PressKey(keys[step]);
-        return ++step < 3 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-    }, &step);
-    const guint watchdog = g_timeout_add(5000, [](gpointer) -> gboolean {
-        PressKey("Escape");
-        return G_SOURCE_CONTINUE;
-    }, nullptr);
+    const guint driver = g_timeout_add(
+        150,
+        [](gpointer data) -> gboolean {
+            int& step = *static_cast<int*>(data);
+            const char* keys[] = {"Down", "Down", "Return"};
+            PressKey(keys[step]);
+            return ++step < 3 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        &step);
+    const guint watchdog = g_timeout_add(
+        5000,
+        [](gpointer) -> gboolean {
+            PressKey("Escape");
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
     const int command = RunPopupMenu(TrayLikeMenu(), 60, 60);
     g_source_remove(watchdog);
     if (step < 3)

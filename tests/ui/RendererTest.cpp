@@ -59,8 +59,7 @@ TEST_F(RendererFixture, AlphaBlendScalesByConstantAlpha)
 TEST_F(RendererFixture, ColourKeyLeavesOutTheTopLeftColour)
 {
     const int target = Target(3, 1, kBlue);
-    const int source = renderer.AddImage(
-        testing::ColumnImage(3, 1, [](int x) { return x == 1 ? kRed : kMagenta; }));
+    const int source = renderer.AddImage(testing::ColumnImage(3, 1, [](int x) { return x == 1 ? kRed : kMagenta; }));
     renderer.DrawImage(target, {0, 0, 3, 1}, source, {0, 0, 3, 1}, {kBlitColourKey, 255, 0});
     EXPECT_EQ(Pixel(target, 0, 0), kBlue);
     EXPECT_EQ(Pixel(target, 1, 0), kRed);
@@ -207,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {2, 1, PNG_COLOR_TYPE_RGB, 16, {{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}}, {}, {}},
                 kRed,
                 kBlue},
-        PngCase{"GreyWithAlpha", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{255, 255, 255, 0}}, {}, {}}, kWhite,
+        PngCase{"GreyWithAlpha",
+                {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{255, 255, 255, 0}}, {}, {}},
+                kWhite,
                 Argb(0, 0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -216,7 +217,7 @@ TEST_F(ImageFiles, BmpLoadsTopDown)
     InitialiseImageDecoders();
     FIBITMAP* bitmap = FreeImage_Allocate(2, 2, 24);
     ASSERT_NE(bitmap, nullptr);
-    RGBQUAD red{0, 0, 255, 0};  // blue, green, red, reserved
+    RGBQUAD red{0, 0, 255, 0}; // blue, green, red, reserved
     RGBQUAD blue{255, 0, 0, 0};
     // FreeImage counts rows from the bottom: row 1 is the top row of the picture.
     FreeImage_SetPixelColor(bitmap, 0, 1, &red);

@@ -86,7 +86,8 @@ TEST_F(GtkSpriteWindowTest, SpriteChangesAreRedrawnThroughThePostedMessage)
     gtk_widget_show_all(top);
     Spin(300);
     const int scenes = window.scenes;
-    const int image = renderer.AddImage(testing::ColumnImage(10, 10, [](int) { return testing::Argb(255, 0, 0, 255); }));
+    const int image =
+        renderer.AddImage(testing::ColumnImage(10, 10, [](int) { return testing::Argb(255, 0, 0, 255); }));
     ImageSprite sprite;
     window.GetSurface().AddSprite(sprite, 1);
     sprite.SetImage(image, 1);

@@ -65,9 +65,8 @@ TEST_F(WindowFixture, FirstRedrawDrawsEverythingThenOnlyWhatChanged)
 {
     ASSERT_EQ(window.OnCreate(&host), 0);
     window.OnSize(40, 30);
-    const int image = renderer.AddImage(testing::ColumnImage(20, 10, [](int x) {
-        return x < 10 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
-    }));
+    const int image = renderer.AddImage(
+        testing::ColumnImage(20, 10, [](int x) { return x < 10 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255); }));
     ImageSprite sprite;
     window.GetSurface().AddSprite(sprite, 1);
     sprite.SetImage(image, 2);

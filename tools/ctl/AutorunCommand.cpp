@@ -13,8 +13,12 @@ std::string AutorunUsage(const std::string& folder)
 {
     return "usage: telvara-ctl autorun status|enable|disable\n"
            "The autorun entry makes the client start silently in the tray at log-in, for every user\n"
-           "of this machine: it is the file " + std::string(kAutoRunName) + ".desktop in the system autostart folder,\n"
-           "here " + folder + " (the first folder of $XDG_CONFIG_DIRS + /autostart).\n"
+           "of this machine: it is the file " +
+           std::string(kAutoRunName) +
+           ".desktop in the system autostart folder,\n"
+           "here " +
+           folder +
+           " (the first folder of $XDG_CONFIG_DIRS + /autostart).\n"
            "status prints \"enabled\" or \"disabled\" as the client sees it for this user (for a user\n"
            "who may not write the folder the entry counts as absent, as it does for the client).\n"
            "enable writes the entry for the client of this installation; disable removes it. Both\n"

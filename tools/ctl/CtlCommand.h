@@ -22,9 +22,9 @@ inline constexpr int kExitUsage = 2;  // the command line is wrong
 
 // What the commands work on; tests point these at temporary folders.
 struct CtlEnvironment {
-    std::string installFolder;      // default folder of host, settings and autorun commands
-    RegistryRoots registryRoots;    // the per-user store and the autostart folder
-    std::string clientProgram;      // the program the autorun entry starts
+    std::string installFolder;   // default folder of host, settings and autorun commands
+    RegistryRoots registryRoots; // the per-user store and the autostart folder
+    std::string clientProgram;   // the program the autorun entry starts
     // Where the running client's socket is; none: the user's private runtime folder.
     std::optional<std::string> instanceDirectory;
     std::chrono::milliseconds sendTimeout{1000};

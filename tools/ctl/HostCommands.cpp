@@ -43,8 +43,7 @@ int ShowHost(CtlContext& context)
     auto result = LoadServerList(paths);
     if (!result.Usable()) {
         context.err << "telvara-ctl: " << paths.HostFile() << ": the server list is unusable ("
-                    << DescribeServerListProblem(result.problem)
-                    << "); the client would end at start-up\n";
+                    << DescribeServerListProblem(result.problem) << "); the client would end at start-up\n";
         return kExitFailed;
     }
     context.out << "homeLink=" << result.links.homeLink << "\n"

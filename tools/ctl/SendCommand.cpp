@@ -27,16 +27,13 @@ int Deliver(CtlContext& context, const std::string& installFolder, InstanceMessa
     }
     auto result = SendToRunningInstance(*paths, kind, payload, context.environment.sendTimeout);
     switch (result) {
-    case SendResult::Delivered:
-        return kExitOk;
+    case SendResult::Delivered: return kExitOk;
     case SendResult::NoInstance:
         context.err << "telvara-ctl: no client of " << installFolder << " is running\n";
         return kExitFailed;
-    case SendResult::Invalid:
-        return UsageError(context, "the message does not suit its kind", kSendUsage);
+    case SendResult::Invalid: return UsageError(context, "the message does not suit its kind", kSendUsage);
     case SendResult::Refused:
-    case SendResult::Failed:
-        break;
+    case SendResult::Failed: break;
     }
     context.err << "telvara-ctl: the client did not take the message (" << SendResultName(result) << ")\n";
     return kExitFailed;

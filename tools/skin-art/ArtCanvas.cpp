@@ -18,7 +18,8 @@ Colour Mix(const Colour& a, const Colour& b, double t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Canvas::Canvas(int w, int h) : width(w), height(h), surface(MakeImageSurface(w, h)), context(cairo_create(surface.get()))
+Canvas::Canvas(int w, int h)
+    : width(w), height(h), surface(MakeImageSurface(w, h)), context(cairo_create(surface.get()))
 {
 }
 

@@ -67,9 +67,8 @@ std::string SpriteConfigText()
     }
     n = 1;
     for (const ButtonLine& button : buttons) {
-        out << "\n[btn" << n++ << "]\npath=" << button.path << "\ndesc=" << button.description
-            << "\nposX=" << button.x << "\nposY=" << button.y << "\nstateCount=4\nrop=3\nzorder=5\nvisible="
-            << (button.visible ? 1 : 0) << "\n";
+        out << "\n[btn" << n++ << "]\npath=" << button.path << "\ndesc=" << button.description << "\nposX=" << button.x
+            << "\nposY=" << button.y << "\nstateCount=4\nrop=3\nzorder=5\nvisible=" << (button.visible ? 1 : 0) << "\n";
     }
     return out.str();
 }

@@ -6,7 +6,7 @@
 namespace telvara {
 class Skin;
 class Surface;
-}
+} // namespace telvara
 
 namespace telvara::art {
 

@@ -55,8 +55,9 @@ int main(int argc, char** argv)
         skin.GetButton(1).SetState(1);
         skin.GetButton(4).SetState(1);
         window.OnRedraw(0);
-        const std::string name = output + "/titlebar-" + (*theme ? std::string(theme, std::string(theme).size() - 1)
-                                                                 : std::string("default")) + ".png";
+        const std::string name = output + "/titlebar-" +
+                                 (*theme ? std::string(theme, std::string(theme).size() - 1) : std::string("default")) +
+                                 ".png";
         if (cairo_surface_write_to_png(window.BackBufferSurface(), name.c_str()) != CAIRO_STATUS_SUCCESS) {
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;

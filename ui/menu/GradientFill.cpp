@@ -32,8 +32,9 @@ void FillGradient(cairo_t* cr, const Rect& rect, ColourRef a, ColourRef b)
         const int from = rect.left + i * width / steps;
         const int to = rect.left + (i + 1) * width / steps;
         if (to > from) {
-            const ColourRef colour = Rgb(static_cast<uint8_t>(ra + i * dr / steps), static_cast<uint8_t>(ga + i * dg / steps),
-                                         static_cast<uint8_t>(ba + i * db / steps));
+            const ColourRef colour =
+                Rgb(static_cast<uint8_t>(ra + i * dr / steps), static_cast<uint8_t>(ga + i * dg / steps),
+                    static_cast<uint8_t>(ba + i * db / steps));
             FillSolid(cr, {from, rect.top, to, rect.bottom}, colour);
         }
         x = to;

@@ -10,7 +10,7 @@ namespace telvara {
 
 enum MenuItemFlag : unsigned {
     kMenuSeparator = 1u << 0,
-    kMenuDefault = 1u << 1,  // drawn and measured in bold
+    kMenuDefault = 1u << 1, // drawn and measured in bold
     kMenuChecked = 1u << 2,
     kMenuRadio = 1u << 3,    // a checked radio item shows a dot instead of a check mark
     kMenuDisabled = 1u << 4, // greyed and not chosen

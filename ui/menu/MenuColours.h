@@ -15,9 +15,18 @@ constexpr HlsColour MakeHls(uint8_t hue, uint8_t lightness, uint8_t saturation)
     return static_cast<HlsColour>(hue) | static_cast<HlsColour>(lightness) << 8 |
            static_cast<HlsColour>(saturation) << 16;
 }
-constexpr uint8_t HueOf(HlsColour c) { return static_cast<uint8_t>(c & 0xFF); }
-constexpr uint8_t LightnessOf(HlsColour c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-constexpr uint8_t SaturationOf(HlsColour c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+constexpr uint8_t HueOf(HlsColour c)
+{
+    return static_cast<uint8_t>(c & 0xFF);
+}
+constexpr uint8_t LightnessOf(HlsColour c)
+{
+    return static_cast<uint8_t>((c >> 8) & 0xFF);
+}
+constexpr uint8_t SaturationOf(HlsColour c)
+{
+    return static_cast<uint8_t>((c >> 16) & 0xFF);
+}
 
 HlsColour RgbToHls(ColourRef rgb);
 ColourRef HlsToRgb(HlsColour hls);

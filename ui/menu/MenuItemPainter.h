@@ -24,8 +24,8 @@ struct MenuLook {
     const MenuPalette& palette;
     const MenuSettings& settings;
     const MenuFont& font;
-    int bitsPerPixel = 32;       // gradients need more than 8
-    bool keyboardCues = true;    // show mnemonic underlines even when an item asks for none
+    int bitsPerPixel = 32;    // gradients need more than 8
+    bool keyboardCues = true; // show mnemonic underlines even when an item asks for none
 };
 
 // Left edge of item texts and separators, and the gap after accelerator texts.
@@ -35,7 +35,8 @@ inline constexpr int kMenuAcceleratorGap = 12;
 inline constexpr int kMenuPlainColumnWidth = 22;
 
 // Draws the item into rect. An item whose data has a zero height is a menu-bar item.
-void DrawMenuItem(cairo_t* cr, const MenuItem& item, const Rect& rect, const MenuItemState& state, const MenuLook& look);
+void DrawMenuItem(cairo_t* cr, const MenuItem& item, const Rect& rect, const MenuItemState& state,
+                  const MenuLook& look);
 
 // Counts drawn items; the pop-up frame uses it to tell whether items were drawn meanwhile.
 unsigned MenuDrawCounter();

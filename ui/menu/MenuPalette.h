@@ -7,10 +7,10 @@ namespace telvara {
 
 // The system colours menus start from. The defaults are a neutral light desktop.
 struct SystemColours {
-    ColourRef face = Rgb(240, 240, 240);        // button face
-    ColourRef highlight = Rgb(0, 120, 215);     // selection highlight
-    ColourRef menuText = Rgb(0, 0, 0);          // menu text
-    ColourRef darkShadow = Rgb(105, 105, 105);  // 3-D dark shadow: the menu's outer frame
+    ColourRef face = Rgb(240, 240, 240);         // button face
+    ColourRef highlight = Rgb(0, 120, 215);      // selection highlight
+    ColourRef menuText = Rgb(0, 0, 0);           // menu text
+    ColourRef darkShadow = Rgb(105, 105, 105);   // 3-D dark shadow: the menu's outer frame
     ColourRef buttonShadow = Rgb(160, 160, 160); // text of inactive items
 };
 

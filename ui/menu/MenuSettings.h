@@ -8,11 +8,11 @@
 namespace telvara {
 
 struct MenuSettings {
-    bool showGradient = true;        // "MenuXP" "ShowGradient"
+    bool showGradient = true;          // "MenuXP" "ShowGradient"
     bool showGradientSelection = true; // "MenuEx" "ShowGradientSel"
-    int gradientStart = 15760674;    // "MenuXP" "GradientStart", COLORREF or -1
-    int gradientEnd = 16708324;      // "MenuXP" "GradientEnd", COLORREF or -1
-    int gradientWidth = 30;          // "MenuXP" "GradientWidth"
+    int gradientStart = 15760674;      // "MenuXP" "GradientStart", COLORREF or -1
+    int gradientEnd = 16708324;        // "MenuXP" "GradientEnd", COLORREF or -1
+    int gradientWidth = 30;            // "MenuXP" "GradientWidth"
 
     // Reads the five values; missing keys keep their defaults.
     static MenuSettings Load(const std::string& profilePath);

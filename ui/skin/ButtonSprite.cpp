@@ -72,8 +72,7 @@ bool ButtonSprite::HandleMouse(unsigned keyFlags, int x, int y)
             m_pressed = false;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return hit;
 }

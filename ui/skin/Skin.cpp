@@ -179,7 +179,8 @@ bool Skin::BuildTiledImage(int img_id, int width, int height, Surface& surface, 
             const Rect whole{0, 0, size->width, size->height};
             for (int i = 0; i <= width / size->width; ++i)
                 for (int j = 0; j <= height / size->height; ++j)
-                    surface.DrawImage(tiled, Rect::FromSize(i * size->width, j * size->height, size->width, size->height),
+                    surface.DrawImage(tiled,
+                                      Rect::FromSize(i * size->width, j * size->height, size->width, size->height),
                                       source, whole, BlitRecord{kBlitOpaque, 255, 0});
         }
     }

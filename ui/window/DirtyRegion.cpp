@@ -20,8 +20,7 @@ bool CanMerge(const Rect& a, const Rect& b)
 
 Rect Union(const Rect& a, const Rect& b)
 {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 } // namespace
@@ -71,8 +70,8 @@ void DirtyRegion::Insert(Rect rect)
                 return;
         }
         std::erase_if(m_rects, [&](const Rect& listed) { return rect.Contains(listed); });
-        auto mergeable = std::find_if(m_rects.begin(), m_rects.end(),
-                                      [&](const Rect& listed) { return CanMerge(listed, rect); });
+        auto mergeable =
+            std::find_if(m_rects.begin(), m_rects.end(), [&](const Rect& listed) { return CanMerge(listed, rect); });
         if (mergeable == m_rects.end()) {
             m_rects.push_back(rect);
             return;

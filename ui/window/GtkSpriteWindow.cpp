@@ -147,8 +147,8 @@ gboolean GtkSpriteWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer d
     auto* self = static_cast<GtkSpriteWindow*>(data);
     if (!self->m_handler)
         return FALSE;
-    self->Dispatch({kWmMouseMove, KeyFlags(event->state),
-                    MakePointParam(static_cast<int>(event->x), static_cast<int>(event->y))});
+    self->Dispatch(
+        {kWmMouseMove, KeyFlags(event->state), MakePointParam(static_cast<int>(event->x), static_cast<int>(event->y))});
     return TRUE;
 }
 

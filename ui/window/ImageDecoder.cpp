@@ -138,12 +138,9 @@ SurfacePtr DecodeImageFile(const std::string& path, int type)
         type = ImageTypeFromPath(path);
     switch (type) {
     case kImageByExtension:
-    case kImageBmp:
-        return DecodeBmp(path);
-    case kImagePng:
-        return DecodePng(path);
-    default:
-        return nullptr;
+    case kImageBmp: return DecodeBmp(path);
+    case kImagePng: return DecodePng(path);
+    default: return nullptr;
     }
 }
 

@@ -187,8 +187,7 @@ void Renderer::DrawImage(int target, const Rect& destination, int source, const 
         SetScaledSource(c, image, destination, src, CAIRO_FILTER_GOOD);
         cairo_paint_with_alpha(c, blit.ConstantAlpha() / 255.0);
         break;
-    default:
-        break;
+    default: break;
     }
     cairo_surface_flush(ImageSurface(target));
 }

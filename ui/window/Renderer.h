@@ -50,8 +50,7 @@ public:
     // The size text takes in the font; width and height are swapped for a quarter-turn escapement.
     Size MeasureText(const std::string& text, int font) const;
 
-    void DrawImage(int target, const Rect& destination, int source, const Rect& sourceRect,
-                   const BlitRecord& blit);
+    void DrawImage(int target, const Rect& destination, int source, const Rect& sourceRect, const BlitRecord& blit);
     // Draws text with a transparent background, clipped to rect, starting from the corner the
     // font's escapement names.
     void DrawText(int target, const Rect& rect, const std::string& text, ColourRef colour, int font);

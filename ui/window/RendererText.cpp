@@ -87,21 +87,11 @@ void Renderer::DrawText(int target, const Rect& rect, const std::string& text, C
     // The text starts at the corner its direction of writing begins from.
     const int escapement = ((f.escapement % 3600) + 3600) % 3600;
     switch (escapement) {
-    case 0:
-        cairo_translate(c, rect.left, rect.top);
-        break;
-    case 900:
-        cairo_translate(c, rect.left, rect.bottom);
-        break;
-    case 1800:
-        cairo_translate(c, rect.right, rect.bottom);
-        break;
-    case 2700:
-        cairo_translate(c, rect.right, rect.top);
-        break;
-    default:
-        cairo_translate(c, rect.left, rect.top);
-        break;
+    case 0: cairo_translate(c, rect.left, rect.top); break;
+    case 900: cairo_translate(c, rect.left, rect.bottom); break;
+    case 1800: cairo_translate(c, rect.right, rect.bottom); break;
+    case 2700: cairo_translate(c, rect.right, rect.top); break;
+    default: cairo_translate(c, rect.left, rect.top); break;
     }
     cairo_rotate(c, -escapement / 10.0 * std::numbers::pi / 180.0);
     GObjectPtr<PangoLayout> layout = MakeLayout(c, text, f.face, f.height, f.weight);

@@ -73,8 +73,7 @@ int Surface::CreateFont(int height, int escapement, int orientation, int weight,
     return m_renderer.CreateFont(height, escapement, orientation, weight, face);
 }
 
-void Surface::DrawImage(int target, const Rect& destination, int source, const Rect& sourceRect,
-                        const BlitRecord& blit)
+void Surface::DrawImage(int target, const Rect& destination, int source, const Rect& sourceRect, const BlitRecord& blit)
 {
     m_renderer.DrawImage(target, destination, source, sourceRect, blit);
 }
