@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
+# Every C++ file follows .clang-format; the check names any that does not.
+./scripts/check-format.sh
 
 jobs=$(nproc)
 werror=OFF
