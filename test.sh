@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
-# Every C++ file follows .clang-format; the check names any that does not.
+# Every C++ file follows .clang-format, and WebKit and X11 headers stay behind platform/; each
+# check names the files that do not.
 ./scripts/check-format.sh
+./scripts/check-includes.sh
 
 jobs=$(nproc)
 werror=OFF

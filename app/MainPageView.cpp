@@ -15,11 +15,8 @@ MainPageView::~MainPageView()
     if (m_host != nullptr && m_context.mainPageHost == &m_host->Sink()) {
         m_context.mainPageHost = nullptr;
     }
-    if (m_view != nullptr) {
-        g_signal_handler_disconnect(m_view, m_signal);
-        g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
-        m_view = nullptr;
-    }
+    if (m_host != nullptr)
+        m_host->Browser().SetLoadFinishedHandler(nullptr);
     // The page host takes its browser widget down itself, while that widget is still alive.
     m_host.reset();
     m_window.DestroyWindow();
@@ -30,19 +27,17 @@ bool MainPageView::Create(CWnd* parent, UINT id, const RECT& rect)
     if (!m_window.Create(parent, id, rect, WS_CHILD | WS_VISIBLE, m_host->Widget())) {
         return false;
     }
-    GtkWidget* widget = m_host->Browser().WebViewWidget();
-    if (widget == nullptr) {
+    if (!m_host->Browser().HasView()) {
         return false;
     }
-    m_view = WEBKIT_WEB_VIEW(widget);
-    g_object_add_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
-    m_signal = g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    m_host->Browser().SetLoadFinishedHandler([this](const std::string& uri) { OnLoadFinished(uri); });
+    m_created = true;
     return true;
 }
 
 bool MainPageView::Navigate(const std::string& url)
 {
-    if (m_view == nullptr || url.empty()) {
+    if (!m_created || !m_host->Browser().HasView() || url.empty()) {
         return false;
     }
     if (!m_opened) {
@@ -56,17 +51,12 @@ bool MainPageView::Navigate(const std::string& url)
     return m_host->Browser().Navigate(url);
 }
 
-void MainPageView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+void MainPageView::OnLoadFinished(const std::string& uri)
 {
-    if (event != WEBKIT_LOAD_FINISHED) {
-        return;
-    }
-    auto* self = static_cast<MainPageView*>(data);
     try {
-        ++self->m_finishedLoads;
-        const char* uri = webkit_web_view_get_uri(view);
-        if (self->m_loaded) {
-            self->m_loaded(uri != nullptr ? uri : "");
+        ++m_finishedLoads;
+        if (m_loaded) {
+            m_loaded(uri);
         }
     } catch (...) {
         ConsolePrintf("main page load handler failed\n");

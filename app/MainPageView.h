@@ -1,8 +1,6 @@
 // The main page browser: the main page host at control id 109 inside the main application window.
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,17 +32,15 @@ public:
 
     CWnd& Window() { return m_window; }
     PageHost& Host() { return *m_host; }
-    WebKitWebView* View() const { return m_view; }
     unsigned FinishedLoads() const { return m_finishedLoads; }
 
 private:
-    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    void OnLoadFinished(const std::string& uri);
 
     BrowserContext& m_context;
     std::unique_ptr<PageHost> m_host;
     CWnd m_window;
-    WebKitWebView* m_view = nullptr; // owned by the page host; cleared when the view goes
-    gulong m_signal = 0;
+    bool m_created = false;
     bool m_opened = false;
     unsigned m_finishedLoads = 0;
     LoadedHandler m_loaded;

@@ -1,8 +1,6 @@
 // Script calls and field reads run as function bodies whose arguments are string values.
 #include "browser/ScriptBridge.h"
 
-#include <webkit2/webkit2.h>
-
 #include "browser/BrowserEventSink.h"
 #include "browser/LocalPage.h"
 #include "browser/PageWindows.h"
@@ -233,7 +231,7 @@ GtkWidget* FindBrowserServerWindow(GtkWidget* window)
 {
     GtkWidget* widget = window;
     while (widget != nullptr) {
-        if (WEBKIT_IS_WEB_VIEW(widget))
+        if (IsWebViewWidget(widget))
             return widget;
         if (!GTK_IS_CONTAINER(widget))
             return nullptr;

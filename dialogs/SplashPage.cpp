@@ -1,8 +1,6 @@
 // CSplashPage: the start-up window.
 #include "dialogs/SplashPage.h"
 
-#include <webkit2/webkit2.h>
-
 #include <filesystem>
 
 #include "browser/LocalPage.h"
@@ -31,10 +29,7 @@ bool CSplashPage::OnInitDialog()
         return false;
     // The page is transparent so the picture shows through; it stays hidden until it has loaded
     // (or the main window's first page-ready event came first).
-    if (GtkWidget* view = Host()->Browser().WebViewWidget()) {
-        const GdkRGBA clear{0, 0, 0, 0};
-        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
-    }
+    Host()->Browser().SetTransparentBackground();
     ShowBrowserWindow(false);
     const std::string picture = Context().installFolder + kStartupPicture;
     std::error_code error;

@@ -82,6 +82,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     }
     default: break;
     }
+    if (event == WEBKIT_LOAD_FINISHED && state->Alive() && state->loadFinished)
+        state->loadFinished(Text(webkit_web_view_get_uri(view)));
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data)

@@ -145,6 +145,24 @@ void WebViewHost::SetEventReceiver(BrowserEvents* receiver)
     m_state->receiver = receiver;
 }
 
+void WebViewHost::SetLoadFinishedHandler(std::function<void(const std::string& address)> handler)
+{
+    m_state->loadFinished = std::move(handler);
+}
+
+void WebViewHost::SetTransparentBackground()
+{
+    if (!m_state->Alive())
+        return;
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(m_state->view, &clear);
+}
+
+bool IsWebViewWidget(GtkWidget* widget)
+{
+    return widget != nullptr && WEBKIT_IS_WEB_VIEW(widget);
+}
+
 bool WebViewHost::Navigate(const std::string& address)
 {
     WebViewState& state = *m_state;

@@ -16,6 +16,9 @@ namespace telvara {
 
 struct WebViewState;
 
+// Whether the widget is a web view (of this host or of any other).
+bool IsWebViewWidget(GtkWidget* widget);
+
 // Owns a GtkOverlay holding one WebKitWebView and a drawing area above it (the waiting box).
 // Any window embeds Widget(). Events go to the receiver set with SetEventReceiver:
 // BeforeNavigate2 for every navigation a page or the client starts (cancel refuses it),
@@ -44,6 +47,12 @@ public:
 
     // Events go to receiver from now on; null stops them.
     void SetEventReceiver(BrowserEvents* receiver);
+    // Called after the events of every finished top-level load (the first blank page and error
+    // pages included) with the view's address at that moment.
+    void SetLoadFinishedHandler(std::function<void(const std::string& address)> handler);
+    // The page is drawn over a transparent background, so whatever is under the view shows
+    // where the page has no background of its own.
+    void SetTransparentBackground();
 
     // Starts a navigation; false when there is no view. A navigation started while a
     // BeforeNavigate2 is being decided replaces the one being decided.

@@ -31,6 +31,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     bool destroyed = false;                             // the host or the view has gone
     BrowserEvents* receiver = nullptr;
     std::function<void(cairo_t*, int, int)> painter;
+    std::function<void(const std::string&)> loadFinished; // every finished top-level load
 
     int nesting = 0; // script calls waiting inside each other
     std::vector<std::shared_ptr<PendingDecision>> decisions;
