@@ -15,6 +15,9 @@ class PageCommandHandler;
 class PageReadyHandler;
 class PageWindows;
 
+// The progress a completed page reports to the start-up page's display (as progress and maximum).
+inline constexpr long kCompletedProgress = 100;
+
 // One per process, owned by the application and outliving every page host. Pointers may be
 // null until their owners exist; events then skip what needs them.
 struct BrowserContext {
@@ -24,7 +27,8 @@ struct BrowserContext {
     PageCommandHandler* commandHandler = nullptr;
     PageReadyHandler* pageReadyHandler = nullptr;
     PageWindows* windows = nullptr;
-    // The start-up page's progress display; called only with Progress and ProgressMax above 0.
+    // The start-up page's progress display; called only with Progress and ProgressMax above 0,
+    // and with kCompletedProgress for both when a service page has completed.
     std::function<void(long progress, long progressMax)> startupProgress;
     ExternalLauncher openOutside = OpenInDefaultBrowser;
     // Trace lines of the event dispatcher.

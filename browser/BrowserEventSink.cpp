@@ -164,6 +164,10 @@ void BrowserEventSink::OnDocumentComplete(const BrowserEventArgs& args)
     if (!args.topLevel)
         return;
     FetchDocument();
+    // A completed page has loaded all it is going to: the start-up page's bar shows the end even
+    // when the engine's last progress report comes after the page's completion, or never.
+    if (m_context.startupProgress)
+        m_context.startupProgress(kCompletedProgress, kCompletedProgress);
     if (m_context.pageReadyHandler != nullptr)
         m_context.pageReadyHandler->OnDocumentReady(*this);
 }

@@ -24,6 +24,7 @@ CSplashPage::CSplashPage(BrowserContext& context, CWnd* parent, PictureErrorRepo
 bool CSplashPage::OnInitDialog()
 {
     m_browserShown = false;
+    m_ended = false;
     SetPageUrl(LocalPageAddress(Context().installFolder, kStartupPage));
     if (!PageDialog::OnInitDialog())
         return false;
@@ -65,9 +66,11 @@ void CSplashPage::ShowStartupBrowser()
 void CSplashPage::SetProgress(const std::string& text, const std::string& fraction)
 {
     BrowserEventSink* sink = Sink();
-    if (!HasWindow() || sink == nullptr || !sink->HasDocument())
+    if (m_ended || !HasWindow() || sink == nullptr || !sink->HasDocument())
         return;
-    if (CallScript(*sink, "SetProcessBar", {text, fraction}))
+    // Posted, not waited for: nobody needs the answer, and a wait would let a later report run
+    // inside it and reach the page first.
+    if (PostScript(*sink, "SetProcessBar", {text, fraction}))
         ConsolePrintf("start-up page progress: %s %s\n", text.c_str(), fraction.c_str());
 }
 
@@ -79,8 +82,16 @@ void CSplashPage::OnProgressChange(long long progress, long long progressMax)
     }
 }
 
+void CSplashPage::OnCancel()
+{
+    m_ended = true;
+    PageDialog::OnCancel();
+}
+
 void CSplashPage::OnTopDocumentLoaded()
 {
+    if (m_ended)
+        return;
     if (!m_browserShown)
         ShowStartupBrowser();
     if (m_lastProgress)

@@ -35,6 +35,10 @@ public:
 
     bool HasPicture() const { return m_picture.HasPicture(); }
 
+    // Ends the start-up page; from then on its page is given no more progress, although its
+    // window stays until the modal run has returned.
+    void OnCancel() override;
+
 protected:
     bool OnInitDialog() override;
     void PaintBackground(cairo_t* cr) override;
@@ -47,6 +51,7 @@ private:
     StartupProgress m_progress;
     std::optional<ProgressUpdate> m_lastProgress;
     bool m_browserShown = true;
+    bool m_ended = false;
 };
 
 } // namespace telvara

@@ -361,6 +361,19 @@ TEST_F(DispatcherTest, ProgressChangeWithoutProgressChangesNothing)
     }
 }
 
+// A completed service page has loaded all it will: the start-up display is told the end even if
+// the engine's last progress report never came. A sub-frame's completion is no such end.
+TEST_F(DispatcherTest, ACompletedTopLevelPageTellsTheStartUpDisplayTheEnd)
+{
+    BrowserEventArgs frame;
+    frame.topLevel = false;
+    sink.Invoke(DispId::DocumentComplete, frame);
+    EXPECT_TRUE(progressCalls.empty());
+    BrowserEventArgs page;
+    sink.Invoke(DispId::DocumentComplete, page);
+    EXPECT_EQ(progressCalls, (std::vector<std::pair<long, long>>{{kCompletedProgress, kCompletedProgress}}));
+}
+
 TEST_F(DispatcherTest, LogsEventsAsTheyCome)
 {
     BrowserEventArgs none;

@@ -77,7 +77,8 @@ TEST_F(StartJourney, EveryStartEndsTheStartUpBarOnDone)
         const std::string trace = ReadText(DebugLog());
         const size_t last = trace.rfind(marker);
         ASSERT_NE(last, std::string::npos) << "the start-up page was given no progress";
-        EXPECT_EQ(trace.substr(last + marker.size(), trace.find('\n', last) - last - marker.size()), "装载完成... 1");
+        EXPECT_EQ(trace.substr(last + marker.size(), trace.find('\n', last) - last - marker.size()), "装载完成... 1")
+            << trace;
     }
 }
 
