@@ -10,43 +10,34 @@ namespace telvara {
 
 namespace {
 
+// "prefix0, prefix1, ..." for count values: the generated names of a body's arguments.
+std::string NumberedNames(const char* prefix, size_t count)
+{
+    std::string list;
+    for (size_t i = 0; i < count; ++i)
+        list += (i == 0 ? "" : ", ") + (prefix + std::to_string(i));
+    return list;
+}
+
 // The body finds the document's window, then the function, and calls it with the arguments
 // telvaraArg0..N. Only those generated names are part of the source; every text is a value.
 std::string CallBody(size_t argumentCount)
 {
-    std::string list;
-    for (size_t i = 0; i < argumentCount; ++i)
-        list += (i == 0 ? "" : ", ") + ("telvaraArg" + std::to_string(i));
     return "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
            "if (!w) return false;\n"
            "const f = w[telvaraFunction];\n"
            "if (typeof f !== 'function') return false;\n"
            "f.call(w" +
-           std::string(argumentCount > 0 ? ", " : "") + list +
+           std::string(argumentCount > 0 ? ", " : "") + NumberedNames("telvaraArg", argumentCount) +
            ");\n"
            "return true;";
 }
 
-constexpr const char* kReadFieldBody =
-    "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
-    "const d = w ? w.document : null;\n"
-    "if (!d) return null;\n"
-    "const all = d.getElementsByTagName('*');\n"
-    "for (let i = 0; i < all.length; ++i) {\n"
-    "  const e = all[i];\n"
-    "  if (e.localName === 'input' && e.namespaceURI === 'http://www.w3.org/1999/xhtml' &&\n"
-    "      e.name === telvaraName)\n"
-    "    return (e.type === 'password' ? 'p' : 't') + String(e.value);\n"
-    "}\n"
-    "return null;";
-
-// The fields' values in one pass over the document: the first input of each name, as for one field.
+// The fields' values in one pass over the document: for each name the first input element of
+// that name (select and textarea elements are no fields), as "p" or "t" and its value, or null.
 std::string ReadFieldsBody(size_t count)
 {
-    std::string list;
-    for (size_t i = 0; i < count; ++i)
-        list += (i == 0 ? "" : ", ") + ("telvaraName" + std::to_string(i));
-    return "const names = [" + list +
+    return "const names = [" + NumberedNames("telvaraName", count) +
            "];\n"
            "const found = names.map(() => null);\n"
            "const w = telvaraFrame === '' ? window : window.frames[telvaraFrame];\n"
@@ -78,6 +69,16 @@ constexpr const char* kFrameReachableBody = "const w = window.frames[telvaraFram
 std::string FrameOf(const DocumentRef* document)
 {
     return document != nullptr ? document->frameName : std::string();
+}
+
+// The values CallBody reads: the frame, the function's name and the arguments in order.
+ScriptArguments CallValues(const DocumentRef* document, const std::string& function,
+                           const std::vector<std::string>& arguments)
+{
+    ScriptArguments values{{"telvaraFrame", FrameOf(document)}, {"telvaraFunction", function}};
+    for (size_t i = 0; i < arguments.size(); ++i)
+        values.emplace_back("telvaraArg" + std::to_string(i), arguments[i]);
+    return values;
 }
 
 std::string Tail(const std::string& address)
@@ -124,32 +125,21 @@ bool CallScript(BrowserEventSink& sink, const std::string& function, const std::
 {
     if (!sink.HasDocument())
         return false;
-    ScriptArguments values{{"telvaraFrame", FrameOf(document)}, {"telvaraFunction", function}};
-    for (size_t i = 0; i < arguments.size(); ++i)
-        values.emplace_back("telvaraArg" + std::to_string(i), arguments[i]);
-    ScriptResult result = sink.Browser()->CallFunction(CallBody(arguments.size()), values);
+    ScriptResult result =
+        sink.Browser()->CallFunction(CallBody(arguments.size()), CallValues(document, function, arguments));
     return result.Ok() && result.value == "true";
 }
 
 FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const DocumentRef* document)
 {
-    if (!sink.HasDocument())
-        return {};
-    ScriptResult result =
-        sink.Browser()->CallFunction(kReadFieldBody, {{"telvaraFrame", FrameOf(document)}, {"telvaraName", name}});
-    if (!result.Ok())
-        return {};
-    return FieldOf(result.value);
+    return ReadFormFields(sink, {name}, document).front();
 }
 
 bool PostScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments)
 {
     if (!sink.HasDocument())
         return false;
-    ScriptArguments values{{"telvaraFrame", ""}, {"telvaraFunction", function}};
-    for (size_t i = 0; i < arguments.size(); ++i)
-        values.emplace_back("telvaraArg" + std::to_string(i), arguments[i]);
-    return sink.Browser()->PostFunction(CallBody(arguments.size()), values);
+    return sink.Browser()->PostFunction(CallBody(arguments.size()), CallValues(nullptr, function, arguments));
 }
 
 std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,

@@ -67,7 +67,7 @@ const std::string& InstallFolder()
 namespace {
 
 // The client's folder under an XDG base directory: the variable's value when it is absolute
-// (the specification ignores a relative one), else the home folder's fallback.
+// (a relative value is invalid and ignored), else the home folder's fallback.
 std::string UserBaseFolder(const char* variable, const char* homeFallback)
 {
     if (const char* base = std::getenv(variable); base && base[0] == '/')

@@ -76,10 +76,8 @@ void CSplashPage::SetProgress(const std::string& text, const std::string& fracti
 
 void CSplashPage::OnProgressChange(long long progress, long long progressMax)
 {
-    if (const auto update = m_progress.Advance(progress, progressMax)) {
-        m_lastProgress = update;
+    if (const auto update = m_progress.Advance(progress, progressMax))
         SetProgress(update->text, update->fraction);
-    }
 }
 
 void CSplashPage::OnCancel()
@@ -94,8 +92,8 @@ void CSplashPage::OnTopDocumentLoaded()
         return;
     if (!m_browserShown)
         ShowStartupBrowser();
-    if (m_lastProgress)
-        SetProgress(m_lastProgress->text, m_lastProgress->fraction);
+    if (const auto& latest = m_progress.Latest())
+        SetProgress(latest->text, latest->fraction);
 }
 
 } // namespace telvara

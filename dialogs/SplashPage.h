@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "dialogs/PageDialog.h"
 #include "dialogs/logic/StartupProgress.h"
@@ -49,7 +48,6 @@ protected:
 private:
     CPicture m_picture;
     StartupProgress m_progress;
-    std::optional<ProgressUpdate> m_lastProgress;
     bool m_browserShown = true;
     bool m_ended = false;
 };

@@ -38,7 +38,8 @@ std::optional<ProgressUpdate> StartupProgress::Advance(long long progress, long 
     } else {
         m_text = kStartupDoneText;
     }
-    return ProgressUpdate{m_text, FormatFraction(fraction)};
+    m_latest = ProgressUpdate{m_text, FormatFraction(fraction)};
+    return m_latest;
 }
 
 } // namespace telvara

@@ -24,9 +24,12 @@ public:
     std::optional<ProgressUpdate> Advance(long long progress, long long progressMax);
 
     const std::string& Text() const { return m_text; }
+    // The update of the latest report that gave one, for a page that could not show it then.
+    const std::optional<ProgressUpdate>& Latest() const { return m_latest; }
 
 private:
     std::string m_text = kStartupInitialText;
+    std::optional<ProgressUpdate> m_latest;
 };
 
 // A fraction written with default stream formatting (six significant digits): 0.37, 1, 0.05.

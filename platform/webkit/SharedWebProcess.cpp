@@ -10,12 +10,18 @@ namespace telvara {
 
 namespace {
 
-// The views a new one may relate to, oldest first. A view leaves before it is destroyed, so
-// every entry is a live view with a page.
+// The views a new one may relate to, oldest first. A view leaves as it is destroyed (by its host
+// or by the window that held it), so every entry is a live view with a page.
 std::vector<WebKitWebView*>& LiveViews()
 {
     static std::vector<WebKitWebView*> views;
     return views;
+}
+
+void LeaveSharedProcess(WebKitWebView* view)
+{
+    std::vector<WebKitWebView*>& views = LiveViews();
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
 // Limits for each web process and for the network process, in MiB of the process's memory.
@@ -59,12 +65,6 @@ WebKitWebView* NewSharedProcessView()
                      G_CALLBACK(+[](GtkWidget* widget, gpointer) { LeaveSharedProcess(WEBKIT_WEB_VIEW(widget)); }),
                      nullptr);
     return view;
-}
-
-void LeaveSharedProcess(WebKitWebView* view)
-{
-    std::vector<WebKitWebView*>& views = LiveViews();
-    views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
 WebKitWebContext* ClientWebContext()

@@ -7,12 +7,9 @@ namespace telvara {
 
 // A new web view (a floating reference, as webkit_web_view_new gives) that shares the web
 // process of the views made here that are still alive; the first one starts that process. Each
-// view keeps settings and a user content manager of its own.
+// view keeps settings and a user content manager of its own. A view no longer counts once it
+// has been destroyed.
 WebKitWebView* NewSharedProcessView();
-
-// Takes a view out of the views new ones relate to. A view leaves by itself when it is destroyed;
-// its owner may let it leave earlier.
-void LeaveSharedProcess(WebKitWebView* view);
 
 // The web context of every view: the engine's default storage places, and memory settings for a
 // client that shows one page for hours (a moderate cache, memory-pressure limits on the web and

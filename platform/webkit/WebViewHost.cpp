@@ -111,10 +111,8 @@ WebViewHost::~WebViewHost()
     state.receiver = nullptr;
     bool wasAlive = !state.destroyed;
     state.destroyed = true;
-    if (state.view != nullptr) {
-        LeaveSharedProcess(state.view);
+    if (state.view != nullptr)
         g_signal_handlers_disconnect_by_data(state.view, &state);
-    }
     DisconnectFrameReports(state);
     if (state.drawingArea != nullptr)
         g_signal_handlers_disconnect_by_data(state.drawingArea, &state);

@@ -50,16 +50,7 @@ TEST_P(RefusedMainPageJourney, EndsOnTheErrorPageWithItsMessageAndAShownMainWind
         << "no error page in a shown main window";
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s: error page after %.1f s\n", GetParam().name, seconds);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-                if (w.viewable && w.width == kSplashWidth && w.height == kSplashHeight)
-                    return false;
-            }
-            return true;
-        },
-        kReact))
-        << "the start-up window stays";
+    EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays";
     WaitFor([&] { return !ErrorPageMessages(ReadText(DebugLog()), "404Error.html").empty(); }, kReact);
     m_client.Stop();
     const std::string log = ReadText(DebugLog());

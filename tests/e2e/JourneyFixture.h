@@ -100,6 +100,19 @@ protected:
         }
         return std::nullopt;
     }
+    // Waits until no shown window of the client has the start-up window's size.
+    bool WaitStartupWindowGone(pid_t pid)
+    {
+        return WaitFor(
+            [&] {
+                for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+                    if (w.viewable && w.width == kSplashWidth && w.height == kSplashHeight)
+                        return false;
+                }
+                return true;
+            },
+            kReact);
+    }
     bool MainWindowViewable(pid_t pid)
     {
         auto w = MainWindow(pid);

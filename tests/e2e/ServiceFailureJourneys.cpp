@@ -67,16 +67,7 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     EXPECT_GE(reads.Opened("404Error.html"), 1);
     EXPECT_EQ(main->width, kMainWidth);
     EXPECT_EQ(main->x, (kScreenWidth - kMainWidth) / 2);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-                if (w.viewable && w.width == kSplashWidth && w.height == kSplashHeight)
-                    return false;
-            }
-            return true;
-        },
-        kReact))
-        << "the start-up window stays over the error page";
+    EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays over the error page";
 
     // Once the service answers, the page's "重新加载" brings the main page.
     Child service = StartDemoServiceOn(*port, m_install.Root() / "late-service.log");

@@ -47,16 +47,7 @@ TEST_F(StartJourney, FirstStartShowsTheStartUpWindowThenTheMainWindowCentredAtTh
         },
         kReact))
         << "placed at " << (main ? main->x : -1) << "," << (main ? main->y : -1);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-                if (w.viewable && w.width == kSplashWidth && w.height == kSplashHeight)
-                    return false;
-            }
-            return true;
-        },
-        kReact))
-        << "the start-up window stays after the main page";
+    EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays after the main page";
 }
 
 // Whichever page finishes first, the start-up page's bar ends on "装载完成..." before the main
