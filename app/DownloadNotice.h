@@ -1,7 +1,7 @@
 // Telling the user where each download went, or that it failed.
 #pragma once
 
-#include "platform/posix/DesktopNotifier.h"
+#include "platform/notify/DesktopNotifier.h"
 #include "platform/webkit/DownloadWatch.h"
 
 namespace telvara {

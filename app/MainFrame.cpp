@@ -9,7 +9,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
-#include "platform/x11/HotKey.h"
+#include "platform/hotkey/HotKey.h"
 
 namespace telvara {
 

@@ -9,8 +9,8 @@
 #include "mainwnd/ClientState.h"
 #include "mainwnd/FrameServices.h"
 #include "platform/framework/CFrameWnd.h"
-#include "platform/gtk/TrayIcon.h"
-#include "platform/posix/MemoryTrimThread.h"
+#include "platform/tray/TrayIcon.h"
+#include "platform/process/MemoryTrimThread.h"
 
 namespace telvara {
 

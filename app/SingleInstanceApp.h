@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/framework/CWinApp.h"
-#include "platform/posix/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
 namespace telvara {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/ExecutablePath.h"
+#include "platform/files/ExecutablePath.h"
 
 namespace telvara {
 

@@ -1,8 +1,8 @@
 // Reading update.dat and stid.ini; the program never writes either.
 #include "config/DataFiles.h"
 
-#include "platform/IniDocument.h"
-#include "platform/Profile.h"
+#include "platform/files/IniDocument.h"
+#include "platform/files/Profile.h"
 
 namespace telvara {
 

@@ -1,8 +1,8 @@
 // Installation folder, data file paths and the per-user home of setting.ini.
 #include "config/DataPaths.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/ExecutablePath.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/ExecutablePath.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Reading, toggling and building host.dat.
 #include "config/HostFile.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

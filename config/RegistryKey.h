@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Autostart.h"
-#include "platform/RegistryStore.h"
+#include "platform/files/Autostart.h"
+#include "platform/files/RegistryStore.h"
 
 namespace telvara {
 

@@ -18,5 +18,5 @@ add_library(telvara_fuzz_entries STATIC
   ${PROJECT_SOURCE_DIR}/browser/TrustedOrigins.cpp
 )
 target_link_libraries(telvara_fuzz_entries PUBLIC
-  telvara_config telvara_platform telvara_posix telvara_mainwnd_logic telvara_skin telvara_diag
+  telvara_config telvara_files telvara_machine telvara_instance telvara_process telvara_notify telvara_mainwnd_logic telvara_skin telvara_diag
   PkgConfig::GLIB)

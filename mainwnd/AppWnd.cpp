@@ -13,8 +13,8 @@
 #include "diag/DebugLog.h"
 #include "mainwnd/shell/IdleTrace.h"
 #include "platform/framework/CWinApp.h"
-#include "platform/posix/TickCount.h"
-#include "platform/x11/IdleTime.h"
+#include "platform/machine/TickCount.h"
+#include "platform/idle/IdleTime.h"
 #include "sysinfo/OperatingSystem.h"
 
 namespace telvara {

@@ -2,7 +2,7 @@
 #include "mainwnd/ClientState.h"
 
 #include "mainwnd/shell/UpdaterCommandLine.h"
-#include "platform/ExecutablePath.h"
+#include "platform/files/ExecutablePath.h"
 
 namespace telvara {
 

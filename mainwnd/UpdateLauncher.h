@@ -8,7 +8,7 @@
 #include <string>
 
 #include "mainwnd/shell/UpdaterCommandLine.h"
-#include "platform/posix/ProcessLauncher.h"
+#include "platform/process/ProcessLauncher.h"
 
 namespace telvara {
 

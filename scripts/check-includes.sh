@@ -14,7 +14,7 @@ else
 fi
 pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](webkit2/|webkit/|jsc/|X11/|gdk/gdkx\.h|gtk/gtkx\.h)'
 if [ ${#files[@]} -gt 0 ] && grep -n -H -E "$pattern" "${files[@]}"; then
-  echo "check-includes.sh: the includes above belong behind platform/ (platform/webkit, platform/x11)" >&2
+  echo "check-includes.sh: the includes above belong behind platform/ (the backends of its services)" >&2
   exit 1
 fi
 exit 0

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MachineFacts.h"
+#include "platform/machine/MachineFacts.h"
 
 namespace telvara {
 

@@ -1,7 +1,7 @@
 // The operating-system description of this platform and the debug privilege switch.
 #include "sysinfo/OperatingSystem.h"
 
-#include "platform/MachineFacts.h"
+#include "platform/machine/MachineFacts.h"
 
 namespace telvara {
 

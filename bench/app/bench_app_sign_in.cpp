@@ -6,7 +6,7 @@
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/Median.h"
 #include "bench/app/SignInRun.h"
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 namespace telvara::shelltest {
 namespace {

@@ -5,8 +5,8 @@
 // the same page and the same number of frame calls is the floor it is measured against.
 #include <benchmark/benchmark.h>
 
-#include "platform/posix/SingleInstance.h"
-#include "platform/Profile.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/files/Profile.h"
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/ProcessMemory.h"
 #include "tests/app/ShellTestSupport.h"

@@ -2,8 +2,8 @@
 #include "config/CredentialCipher.h"
 #include "config/HostFile.h"
 #include "config/ServerList.h"
-#include "platform/IniDocument.h"
-#include "platform/Profile.h"
+#include "platform/files/IniDocument.h"
+#include "platform/files/Profile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

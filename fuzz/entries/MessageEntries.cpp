@@ -3,7 +3,7 @@
 
 #include "mainwnd/logic/CredentialPacking.h"
 #include "mainwnd/logic/ExternalHandoff.h"
-#include "platform/posix/InstanceProtocol.h"
+#include "platform/instance/InstanceProtocol.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,9 +2,9 @@
 #include "fuzz/entries/FuzzTarget.h"
 #include "fuzz/entries/ScratchFile.h"
 
-#include "platform/IniDocument.h"
-#include "platform/Profile.h"
-#include "platform/RegistryStore.h"
+#include "platform/files/IniDocument.h"
+#include "platform/files/Profile.h"
+#include "platform/files/RegistryStore.h"
 #include "ui/skin/SpriteConfig.h"
 
 #include <glib.h>

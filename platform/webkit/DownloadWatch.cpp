@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/DownloadName.h"
+#include "platform/files/DownloadName.h"
 #include "platform/GObjectHolders.h"
 #include "platform/webkit/SharedWebProcess.h"
 

@@ -14,7 +14,7 @@
 #include "mainwnd/ProcessExit.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
-#include "platform/x11/HotKey.h"
+#include "platform/hotkey/HotKey.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace telvara::shelltest {

@@ -9,7 +9,7 @@
 
 #include "app/ClientApp.h"
 #include "config/Settings.h"
-#include "platform/ExecutablePath.h"
+#include "platform/files/ExecutablePath.h"
 #include "tests/app/InProcessClient.h"
 
 namespace telvara::shelltest {

@@ -2,7 +2,7 @@
 // the silent start in the tray, the tray menu's exit, the updater and a stale instance lock.
 #include <gtest/gtest.h>
 
-#include "platform/posix/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "tests/app/ShellTestSupport.h"
 #include "version/Version.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ExecutablePath.h"
+#include "platform/files/ExecutablePath.h"
 #include "tests/config/TestFolder.h"
 
 namespace telvara {

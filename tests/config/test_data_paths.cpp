@@ -2,7 +2,7 @@
 #include "config/DataPaths.h"
 
 #include "config/Settings.h"
-#include "platform/ExecutablePath.h"
+#include "platform/files/ExecutablePath.h"
 #include "tests/config/TestFolder.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "config/Settings.h"
 
 #include "config/CredentialCipher.h"
-#include "platform/IniDocument.h"
+#include "platform/files/IniDocument.h"
 #include "tests/config/TestFolder.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "browser/NavigationFilter.h"
 #include "diag/DebugLog.h"
 #include "mainwnd/logic/ExternalHandoff.h"
-#include "platform/posix/InstanceProtocol.h"
+#include "platform/instance/InstanceProtocol.h"
 #include "tests/diag/ConsoleCapture.h"
 
 #include <glib.h>

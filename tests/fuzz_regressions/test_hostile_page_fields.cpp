@@ -1,7 +1,7 @@
 // A hostile login page: script text and line breaks in every hidden field of "$LOGIN_OK" travel
 // to the page as plain argument values and never add keys to setting.ini.
 #include "config/CredentialCipher.h"
-#include "platform/IniDocument.h"
+#include "platform/files/IniDocument.h"
 #include "tests/mainwnd_logic/ProtocolFixture.h"
 
 #include <gmock/gmock.h>

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/framework/CFrameWnd.h"
-#include "platform/posix/TickCount.h"
-#include "platform/x11/HotKey.h"
-#include "platform/x11/IdleTime.h"
+#include "platform/machine/TickCount.h"
+#include "platform/hotkey/HotKey.h"
+#include "platform/idle/IdleTime.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace telvara {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/framework/CFrameWnd.h"
-#include "platform/gtk/TrayIcon.h"
+#include "platform/tray/TrayIcon.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace telvara {

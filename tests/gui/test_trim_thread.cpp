@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/posix/MemoryTrimThread.h"
+#include "platform/process/MemoryTrimThread.h"
 
 namespace telvara {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "mainwnd/AppWnd.h"
 #include "platform/framework/CFrameWnd.h"
-#include "platform/posix/InstanceProtocol.h"
-#include "platform/posix/TickCount.h"
-#include "platform/x11/IdleTime.h"
+#include "platform/instance/InstanceProtocol.h"
+#include "platform/machine/TickCount.h"
+#include "platform/idle/IdleTime.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace telvara::shelltest {

@@ -2,7 +2,7 @@
 // choice, the external-account checks and hand-off, the input filter and the login dialog.
 #include "config/CredentialCipher.h"
 #include "mainwnd/logic/CredentialPacking.h"
-#include "platform/posix/InstanceProtocol.h"
+#include "platform/instance/InstanceProtocol.h"
 #include "tests/mainwnd/MainWindowFixture.h"
 
 namespace telvara::shelltest {

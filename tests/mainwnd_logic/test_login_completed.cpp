@@ -2,7 +2,7 @@
 #include "mainwnd/logic/PageCommandProtocol.h"
 
 #include "config/CredentialCipher.h"
-#include "platform/IniDocument.h"
+#include "platform/files/IniDocument.h"
 #include "tests/mainwnd_logic/ProtocolFixture.h"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 #include "mainwnd/logic/PageCommandProtocol.h"
 
 #include "mainwnd/logic/CredentialPacking.h"
-#include "platform/IniDocument.h"
+#include "platform/files/IniDocument.h"
 #include "tests/mainwnd_logic/ProtocolFixture.h"
 
 #include <gmock/gmock.h>

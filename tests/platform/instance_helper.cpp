@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/posix/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 // Tests of autostart entries: desktop entry text, Exec quoting, access rules and entry names.
-#include "platform/Autostart.h"
+#include "platform/files/Autostart.h"
 
 #include <gtest/gtest.h>
 

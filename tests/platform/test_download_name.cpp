@@ -1,5 +1,5 @@
 // Tests of download names: what a server suggests stays inside the folder, and no file is replaced.
-#include "platform/DownloadName.h"
+#include "platform/files/DownloadName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Parsing, lookup and byte-preserving edits of INI text, without touching files.
-#include "platform/IniDocument.h"
+#include "platform/files/IniDocument.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
 namespace telvara {
 namespace {

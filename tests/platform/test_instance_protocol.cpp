@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/InstanceProtocol.h"
+#include "platform/instance/InstanceProtocol.h"
 
 namespace telvara {
 namespace {

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/posix/ProcessLauncher.h"
+#include "platform/process/ProcessLauncher.h"
 
 namespace telvara {
 namespace {

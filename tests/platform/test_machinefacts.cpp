@@ -1,5 +1,5 @@
 // Tests of machine facts: adapter choice in a fake sysfs tree, names and the system description.
-#include "platform/MachineFacts.h"
+#include "platform/machine/MachineFacts.h"
 
 #include <gtest/gtest.h>
 

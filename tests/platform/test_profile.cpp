@@ -1,5 +1,5 @@
 // The profile functions on real files: defaults, atomic writes, modes, links and permissions.
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 #include "tests/config/TestFolder.h"
 

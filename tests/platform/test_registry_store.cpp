@@ -1,5 +1,5 @@
 // Tests of the per-user registry store: typed values, case rules, file format and failures.
-#include "platform/RegistryStore.h"
+#include "platform/files/RegistryStore.h"
 
 #include <gtest/gtest.h>
 

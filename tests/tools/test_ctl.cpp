@@ -2,8 +2,8 @@
 #include "tools/ctl/CtlCommand.h"
 
 #include "config/CredentialCipher.h"
-#include "platform/AtomicFile.h"
-#include "platform/posix/SingleInstance.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/instance/SingleInstance.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tools/ctl/CtlCommand.h"
 
 #include "config/AutoRun.h"
-#include "platform/Autostart.h"
+#include "platform/files/Autostart.h"
 
 namespace telvara::ctl {
 

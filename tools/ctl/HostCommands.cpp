@@ -4,7 +4,7 @@
 #include "config/DataPaths.h"
 #include "config/HostFile.h"
 #include "config/ServerList.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace telvara::ctl {
 

@@ -1,7 +1,7 @@
 // telvara-ctl reg get / set: values of the per-user store (how an installer writes SID and TID).
 #include "tools/ctl/CtlCommand.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/files/RegistryStore.h"
 
 #include <charconv>
 

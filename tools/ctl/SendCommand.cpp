@@ -1,7 +1,7 @@
 // telvara-ctl send: messages to the running client over its local socket.
 #include "tools/ctl/CtlCommand.h"
 
-#include "platform/posix/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
 #include <charconv>
 #include <climits>

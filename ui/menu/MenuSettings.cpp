@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 namespace telvara {
 

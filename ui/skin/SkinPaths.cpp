@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/ExecutablePath.h"
+#include "platform/files/ExecutablePath.h"
 
 namespace telvara {
 

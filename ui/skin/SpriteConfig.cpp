@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "diag/DebugConsole.h"
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 namespace telvara {
 

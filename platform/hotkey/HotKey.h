@@ -1,0 +1,29 @@
+// System-wide hot keys: the service interface and the RegisterHotKey / UnregisterHotKey calls.
+#pragma once
+
+#include "platform/framework/CWnd.h"
+
+namespace telvara {
+
+// Delivers WM_HOTKEY (wParam = id, lParam = MAKELPARAM(modifiers, virtual key)) to the owner
+// whenever the key is pressed anywhere on the desktop.
+class HotKeyService {
+public:
+    virtual ~HotKeyService() = default;
+    // False when the key cannot be bound (taken by another program, unknown key, no display)
+    // or owner already has a hot key with id.
+    virtual bool Register(HWND owner, int id, UINT modifiers, UINT virtualKey) = 0;
+    virtual bool Unregister(HWND owner, int id) = 0;
+};
+
+// The backend's service, made on first use; the backend CMake builds defines it (X11 today).
+HotKeyService& DefaultHotKeyService();
+
+// The service in use: the backend's unless a test installed another (not owned; null restores).
+HotKeyService& CurrentHotKeyService();
+HotKeyService* SetHotKeyService(HotKeyService* service);
+
+bool RegisterHotKey(CWnd* owner, int id, UINT modifiers, UINT virtualKey);
+bool UnregisterHotKey(CWnd* owner, int id);
+
+} // namespace telvara

@@ -1,0 +1,34 @@
+// The user-idle calls: idleInit, idleGetLastInputTime, idleTerm, over a replaceable idle source.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace telvara {
+
+// How long the user has not touched keyboard or mouse, in milliseconds.
+class IdleSource {
+public:
+    virtual ~IdleSource() = default;
+    // None when the source cannot tell right now.
+    virtual std::optional<std::uint32_t> IdleMilliseconds() = 0;
+};
+
+// The backend's idle source (the X screen-saver extension today); null when it cannot work here
+// (no display, no extension).
+std::unique_ptr<IdleSource> OpenDefaultIdleSource();
+
+// Makes source the one idleInit takes (tests drive the idle time through it); null returns to
+// the backend's source.
+void SetIdleSource(std::unique_ptr<IdleSource> source);
+
+// Starts idle watching; 0 when no idle source is available (no display or no extension).
+int idleInit(unsigned long threadId);
+// The tick count (GetTickCount scale, 32-bit, wrapping) of the user's last input. Without a
+// working source it is the current tick count, i.e. the user counts as active.
+std::uint32_t idleGetLastInputTime();
+// Ends idle watching and releases the source.
+void idleTerm();
+
+} // namespace telvara

@@ -1,0 +1,189 @@
+// The running instance's socket server on the GLib loop: accepting, reading frames, answering and delivering.
+#include "platform/instance/SingleInstance.h"
+
+#include <errno.h>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "diag/DebugLog.h"
+#include "platform/instance/posix/InstanceConnection.h"
+#include "platform/instance/posix/LocalSocketAddress.h"
+
+namespace telvara {
+namespace {
+
+// A later start sends one message and goes, so a few connections at once are plenty; more are
+// refused so that nobody can pile up open descriptors in this process.
+constexpr std::size_t kMaxConnections = 16;
+// A sender writes its whole frame at once; a connection still incomplete after this long has
+// stalled and is closed so that it cannot hold its place.
+constexpr guint kConnectionTimeoutMs = 2000;
+// Starts connect one at a time and the accept loop drains the queue, so a short one suffices.
+constexpr int kListenBacklog = 8;
+// The socket file is this user's alone, like the folder it lies in.
+constexpr mode_t kSocketFileMode = 0600;
+// Frames are read in chunks of this size; a longer payload takes several reads.
+constexpr std::size_t kReadChunkBytes = 4096;
+
+} // namespace
+
+bool SingleInstance::Listen(RequestHandler handler)
+{
+    if (m_lockFd < 0 || m_listenFd >= 0) {
+        return false;
+    }
+    sockaddr_un address;
+    if (!FillLocalSocketAddress(m_paths.socketFile, address)) {
+        return false;
+    }
+    // Holding the lock makes any socket file here a leftover of an instance that is gone.
+    unlink(m_paths.socketFile.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, kListenBacklog) != 0) {
+        ConsolePrintf("instance socket %s: %s\n", m_paths.socketFile.c_str(), g_strerror(errno));
+        close(fd);
+        return false;
+    }
+    chmod(m_paths.socketFile.c_str(), kSocketFileMode);
+    m_listenFd = fd;
+    m_handler = std::move(handler);
+    m_listenSource = g_unix_fd_add(fd, G_IO_IN, OnAcceptable, this);
+    return true;
+}
+
+gboolean SingleInstance::OnAcceptable(gint, GIOCondition, gpointer self)
+{
+    try {
+        static_cast<SingleInstance*>(self)->Accept();
+    } catch (...) {
+        ConsolePrintf("instance socket: accept failed\n");
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void SingleInstance::Accept()
+{
+    for (;;) {
+        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            return; // EAGAIN: no more waiting connections
+        }
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+            ConsolePrintf("instance socket: refused a peer of another user\n");
+            close(fd);
+            continue;
+        }
+        if (m_connections.size() >= kMaxConnections) {
+            ConsolePrintf("instance socket: too many connections, one refused\n");
+            close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->owner = this;
+        connection->fd = fd;
+        connection->ioSource =
+            g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable, connection.get());
+        connection->timeoutSource = g_timeout_add(kConnectionTimeoutMs, OnConnectionTimeout, connection.get());
+        m_connections.push_back(std::move(connection));
+    }
+}
+
+gboolean SingleInstance::OnReadable(gint fd, GIOCondition, gpointer data)
+{
+    auto* connection = static_cast<Connection*>(data);
+    SingleInstance* self = connection->owner;
+    try {
+        std::uint8_t buffer[kReadChunkBytes];
+        for (;;) {
+            const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                const auto state =
+                    connection->reader.Feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+                if (state == InstanceFrameReader::State::Malformed) {
+                    ConsolePrintf("instance socket: message refused: %s\n", connection->reader.Error().c_str());
+                    self->Close(connection, kReplyRefused);
+                    return G_SOURCE_REMOVE;
+                }
+                if (state == InstanceFrameReader::State::Complete) {
+                    self->m_pending.push_back(connection->reader.GetMessage());
+                    // Delivered at the priority of the page's own events: an idle source would wait
+                    // behind a page that keeps the loop busy. A delivery already running (a handler in a
+                    // nested loop) takes the new message when its handler returns.
+                    if (self->m_deliverSource == 0 && !self->m_delivering) {
+                        self->m_deliverSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnDeliver, self, nullptr);
+                    }
+                    self->Close(connection, kReplyAccepted);
+                    return G_SOURCE_REMOVE;
+                }
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+                return G_SOURCE_CONTINUE;
+            }
+            ConsolePrintf("instance socket: connection ended before a whole message\n");
+            self->Close(connection, std::nullopt);
+            return G_SOURCE_REMOVE;
+        }
+    } catch (...) {
+        self->Close(connection, std::nullopt);
+        return G_SOURCE_REMOVE;
+    }
+}
+
+gboolean SingleInstance::OnConnectionTimeout(gpointer data)
+{
+    auto* connection = static_cast<Connection*>(data);
+    connection->timeoutSource = 0;
+    ConsolePrintf("instance socket: a slow connection was closed\n");
+    connection->owner->Close(connection, kReplyRefused);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean SingleInstance::OnDeliver(gpointer data)
+{
+    auto* self = static_cast<SingleInstance*>(data);
+    self->m_deliverSource = 0;
+    self->m_delivering = true;
+    while (!self->m_pending.empty()) {
+        const InstanceMessage message = std::move(self->m_pending.front());
+        self->m_pending.pop_front();
+        try {
+            if (self->m_handler) {
+                self->m_handler(message);
+            }
+        } catch (...) {
+            ConsolePrintf("instance request handler failed\n");
+        }
+    }
+    self->m_delivering = false;
+    return G_SOURCE_REMOVE;
+}
+
+void SingleInstance::Close(Connection* connection, std::optional<std::uint8_t> reply)
+{
+    if (reply) {
+        const std::uint8_t byte = *reply;
+        (void)send(connection->fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    // Called from the connection's own fd callback, which then returns G_SOURCE_REMOVE; removing
+    // an already-destroyed source id would be an error, so only live sources are removed here.
+    GSource* io = connection->ioSource != 0 ? g_main_context_find_source_by_id(nullptr, connection->ioSource) : nullptr;
+    if (io != nullptr && !g_source_is_destroyed(io)) {
+        g_source_destroy(io);
+    }
+    if (connection->timeoutSource != 0) {
+        g_source_remove(connection->timeoutSource);
+    }
+    close(connection->fd);
+    m_connections.remove_if([connection](const std::unique_ptr<Connection>& c) { return c.get() == connection; });
+}
+
+} // namespace telvara

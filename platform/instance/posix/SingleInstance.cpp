@@ -1,0 +1,65 @@
+// SingleInstance: the object's lifetime and the lock file that makes one process the primary.
+#include "platform/instance/SingleInstance.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "diag/DebugLog.h"
+#include "platform/instance/posix/InstanceConnection.h"
+
+namespace telvara {
+namespace {
+
+// The lock file is this user's alone.
+constexpr mode_t kLockFileMode = 0600;
+
+} // namespace
+
+SingleInstance::SingleInstance(InstancePaths paths) : m_paths(std::move(paths)) {}
+
+SingleInstance::~SingleInstance()
+{
+    while (!m_connections.empty()) {
+        Close(m_connections.front().get(), std::nullopt);
+    }
+    if (m_deliverSource != 0) {
+        g_source_remove(m_deliverSource);
+    }
+    if (m_listenSource != 0) {
+        g_source_remove(m_listenSource);
+    }
+    if (m_listenFd >= 0) {
+        close(m_listenFd);
+        unlink(m_paths.socketFile.c_str());
+    }
+    if (m_lockFd >= 0) {
+        close(m_lockFd); // releases the lock; the file stays so no other start races on it
+    }
+}
+
+InstanceRole SingleInstance::Acquire()
+{
+    if (m_lockFd >= 0) {
+        return InstanceRole::Primary;
+    }
+    const int fd = open(m_paths.lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
+    if (fd < 0) {
+        ConsolePrintf("instance lock %s cannot be opened: %s\n", m_paths.lockFile.c_str(), g_strerror(errno));
+        return InstanceRole::Failed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK) {
+            return InstanceRole::Secondary;
+        }
+        ConsolePrintf("instance lock %s cannot be taken: %s\n", m_paths.lockFile.c_str(), g_strerror(error));
+        return InstanceRole::Failed;
+    }
+    m_lockFd = fd;
+    return InstanceRole::Primary;
+}
+
+} // namespace telvara

@@ -1,0 +1,167 @@
+// posix_spawn launcher; children are reaped by a GLib child watch or by Terminate.
+#include "platform/process/ProcessLauncher.h"
+
+#include <errno.h>
+#include <glib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "diag/DebugLog.h"
+
+extern char** environ;
+
+namespace telvara {
+namespace {
+
+class PosixChildProcess : public ChildProcess {
+public:
+    PosixChildProcess(pid_t pid, SignalSender sender) : m_pid(pid), m_sender(std::move(sender))
+    {
+        m_watch = g_child_watch_add(pid, OnExited, this);
+    }
+
+    ~PosixChildProcess() override
+    {
+        if (m_watch != 0) {
+            g_source_remove(m_watch);
+            m_watch = 0;
+        }
+        if (!m_reaped) {
+            // The child outlives its handle (an updater keeps running); a watch of its own still
+            // reaps it when it ends.
+            g_child_watch_add(
+                m_pid, [](GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }, nullptr);
+        }
+    }
+
+    pid_t Pid() const override { return m_pid; }
+
+    bool IsRunning() override
+    {
+        if (m_reaped) {
+            return false;
+        }
+        // Looks without reaping, so the pid stays ours until Terminate or the watch reaps it.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            return false;
+        }
+        return info.si_pid == 0;
+    }
+
+    TerminateResult Terminate() override
+    {
+        if (m_reaped) {
+            return TerminateResult::AlreadyExited;
+        }
+        if (m_watch != 0) {
+            g_source_remove(m_watch);
+            m_watch = 0;
+        }
+        // Until waitpid below the child is at least a zombie of ours, so the pid cannot have been
+        // given to another process and the signal reaches only our child.
+        const bool wasRunning = IsRunning();
+        if (wasRunning) {
+            m_sender ? m_sender(m_pid, SIGKILL) : kill(m_pid, SIGKILL);
+        }
+        int status = 0;
+        pid_t got = 0;
+        do {
+            got = waitpid(m_pid, &status, 0);
+        } while (got < 0 && errno == EINTR);
+        m_reaped = true;
+        if (got == m_pid) {
+            m_status = status;
+        }
+        return wasRunning ? TerminateResult::Terminated : TerminateResult::AlreadyExited;
+    }
+
+    std::optional<int> ExitStatus() const override { return m_status; }
+
+private:
+    static void OnExited(GPid, gint status, gpointer self)
+    {
+        auto* child = static_cast<PosixChildProcess*>(self);
+        child->m_watch = 0;
+        child->m_reaped = true;
+        child->m_status = status;
+    }
+
+    pid_t m_pid;
+    SignalSender m_sender;
+    guint m_watch = 0;
+    bool m_reaped = false;
+    std::optional<int> m_status;
+};
+
+ProcessLauncher*& Current()
+{
+    static ProcessLauncher* launcher = nullptr;
+    return launcher;
+}
+
+PosixProcessLauncher& Default()
+{
+    static PosixProcessLauncher launcher;
+    return launcher;
+}
+
+} // namespace
+
+PosixProcessLauncher::PosixProcessLauncher(SignalSender sender) : m_sender(std::move(sender)) {}
+
+std::unique_ptr<ChildProcess> PosixProcessLauncher::Launch(const LaunchRequest& request)
+{
+    if (request.program.empty()) {
+        return nullptr;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(request.program.c_str()));
+    for (const std::string& argument : request.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!request.workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory.c_str());
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        ConsolePrintf("cannot start %s: %s\n", request.program.c_str(), g_strerror(error));
+        return nullptr;
+    }
+    return std::make_unique<PosixChildProcess>(pid, m_sender);
+}
+
+ProcessLauncher& CurrentProcessLauncher()
+{
+    return Current() != nullptr ? *Current() : Default();
+}
+
+ProcessLauncher* SetProcessLauncher(ProcessLauncher* launcher)
+{
+    ProcessLauncher* previous = Current();
+    Current() = launcher;
+    return previous != nullptr ? previous : &Default();
+}
+
+} // namespace telvara

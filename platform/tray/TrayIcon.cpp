@@ -1,0 +1,146 @@
+// TrayIcon: state, callback messages and the tray menu.
+#include "platform/tray/TrayIcon.h"
+
+#include "diag/DebugLog.h"
+#include "platform/framework/MenuResources.h"
+#include "platform/tray/FallbackTrayArt.h"
+
+namespace telvara {
+
+TrayIcon::TrayIcon(std::unique_ptr<StatusIcon> backend)
+    : m_backend(backend != nullptr ? std::move(backend) : MakeDefaultStatusIcon())
+{
+    m_backend->SetEventHandler([this](StatusIconEvent event) { OnBackendEvent(event); });
+}
+
+TrayIcon::~TrayIcon()
+{
+    m_backend->SetEventHandler({});
+    RemoveIcon();
+}
+
+bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, const std::string& tooltip,
+                      GdkPixbuf* icon, UINT id, bool hidden, const std::string&, UINT, UINT)
+{
+    // Every desktop here can hold tray icons; one without a tray host simply leaves the icon
+    // waiting until a host appears.
+    m_enabled = true;
+    m_notifyWindow = parent != nullptr ? parent->GetSafeHwnd() : HWND{};
+    m_callbackMessage = callbackMessage;
+    m_id = id;
+    m_hidden = hidden;
+    // The tooltip is cut like the 128-byte field it stands for, without splitting a character.
+    std::string tip = tooltip.size() > 127 ? tooltip.substr(0, 127) : tooltip;
+    while (!tip.empty() && !g_utf8_validate(tip.data(), static_cast<gssize>(tip.size()), nullptr)) {
+        tip.pop_back();
+    }
+    if (hidden) {
+        return true;
+    }
+    GdkPixbuf* fallback = icon == nullptr ? CreateFallbackTrayPixbuf(22) : nullptr;
+    const bool added = m_backend->Add(icon != nullptr ? icon : fallback, tip);
+    if (fallback != nullptr) {
+        g_object_unref(fallback);
+    }
+    m_removed = m_hidden = !added;
+    m_reAddPending = added;
+    return added;
+}
+
+void TrayIcon::RemoveIcon()
+{
+    m_reAddPending = false;
+    if (m_enabled && !m_removed && m_backend->Remove()) {
+        m_hidden = m_removed = true;
+    }
+}
+
+void TrayIcon::SetTargetWindow(CWnd* target)
+{
+    m_targetWindow = target != nullptr ? target->GetSafeHwnd() : HWND{};
+}
+
+void TrayIcon::SetDefaultItem(UINT item, bool byPosition)
+{
+    m_defaultItem = item;
+    m_defaultByPosition = byPosition;
+}
+
+HWND TrayIcon::TargetWindow() const
+{
+    return m_targetWindow ? m_targetWindow : m_notifyWindow;
+}
+
+void TrayIcon::OnBackendEvent(StatusIconEvent event)
+{
+    LPARAM mouse = 0;
+    switch (event) {
+    case StatusIconEvent::RightButtonUp: mouse = WM_RBUTTONUP; break;
+    case StatusIconEvent::LeftDoubleClick: mouse = WM_LBUTTONDBLCLK; break;
+    case StatusIconEvent::Embedded:
+        // A new tray host took the icon: the re-add the icon is pending for has happened.
+        if (m_reAddPending && !m_hidden) {
+            ++m_embedCount;
+        }
+        return;
+    case StatusIconEvent::Unembedded: return;
+    }
+    if (m_notifyWindow) {
+        PostMessage(m_notifyWindow, m_callbackMessage, m_id, mouse);
+    } else {
+        OnTrayNotification(m_id, mouse);
+    }
+}
+
+LRESULT TrayIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
+{
+    const HWND target = TargetWindow();
+    if (wParam != m_id || CWnd::FromHandle(target) == nullptr) {
+        return 0;
+    }
+    CWnd* notify = CWnd::FromHandle(m_notifyWindow);
+    const UINT mouse = LOWORD(static_cast<std::uintptr_t>(lParam));
+    if (mouse == WM_RBUTTONUP) {
+        std::optional<MenuResource> menu = LoadMenuResource(m_id);
+        if (!menu || menu->items.empty()) {
+            return 0;
+        }
+        PopupMenuRequest request = MenuRequestFor(*menu, GetCursorPos(), target);
+        if (m_defaultByPosition) {
+            request.defaultPosition = m_defaultItem;
+        } else {
+            for (std::size_t i = 0; i < menu->items.size(); ++i) {
+                if (menu->items[i].id == m_defaultItem) {
+                    request.defaultPosition = i;
+                }
+            }
+        }
+        CustomizeMenu(request);
+        // Bringing a hidden frame forward would show it; only a visible one is raised.
+        if (notify != nullptr && notify->IsWindowVisible()) {
+            notify->SetForegroundWindow();
+        }
+        TrackPopupMenu(request);
+        if (m_notifyWindow) {
+            PostMessage(m_notifyWindow, WM_NULL, 0, 0);
+        }
+    } else if (mouse == WM_LBUTTONDBLCLK) {
+        if (notify != nullptr && notify->IsWindowVisible()) {
+            notify->SetForegroundWindow();
+        }
+        std::optional<UINT> command;
+        if (m_defaultByPosition) {
+            if (std::optional<MenuResource> menu = LoadMenuResource(m_id)) {
+                command = MenuItemIdAt(*menu, m_defaultItem);
+            }
+        } else {
+            command = m_defaultItem;
+        }
+        if (command && *command != 0) {
+            PostMessage(target, WM_COMMAND, *command, 0);
+        }
+    }
+    return 1;
+}
+
+} // namespace telvara

@@ -1,0 +1,76 @@
+// TrayIcon: the program's notification-area icon, its callback message and its tray menu.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/framework/CWnd.h"
+#include "platform/framework/PopupMenu.h"
+#include "platform/tray/StatusIcon.h"
+
+namespace telvara {
+
+// Icon events reach the parent window as the callback message with wParam = the icon id and
+// lParam = WM_RBUTTONUP or WM_LBUTTONDBLCLK; the parent's handler passes them on to
+// OnTrayNotification, which shows the tray menu (the menu resource whose id is the icon id)
+// or posts the default item's command to the target window.
+//
+// States: not added (hidden = removed = true) -> added (both false, re-add pending) ->
+// removed (both true). While added the icon comes back whenever a tray host (re)appears.
+class TrayIcon {
+public:
+    // backend null: the backend's status icon (MakeDefaultStatusIcon).
+    explicit TrayIcon(std::unique_ptr<StatusIcon> backend = nullptr);
+    virtual ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    // Adds the icon (unless hidden). icon null: a plain icon drawn in code. Balloon texts are
+    // accepted for the interface's sake; this desktop shows no balloons. Returns whether the
+    // icon was added (true when no add was attempted).
+    bool Create(const std::string& balloonTitle, CWnd* parent, UINT callbackMessage, const std::string& tooltip,
+                GdkPixbuf* icon, UINT id, bool hidden, const std::string& balloonText = {}, UINT balloonIconFlags = 0,
+                UINT balloonSeconds = 10);
+    // Takes the icon away; a second call does nothing.
+    void RemoveIcon();
+
+    virtual LRESULT OnTrayNotification(WPARAM wParam, LPARAM lParam);
+    // Called with the tray menu just before it is shown; the default changes nothing.
+    virtual void CustomizeMenu(PopupMenuRequest&) {}
+
+    void SetTargetWindow(CWnd* target);
+    // The default (bold) item: a position in the menu when byPosition, else a command id.
+    void SetDefaultItem(UINT item, bool byPosition);
+
+    bool IsEnabled() const { return m_enabled; }
+    bool IsHidden() const { return m_hidden; }
+    bool IsRemoved() const { return m_removed; }
+    bool IsReAddPending() const { return m_reAddPending; }
+    bool IsEmbedded() const { return m_backend->IsEmbedded(); }
+    std::optional<RECT> Geometry() const { return m_backend->Geometry(); }
+    // How often a tray host has taken the icon since it was added.
+    unsigned EmbedCount() const { return m_embedCount; }
+    UINT Id() const { return m_id; }
+
+private:
+    void OnBackendEvent(StatusIconEvent event);
+    HWND TargetWindow() const;
+
+    std::unique_ptr<StatusIcon> m_backend;
+    HWND m_notifyWindow;
+    HWND m_targetWindow;
+    UINT m_callbackMessage = 0;
+    UINT m_id = 0;
+    bool m_enabled = false;
+    bool m_hidden = true;
+    bool m_removed = true;
+    bool m_reAddPending = false;
+    UINT m_defaultItem = 0;
+    bool m_defaultByPosition = true;
+    unsigned m_embedCount = 0;
+};
+
+} // namespace telvara

@@ -1,0 +1,108 @@
+// GtkStatusIcon backend; GtkStatusIcon is deprecated but is what XEmbed trays understand, so
+// its deprecation warnings are silenced here only.
+#include "platform/tray/gtk/GtkStatusIconBackend.h"
+
+#include "diag/DebugLog.h"
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace telvara {
+
+GtkStatusIconBackend::~GtkStatusIconBackend()
+{
+    Remove();
+}
+
+bool GtkStatusIconBackend::Add(GdkPixbuf* icon, const std::string& tooltip)
+{
+    if (gdk_display_get_default() == nullptr) {
+        return false;
+    }
+    if (m_icon == nullptr) {
+        m_icon = icon != nullptr ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new();
+        g_signal_connect(m_icon, "button-press-event", G_CALLBACK(OnButtonPress), this);
+        g_signal_connect(m_icon, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+        g_signal_connect(m_icon, "notify::embedded", G_CALLBACK(OnEmbeddedChanged), this);
+    } else if (icon != nullptr) {
+        gtk_status_icon_set_from_pixbuf(m_icon, icon);
+    }
+    gtk_status_icon_set_tooltip_text(m_icon, tooltip.c_str());
+    gtk_status_icon_set_visible(m_icon, TRUE);
+    return true;
+}
+
+bool GtkStatusIconBackend::Remove()
+{
+    if (m_icon == nullptr) {
+        return false;
+    }
+    g_signal_handlers_disconnect_by_data(m_icon, this);
+    gtk_status_icon_set_visible(m_icon, FALSE);
+    g_object_unref(m_icon);
+    m_icon = nullptr;
+    m_wasEmbedded = false;
+    return true;
+}
+
+bool GtkStatusIconBackend::IsEmbedded() const
+{
+    return m_icon != nullptr && gtk_status_icon_is_embedded(m_icon);
+}
+
+std::optional<RECT> GtkStatusIconBackend::Geometry() const
+{
+    GdkRectangle area{};
+    if (m_icon == nullptr || !gtk_status_icon_get_geometry(m_icon, nullptr, &area, nullptr)) {
+        return std::nullopt;
+    }
+    return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+gboolean GtkStatusIconBackend::OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self)
+{
+    try {
+        if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
+            static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::LeftDoubleClick);
+            return TRUE;
+        }
+    } catch (...) {
+        ConsolePrintf("tray double-click handler failed\n");
+    }
+    return FALSE;
+}
+
+gboolean GtkStatusIconBackend::OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self)
+{
+    try {
+        if (event->button == 3) {
+            static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::RightButtonUp);
+            return TRUE;
+        }
+    } catch (...) {
+        ConsolePrintf("tray right-button handler failed\n");
+    }
+    return FALSE;
+}
+
+void GtkStatusIconBackend::OnEmbeddedChanged(GObject*, GParamSpec*, gpointer self)
+{
+    auto* backend = static_cast<GtkStatusIconBackend*>(self);
+    try {
+        const bool embedded = backend->IsEmbedded();
+        if (embedded != backend->m_wasEmbedded) {
+            backend->m_wasEmbedded = embedded;
+            backend->Raise(embedded ? StatusIconEvent::Embedded : StatusIconEvent::Unembedded);
+        }
+    } catch (...) {
+        ConsolePrintf("tray embedding handler failed\n");
+    }
+}
+
+std::unique_ptr<StatusIcon> MakeDefaultStatusIcon()
+{
+    return std::make_unique<GtkStatusIconBackend>();
+}
+
+} // namespace telvara
+
+G_GNUC_END_IGNORE_DEPRECATIONS

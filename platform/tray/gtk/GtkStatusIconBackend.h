@@ -1,0 +1,31 @@
+// The tray icon on GtkStatusIcon (XEmbed system trays).
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/tray/StatusIcon.h"
+
+namespace telvara {
+
+class GtkStatusIconBackend : public StatusIcon {
+public:
+    GtkStatusIconBackend() = default;
+    ~GtkStatusIconBackend() override;
+    GtkStatusIconBackend(const GtkStatusIconBackend&) = delete;
+    GtkStatusIconBackend& operator=(const GtkStatusIconBackend&) = delete;
+
+    bool Add(GdkPixbuf* icon, const std::string& tooltip) override;
+    bool Remove() override;
+    bool IsEmbedded() const override;
+    std::optional<RECT> Geometry() const override;
+
+private:
+    static gboolean OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self);
+    static gboolean OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self);
+    static void OnEmbeddedChanged(GObject*, GParamSpec*, gpointer self);
+
+    GtkStatusIcon* m_icon = nullptr;
+    bool m_wasEmbedded = false;
+};
+
+} // namespace telvara
