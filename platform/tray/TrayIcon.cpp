@@ -11,11 +11,13 @@ TrayIcon::TrayIcon(std::unique_ptr<StatusIcon> backend)
     : m_backend(backend != nullptr ? std::move(backend) : MakeDefaultStatusIcon())
 {
     m_backend->SetEventHandler([this](StatusIconEvent event) { OnBackendEvent(event); });
+    m_backend->SetCommandHandler([this](UINT command) { OnMenuCommand(command); });
 }
 
 TrayIcon::~TrayIcon()
 {
     m_backend->SetEventHandler({});
+    m_backend->SetCommandHandler({});
     RemoveIcon();
 }
 
@@ -37,6 +39,7 @@ bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, co
     if (hidden) {
         return true;
     }
+    UpdateBackendMenu();
     GdkPixbuf* fallback = icon == nullptr ? CreateFallbackTrayPixbuf(22) : nullptr;
     const bool added = m_backend->Add(icon != nullptr ? icon : fallback, tip);
     if (fallback != nullptr) {
@@ -64,6 +67,38 @@ void TrayIcon::SetDefaultItem(UINT item, bool byPosition)
 {
     m_defaultItem = item;
     m_defaultByPosition = byPosition;
+    if (m_enabled) {
+        UpdateBackendMenu();
+    }
+}
+
+std::optional<std::size_t> TrayIcon::DefaultPosition(const MenuResource& menu) const
+{
+    if (m_defaultByPosition) {
+        return m_defaultItem;
+    }
+    for (std::size_t i = 0; i < menu.items.size(); ++i) {
+        if (menu.items[i].id == m_defaultItem) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void TrayIcon::UpdateBackendMenu()
+{
+    // Hosts that draw the menu themselves get the same entries the client's menu shows.
+    if (std::optional<MenuResource> menu = LoadMenuResource(m_id)) {
+        m_backend->SetMenu(menu->items, DefaultPosition(*menu));
+    }
+}
+
+void TrayIcon::OnMenuCommand(UINT command)
+{
+    const HWND target = TargetWindow();
+    if (command != 0 && CWnd::FromHandle(target) != nullptr) {
+        PostMessage(target, WM_COMMAND, command, 0);
+    }
 }
 
 HWND TrayIcon::TargetWindow() const
@@ -106,15 +141,7 @@ LRESULT TrayIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
             return 0;
         }
         PopupMenuRequest request = MenuRequestFor(*menu, GetCursorPos(), target);
-        if (m_defaultByPosition) {
-            request.defaultPosition = m_defaultItem;
-        } else {
-            for (std::size_t i = 0; i < menu->items.size(); ++i) {
-                if (menu->items[i].id == m_defaultItem) {
-                    request.defaultPosition = i;
-                }
-            }
-        }
+        request.defaultPosition = DefaultPosition(*menu);
         CustomizeMenu(request);
         // Bringing a hidden frame forward would show it; only a visible one is raised.
         if (notify != nullptr && notify->IsWindowVisible()) {

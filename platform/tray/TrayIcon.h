@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/framework/CWnd.h"
+#include "platform/framework/MenuResources.h"
 #include "platform/framework/PopupMenu.h"
 #include "platform/tray/StatusIcon.h"
 
@@ -57,6 +58,10 @@ public:
 
 private:
     void OnBackendEvent(StatusIconEvent event);
+    // A command chosen in a menu the tray host drew: posted to the target window.
+    void OnMenuCommand(UINT command);
+    std::optional<std::size_t> DefaultPosition(const MenuResource& menu) const;
+    void UpdateBackendMenu();
     HWND TargetWindow() const;
 
     std::unique_ptr<StatusIcon> m_backend;

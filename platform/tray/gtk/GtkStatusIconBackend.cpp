@@ -98,11 +98,6 @@ void GtkStatusIconBackend::OnEmbeddedChanged(GObject*, GParamSpec*, gpointer sel
     }
 }
 
-std::unique_ptr<StatusIcon> MakeDefaultStatusIcon()
-{
-    return std::make_unique<GtkStatusIconBackend>();
-}
-
 } // namespace telvara
 
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -1,0 +1,542 @@
+// The status-notifier item and its menu over GDBus.
+#include "platform/tray/dbus/StatusNotifierItem.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "diag/DebugLog.h"
+#include "platform/AppIdentity.h"
+#include "platform/GObjectHolders.h"
+#include "platform/framework/CallbackGuard.h"
+#include "platform/tray/IconPixmap.h"
+
+namespace telvara {
+namespace {
+
+constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
+constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
+constexpr char kItemPath[] = "/StatusNotifierItem";
+constexpr char kMenuPath[] = "/MenuBar";
+constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
+constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
+// The menu protocol's version this side speaks.
+constexpr guint32 kMenuProtocolVersion = 3;
+
+constexpr char kIntrospection[] = R"xml(<node>
+ <interface name="org.kde.StatusNotifierItem">
+  <property name="Category" type="s" access="read"/>
+  <property name="Id" type="s" access="read"/>
+  <property name="Title" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="WindowId" type="i" access="read"/>
+  <property name="IconName" type="s" access="read"/>
+  <property name="IconThemePath" type="s" access="read"/>
+  <property name="IconPixmap" type="a(iiay)" access="read"/>
+  <property name="OverlayIconName" type="s" access="read"/>
+  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionIconName" type="s" access="read"/>
+  <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionMovieName" type="s" access="read"/>
+  <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+  <property name="ItemIsMenu" type="b" access="read"/>
+  <property name="Menu" type="o" access="read"/>
+  <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+  <signal name="NewTitle"/>
+  <signal name="NewIcon"/>
+  <signal name="NewAttentionIcon"/>
+  <signal name="NewOverlayIcon"/>
+  <signal name="NewToolTip"/>
+  <signal name="NewStatus"><arg name="status" type="s"/></signal>
+ </interface>
+ <interface name="com.canonical.dbusmenu">
+  <property name="Version" type="u" access="read"/>
+  <property name="TextDirection" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="IconThemePath" type="as" access="read"/>
+  <method name="GetLayout">
+   <arg type="i" name="parentId" direction="in"/><arg type="i" name="recursionDepth" direction="in"/>
+   <arg type="as" name="propertyNames" direction="in"/>
+   <arg type="u" name="revision" direction="out"/><arg type="(ia{sv}av)" name="layout" direction="out"/>
+  </method>
+  <method name="GetGroupProperties">
+   <arg type="ai" name="ids" direction="in"/><arg type="as" name="propertyNames" direction="in"/>
+   <arg type="a(ia{sv})" name="properties" direction="out"/>
+  </method>
+  <method name="GetProperty">
+   <arg type="i" name="id" direction="in"/><arg type="s" name="name" direction="in"/>
+   <arg type="v" name="value" direction="out"/>
+  </method>
+  <method name="Event">
+   <arg type="i" name="id" direction="in"/><arg type="s" name="eventId" direction="in"/>
+   <arg type="v" name="data" direction="in"/><arg type="u" name="timestamp" direction="in"/>
+  </method>
+  <method name="EventGroup">
+   <arg type="a(isvu)" name="events" direction="in"/><arg type="ai" name="idErrors" direction="out"/>
+  </method>
+  <method name="AboutToShow">
+   <arg type="i" name="id" direction="in"/><arg type="b" name="needUpdate" direction="out"/>
+  </method>
+  <method name="AboutToShowGroup">
+   <arg type="ai" name="ids" direction="in"/>
+   <arg type="ai" name="updatesNeeded" direction="out"/><arg type="ai" name="idErrors" direction="out"/>
+  </method>
+  <signal name="ItemsPropertiesUpdated">
+   <arg type="a(ia{sv})" name="updatedProps"/><arg type="a(ias)" name="removedProps"/>
+  </signal>
+  <signal name="LayoutUpdated"><arg type="u" name="revision"/><arg type="i" name="parent"/></signal>
+  <signal name="ItemActivationRequested"><arg type="i" name="id"/><arg type="u" name="timestamp"/></signal>
+ </interface>
+</node>)xml";
+
+GDBusNodeInfo* Introspection()
+{
+    static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    return info;
+}
+
+bool Cancelled(const GError* error)
+{
+    return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+std::string NextBusName()
+{
+    static std::atomic<unsigned> next{1};
+    return "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(next++);
+}
+
+GVariant* EmptyPixmaps()
+{
+    return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+}
+
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem() : m_cancellable(g_cancellable_new()), m_busName(NextBusName()) {}
+
+StatusNotifierItem::~StatusNotifierItem()
+{
+    g_cancellable_cancel(m_cancellable);
+    if (m_watcherWatch != 0) {
+        g_bus_unwatch_name(m_watcherWatch);
+    }
+    Unexport();
+    if (m_connection != nullptr) {
+        g_object_unref(m_connection);
+    }
+    g_object_unref(m_cancellable);
+}
+
+bool StatusNotifierItem::Add(GdkPixbuf* icon, const std::string& tooltip)
+{
+    m_tooltip = tooltip;
+    if (icon != nullptr) {
+        m_iconWidth = gdk_pixbuf_get_width(icon);
+        m_iconHeight = gdk_pixbuf_get_height(icon);
+        m_iconArgb = ArgbNetworkOrder(gdk_pixbuf_read_pixels(icon), m_iconWidth, m_iconHeight,
+                                      gdk_pixbuf_get_rowstride(icon), gdk_pixbuf_get_n_channels(icon));
+    }
+    m_wanted = true;
+    if (m_connection == nullptr) {
+        if (m_noBus) {
+            NoHost();
+        } else if (!m_busRequested) {
+            // Asked once; the answer (a connection or none) comes back on the main loop.
+            m_busRequested = true;
+            g_bus_get(G_BUS_TYPE_SESSION, m_cancellable, &StatusNotifierItem::OnBusReady, this);
+        }
+        return true;
+    }
+    if (m_itemObject == 0) {
+        Export();
+    } else {
+        EmitItemSignal("NewIcon");
+        EmitItemSignal("NewToolTip");
+    }
+    RegisterWithWatcher();
+    return true;
+}
+
+bool StatusNotifierItem::Remove()
+{
+    const bool was = m_wanted;
+    m_wanted = false;
+    m_registered = false;
+    Unexport();
+    return was;
+}
+
+void StatusNotifierItem::SetMenu(const std::vector<MenuItemData>& items, std::optional<std::size_t> defaultPosition)
+{
+    m_menu = StatusMenuLayout(items, defaultPosition);
+    ++m_menuRevision;
+    if (m_connection != nullptr && m_menuObject != 0) {
+        g_dbus_connection_emit_signal(m_connection, nullptr, kMenuPath, kMenuInterface, "LayoutUpdated",
+                                      g_variant_new("(ui)", m_menuRevision, 0), nullptr);
+    }
+}
+
+void StatusNotifierItem::OnBusReady(GObject*, GAsyncResult* result, gpointer self)
+{
+    GError* error = nullptr;
+    GDBusConnection* connection = g_bus_get_finish(result, &error);
+    if (Cancelled(error)) {
+        g_error_free(error);
+        return;
+    }
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    if (connection == nullptr) {
+        DebugLog(std::string("tray: no session bus, so no status-notifier host: ") +
+                 (error != nullptr ? error->message : "unknown error"));
+        g_clear_error(&error);
+        item->m_noBus = true;
+        item->NoHost();
+        return;
+    }
+    item->m_connection = connection;
+    item->m_watcherWatch = g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                          &StatusNotifierItem::OnWatcherAppeared,
+                                                          &StatusNotifierItem::OnWatcherVanished, item, nullptr);
+    if (item->m_wanted) {
+        item->Export();
+    }
+}
+
+void StatusNotifierItem::Export()
+{
+    if (m_connection == nullptr || m_itemObject != 0) {
+        return;
+    }
+    static const GDBusInterfaceVTable itemTable = {
+        &StatusNotifierItem::OnItemCall, &StatusNotifierItem::OnItemProperty, nullptr, {}};
+    static const GDBusInterfaceVTable menuTable = {
+        &StatusNotifierItem::OnMenuCall, &StatusNotifierItem::OnMenuProperty, nullptr, {}};
+    GError* error = nullptr;
+    m_itemObject = g_dbus_connection_register_object(m_connection, kItemPath, Introspection()->interfaces[0],
+                                                     &itemTable, this, nullptr, &error);
+    if (m_itemObject != 0) {
+        m_menuObject = g_dbus_connection_register_object(m_connection, kMenuPath, Introspection()->interfaces[1],
+                                                         &menuTable, this, nullptr, &error);
+    }
+    if (m_itemObject == 0 || m_menuObject == 0) {
+        DebugLog(std::string("tray: the status-notifier item could not be exported: ") +
+                 (error != nullptr ? error->message : "unknown error"));
+        g_clear_error(&error);
+        Unexport();
+        NoHost();
+        return;
+    }
+    m_nameOwner = g_bus_own_name_on_connection(m_connection, m_busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+                                               &StatusNotifierItem::OnNameAcquired, &StatusNotifierItem::OnNameLost,
+                                               this, nullptr);
+}
+
+void StatusNotifierItem::Unexport()
+{
+    if (m_nameOwner != 0) {
+        g_bus_unown_name(m_nameOwner);
+        m_nameOwner = 0;
+    }
+    m_nameOwned = false;
+    if (m_connection != nullptr) {
+        if (m_itemObject != 0) {
+            g_dbus_connection_unregister_object(m_connection, m_itemObject);
+        }
+        if (m_menuObject != 0) {
+            g_dbus_connection_unregister_object(m_connection, m_menuObject);
+        }
+    }
+    m_itemObject = m_menuObject = 0;
+}
+
+void StatusNotifierItem::OnNameAcquired(GDBusConnection*, const gchar*, gpointer self)
+{
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    item->m_nameOwned = true;
+    item->RegisterWithWatcher();
+}
+
+void StatusNotifierItem::OnNameLost(GDBusConnection*, const gchar* name, gpointer self)
+{
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    if (item->m_nameOwned || item->m_connection != nullptr) {
+        DebugLog(std::string("tray: the bus name ") + name + " is not ours");
+    }
+    item->m_nameOwned = false;
+}
+
+void StatusNotifierItem::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self)
+{
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    item->m_watcherPresent = true;
+    item->m_registered = false;
+    item->RegisterWithWatcher();
+}
+
+void StatusNotifierItem::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self)
+{
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    item->m_watcherPresent = false;
+    item->NoHost();
+}
+
+void StatusNotifierItem::NoHost()
+{
+    m_registered = false;
+    if (m_wanted) {
+        Raise(StatusIconEvent::Unembedded);
+    }
+}
+
+void StatusNotifierItem::RegisterWithWatcher()
+{
+    if (!m_wanted || !m_nameOwned || !m_watcherPresent || m_connection == nullptr) {
+        return;
+    }
+    g_dbus_connection_call(m_connection, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", m_busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable,
+                           &StatusNotifierItem::OnRegistered, this);
+}
+
+void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpointer self)
+{
+    GError* error = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
+    if (Cancelled(error)) {
+        g_error_free(error);
+        return;
+    }
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    if (!reply) {
+        DebugLog(std::string("tray: the status-notifier watcher refused the item: ") +
+                 (error != nullptr ? error->message : "unknown error"));
+        g_clear_error(&error);
+        item->NoHost();
+        return;
+    }
+    if (item->m_wanted && !item->m_registered) {
+        item->m_registered = true;
+        item->Raise(StatusIconEvent::Embedded);
+    }
+}
+
+void StatusNotifierItem::EmitItemSignal(const char* name)
+{
+    if (m_connection != nullptr && m_itemObject != 0) {
+        g_dbus_connection_emit_signal(m_connection, nullptr, kItemPath, kItemInterface, name, nullptr, nullptr);
+    }
+}
+
+GVariant* StatusNotifierItem::IconPixmapVariant() const
+{
+    if (m_iconArgb.empty()) {
+        return EmptyPixmaps();
+    }
+    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, m_iconArgb.data(), m_iconArgb.size(), 1);
+    GVariant* pixmap = g_variant_new("(ii@ay)", m_iconWidth, m_iconHeight, bytes);
+    return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &pixmap, 1);
+}
+
+void StatusNotifierItem::OnItemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                                    GVariant*, GDBusMethodInvocation* invocation, gpointer self)
+{
+    Guarded("tray: a host's call to the item failed",
+            [&] { static_cast<StatusNotifierItem*>(self)->ItemCall(method, invocation); });
+}
+
+GVariant* StatusNotifierItem::OnItemProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                             const gchar* name, GError** error, gpointer self)
+{
+    GVariant* value = nullptr;
+    Guarded("tray: a host's read of an item property failed",
+            [&] { value = static_cast<StatusNotifierItem*>(self)->ItemProperty(name, error); });
+    return value;
+}
+
+void StatusNotifierItem::OnMenuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                                    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
+{
+    Guarded("tray: a host's call to the menu failed",
+            [&] { static_cast<StatusNotifierItem*>(self)->MenuCall(method, parameters, invocation); });
+}
+
+GVariant* StatusNotifierItem::OnMenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                             const gchar* name, GError** error, gpointer self)
+{
+    GVariant* value = nullptr;
+    Guarded("tray: a host's read of a menu property failed",
+            [&] { value = static_cast<StatusNotifierItem*>(self)->MenuProperty(name, error); });
+    return value;
+}
+
+void StatusNotifierItem::ItemCall(const gchar* method, GDBusMethodInvocation* invocation)
+{
+    // The host gets its answer first: what the event starts may take a while (a menu, a window).
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    const std::string name = method;
+    if (name == "Activate") {
+        Raise(StatusIconEvent::LeftDoubleClick);
+    } else if (name == "ContextMenu") {
+        Raise(StatusIconEvent::RightButtonUp);
+    }
+}
+
+GVariant* StatusNotifierItem::ItemProperty(const gchar* name, GError** error)
+{
+    const std::string property = name;
+    const std::string appId(kDesktopAppId);
+    if (property == "Category") {
+        return g_variant_new_string("ApplicationStatus");
+    }
+    if (property == "Id") {
+        return g_variant_new_string(appId.c_str());
+    }
+    if (property == "Title") {
+        return g_variant_new_string(m_tooltip.c_str());
+    }
+    if (property == "Status") {
+        return g_variant_new_string("Active");
+    }
+    if (property == "WindowId") {
+        return g_variant_new_int32(0);
+    }
+    if (property == "IconName") {
+        return g_variant_new_string(appId.c_str());
+    }
+    if (property == "IconThemePath" || property == "OverlayIconName" || property == "AttentionIconName" ||
+        property == "AttentionMovieName") {
+        return g_variant_new_string("");
+    }
+    if (property == "IconPixmap") {
+        return IconPixmapVariant();
+    }
+    if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") {
+        return EmptyPixmaps();
+    }
+    if (property == "ToolTip") {
+        return g_variant_new("(s@a(iiay)ss)", "", EmptyPixmaps(), m_tooltip.c_str(), "");
+    }
+    if (property == "ItemIsMenu") {
+        return g_variant_new_boolean(FALSE);
+    }
+    if (property == "Menu") {
+        return g_variant_new_object_path(kMenuPath);
+    }
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
+    return nullptr;
+}
+
+void StatusNotifierItem::MenuCall(const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    const StatusMenuLayout& menu = m_menu;
+    const std::string name = method;
+    if (name == "GetLayout") {
+        gint32 parent = 0;
+        gint32 depth = -1;
+        g_variant_get(parameters, "(ii@as)", &parent, &depth, nullptr);
+        std::optional<GVariant*> layout = menu.Layout(parent, depth);
+        if (!layout) {
+            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                                  "no menu item %d", parent);
+            return;
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", m_menuRevision, *layout));
+    } else if (name == "GetGroupProperties") {
+        GVariantPtr ids(g_variant_get_child_value(parameters, 0));
+        std::vector<int> wanted;
+        gsize count = 0;
+        const auto* values = static_cast<const gint32*>(g_variant_get_fixed_array(ids.get(), &count, sizeof(gint32)));
+        wanted.assign(values, values + count);
+        if (wanted.empty()) {
+            wanted = menu.Ids();
+        }
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a(ia{sv})"));
+        for (int id : wanted) {
+            if (std::optional<GVariant*> one = menu.Properties(id)) {
+                g_variant_builder_add(&properties, "(i@a{sv})", id, *one);
+            }
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &properties));
+    } else if (name == "GetProperty") {
+        gint32 id = 0;
+        const gchar* wanted = nullptr;
+        g_variant_get(parameters, "(i&s)", &id, &wanted);
+        std::optional<GVariant*> properties = menu.Properties(id);
+        GVariantPtr held(properties ? g_variant_ref_sink(*properties) : nullptr);
+        GVariantPtr value(held ? g_variant_lookup_value(held.get(), wanted, nullptr) : nullptr);
+        if (!value) {
+            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                                  "no property %s of menu item %d", wanted, id);
+            return;
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value.get()));
+    } else if (name == "Event" || name == "EventGroup") {
+        std::vector<std::pair<gint32, std::string>> events;
+        if (name == "Event") {
+            gint32 id = 0;
+            const gchar* eventId = nullptr;
+            g_variant_get(parameters, "(i&svu)", &id, &eventId, nullptr, nullptr);
+            events.emplace_back(id, eventId);
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+        } else {
+            GVariantIter* iter = nullptr;
+            g_variant_get(parameters, "(a(isvu))", &iter);
+            gint32 id = 0;
+            const gchar* eventId = nullptr;
+            GVariantBuilder errors;
+            g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+            while (g_variant_iter_loop(iter, "(i&svu)", &id, &eventId, nullptr, nullptr)) {
+                if (id != 0 && !menu.Properties(id)) {
+                    g_variant_builder_add(&errors, "i", id);
+                } else {
+                    events.emplace_back(id, eventId);
+                }
+            }
+            g_variant_iter_free(iter);
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+        }
+        for (const auto& [id, eventId] : events) {
+            if (eventId != "clicked") {
+                continue;
+            }
+            if (std::optional<UINT> command = m_menu.CommandFor(id)) {
+                RaiseCommand(*command);
+            }
+        }
+    } else if (name == "AboutToShow") {
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+    } else if (name == "AboutToShowGroup") {
+        g_dbus_method_invocation_return_value(
+            invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+                                      g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+    } else {
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",
+                                              method);
+    }
+}
+
+GVariant* StatusNotifierItem::MenuProperty(const gchar* name, GError** error)
+{
+    const std::string property = name;
+    if (property == "Version") {
+        return g_variant_new_uint32(kMenuProtocolVersion);
+    }
+    if (property == "TextDirection") {
+        return g_variant_new_string("ltr");
+    }
+    if (property == "Status") {
+        return g_variant_new_string("normal");
+    }
+    if (property == "IconThemePath") {
+        return g_variant_new_strv(nullptr, 0);
+    }
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
+    return nullptr;
+}
+
+} // namespace telvara
