@@ -8,7 +8,7 @@
 #include "config/DataFiles.h"
 #include "config/ServiceIds.h"
 #include "config/Settings.h"
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
 #include "mainwnd/shell/WindowPlacement.h"
 #include "platform/webkit/CookieStore.h"
@@ -87,7 +87,8 @@ bool CClientApp::InitInstance()
     const ServerListResult servers = LoadServerList(m_state.paths);
     if (!servers.Usable()) {
         m_outcome = StartOutcome::ServerListUnusable;
-        ConsolePrintf("server list unusable: %s\n", std::string(DescribeServerListProblem(servers.problem)).c_str());
+        Report(ReportLevel::Trace, "server list unusable: %s\n",
+               std::string(DescribeServerListProblem(servers.problem)).c_str());
         // Started from a menu, an ending without a word looks like nothing happened at all.
         MessageBox(nullptr, ServerListProblemText(m_state.paths.HostFile(), servers.problem), kApplicationName,
                    MB_OK | MB_ICONERROR);
@@ -98,7 +99,7 @@ bool CClientApp::InitInstance()
     m_state.settings = LoadSettings(m_state.paths);
     // Before the first page loads: the engine reads where cookies live only once.
     if (!UsePersistentCookies(UserDataFolder())) {
-        ConsolePrintf("cookies are kept for this session only: the data folder is not private\n");
+        Report(ReportLevel::Trace, "cookies are kept for this session only: the data folder is not private\n");
     }
     m_downloads = std::make_unique<DownloadNotice>();
     TraceStartPhase("settings");

@@ -3,7 +3,7 @@
 
 #include "app/ClientApp.h"
 #include "app/ReadyTrace.h"
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
 #include "mainwnd/shell/CopyDataText.h"
 #include "platform/framework/CWinApp.h"
@@ -31,7 +31,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame(ClientState& state) : m_state(state), m_appWnd(state), m_mainPage(m_appWnd.Browsers())
 {
     m_appWnd.SetFrameServices(this);
-    DebugLog("start......\n");
+    Report(ReportLevel::Debug, "start......\n");
 }
 
 CMainFrame::~CMainFrame()
@@ -155,7 +155,7 @@ LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM point)
 LRESULT CMainFrame::OnHotKey(WPARAM, LPARAM)
 {
     ++m_hotKeyCount;
-    DebugLog(kHotKeyTrace);
+    Report(ReportLevel::Debug, TraceText(kHotKeyTrace));
     return 0;
 }
 

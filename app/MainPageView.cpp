@@ -1,7 +1,7 @@
 // The main page browser view.
 #include "app/MainPageView.h"
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -59,7 +59,7 @@ void MainPageView::OnLoadFinished(const std::string& uri)
             m_loaded(uri);
         }
     } catch (...) {
-        ConsolePrintf("main page load handler failed\n");
+        Report(ReportLevel::Trace, "main page load handler failed\n");
     }
 }
 

@@ -2,9 +2,10 @@
 #include "app/ReadyTrace.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "diag/Report.h"
 
 namespace telvara {
 namespace {
@@ -41,14 +42,13 @@ void TraceMainPageReady()
         return;
     }
     traced = true;
-    std::fprintf(stderr, "main-page-ready %lld\n", ElapsedMs());
-    std::fflush(stderr);
+    Report(ReportLevel::Info, "main-page-ready %lld\n", ElapsedMs());
 }
 
 void TraceStartPhase(const char* name)
 {
     if (TraceWanted()) {
-        std::fprintf(stderr, "start-phase %s %lld\n", name, ElapsedMs());
+        Report(ReportLevel::Info, "start-phase %s %lld\n", name, ElapsedMs());
     }
 }
 

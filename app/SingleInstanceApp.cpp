@@ -1,7 +1,7 @@
 // SingleInstanceApp: the lock, the request socket and the requests of later starts.
 #include "app/SingleInstanceApp.h"
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -16,7 +16,7 @@ bool SingleInstanceApp::CheckSingleInstance(UINT)
 {
     std::optional<InstancePaths> paths = InstancePathsFor(AppName(), m_installFolder);
     if (!paths) {
-        ConsolePrintf("single instance: no private runtime folder; running without the instance lock\n");
+        Report(ReportLevel::Trace, "single instance: no private runtime folder; running without the instance lock\n");
         return true;
     }
     auto instance = std::make_unique<SingleInstance>(*paths);
@@ -24,20 +24,22 @@ bool SingleInstanceApp::CheckSingleInstance(UINT)
     case InstanceRole::Primary:
         m_instanceName = paths->name;
         if (!instance->Listen([this](const InstanceMessage& message) { OnInstanceMessage(message); })) {
-            ConsolePrintf("single instance: cannot listen on %s\n", paths->socketFile.c_str());
+            Report(ReportLevel::Trace, "single instance: cannot listen on %s\n", paths->socketFile.c_str());
         }
         m_instance = std::move(instance);
         return true;
     case InstanceRole::Secondary: {
         const SendResult sent = SendToRunningInstance(*paths, InstanceMessageKind::Raise, {});
         if (sent != SendResult::Delivered) {
-            ConsolePrintf("single instance: the running instance did not answer (%s)\n", SendResultName(sent));
+            Report(ReportLevel::Trace, "single instance: the running instance did not answer (%s)\n",
+                   SendResultName(sent));
         }
         return false;
     }
     case InstanceRole::Failed: break;
     }
-    ConsolePrintf("single instance: cannot lock %s; running without the instance lock\n", paths->lockFile.c_str());
+    Report(ReportLevel::Trace, "single instance: cannot lock %s; running without the instance lock\n",
+           paths->lockFile.c_str());
     return true;
 }
 

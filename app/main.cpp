@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/ReadyTrace.h"
 #include "config/DataPaths.h"
+#include "diag/Report.h"
 #include "mainwnd/MenuPresenter.h"
 
 namespace {
@@ -37,14 +38,14 @@ int main(int argc, char** argv)
     case telvara::ClientRequest::Run: break;
     }
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "telvara: cannot open the display\n");
+        telvara::Report(telvara::ReportLevel::Error, "cannot open the display\n");
         return 1;
     }
     telvara::TraceStartPhase("toolkit");
     // The toolkit took its own options. The client takes no others, and whatever a launcher adds
     // (a desktop entry's field codes, an updater restarting it) must not keep it from starting.
     for (int i = 1; i < argc; ++i) {
-        std::fprintf(stderr, "telvara: ignoring the argument \"%s\"\n", argv[i]);
+        telvara::Report(telvara::ReportLevel::Warning, "ignoring the argument \"%s\"\n", argv[i]);
     }
     // Every pop-up menu of the program (tray, frame, more functions) is drawn by the program.
     telvara::OwnerDrawnMenuPresenter menus;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/NavigationFilter.h"
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "platform/webkit/ExternalBrowser.h"
 
 namespace telvara {
@@ -32,7 +32,9 @@ struct BrowserContext {
     std::function<void(long progress, long progressMax)> startupProgress;
     ExternalLauncher openOutside = OpenInDefaultBrowser;
     // Trace lines of the event dispatcher.
-    std::function<void(const std::string&)> trace = [](const std::string& line) { DebugLog(line); };
+    std::function<void(const std::string&)> trace = [](const std::string& line) {
+        Report(ReportLevel::Debug, TraceText(line));
+    };
 };
 
 } // namespace telvara

@@ -13,6 +13,7 @@
 #include "browser/PageReadyHandler.h"
 #include "browser/ScriptBridge.h"
 #include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "diag/TraceText.h"
 #include "platform/webkit/AddressText.h"
 
@@ -103,7 +104,8 @@ void BrowserEventSink::OnBeforeNavigate(BrowserEventArgs& args)
     case NavigationVerdict::OpenOutside:
         args.cancel = true;
         if (!IsOpenableOutside(args.rawUrl) || !context.openOutside || !context.openOutside(args.rawUrl))
-            g_message("the download address %s was not opened", AddressTraceText(args.rawUrl).Shown().c_str());
+            Report(ReportLevel::Info, "the download address %s was not opened\n",
+                   AddressTraceText(args.rawUrl).Shown().c_str());
         break;
     case NavigationVerdict::Cancel: args.cancel = true; break;
     case NavigationVerdict::Untrusted: {
@@ -114,10 +116,12 @@ void BrowserEventSink::OnBeforeNavigate(BrowserEventArgs& args)
         const std::string shownUrl = AddressTraceText(url).Shown();
         const std::string shownSource = AddressTraceText(source).Shown();
         if (refusal == CommandRefusal::UntrustedPage)
-            g_message("refused the command %s from the untrusted page %s", shownUrl.c_str(), shownSource.c_str());
+            Report(ReportLevel::Info, "refused the command %s from the untrusted page %s\n", shownUrl.c_str(),
+                   shownSource.c_str());
         else
-            g_message("refused the command %s from %s: %s (Referer %s)", shownUrl.c_str(), shownSource.c_str(), reason,
-                      starter.referrer ? AddressTraceText(*starter.referrer).Shown().c_str() : "none");
+            Report(ReportLevel::Info, "refused the command %s from %s: %s (Referer %s)\n", shownUrl.c_str(),
+                   shownSource.c_str(), reason,
+                   starter.referrer ? AddressTraceText(*starter.referrer).Shown().c_str() : "none");
         Trace("refused command from " + source + ": " + url + ": " + reason);
         break;
     }

@@ -7,6 +7,7 @@
 #include "browser/ErrorText.h"
 #include "browser/LocalPage.h"
 #include "browser/ScriptBridge.h"
+#include "diag/Report.h"
 #include "dialogs/DialogColour.h"
 #include "dialogs/EditableFocus.h"
 
@@ -192,7 +193,7 @@ gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)
         dialog->PaintBackground(cr);
         cairo_restore(cr);
     } catch (const std::exception& error) {
-        g_warning("page dialog paint failed: %s", error.what());
+        Report(ReportLevel::Warning, "page dialog paint failed: %s\n", error.what());
     }
     return FALSE;
 }
@@ -297,7 +298,7 @@ bool PageDialog::PreTranslateMessage(Message& message)
         default: return false;
         }
     } catch (const std::exception& error) {
-        g_warning("page dialog input filter failed: %s", error.what());
+        Report(ReportLevel::Warning, "page dialog input filter failed: %s\n", error.what());
         return false;
     }
 }

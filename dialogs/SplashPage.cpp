@@ -5,7 +5,7 @@
 
 #include "browser/LocalPage.h"
 #include "browser/ScriptBridge.h"
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -15,7 +15,7 @@ CSplashPage::CSplashPage(BrowserContext& context, CWnd* parent, PictureErrorRepo
                                   HostUi::Installed, true, false},
                  parent),
       m_picture(reporter ? std::move(reporter) : PictureErrorReporter([](const std::string& text) {
-          g_warning("CPicture Error: %s", text.c_str());
+          Report(ReportLevel::Warning, "CPicture Error: %s\n", text.c_str());
       }))
 {
     m_title = "Telvara";
@@ -71,7 +71,7 @@ void CSplashPage::SetProgress(const std::string& text, const std::string& fracti
     // Posted, not waited for: nobody needs the answer, and a wait would let a later report run
     // inside it and reach the page first.
     if (PostScript(*sink, "SetProcessBar", {text, fraction}))
-        ConsolePrintf("start-up page progress: %s %s\n", text.c_str(), fraction.c_str());
+        Report(ReportLevel::Trace, "start-up page progress: %s %s\n", text.c_str(), fraction.c_str());
 }
 
 void CSplashPage::OnProgressChange(long long progress, long long progressMax)

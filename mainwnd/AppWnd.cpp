@@ -9,8 +9,7 @@
 #include "browser/KnownPage.h"
 #include "browser/StartupFlag.h"
 #include "config/DataFiles.h"
-#include "diag/DebugConsole.h"
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "mainwnd/shell/IdleTrace.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
@@ -58,7 +57,7 @@ CAppWnd::CAppWnd(ClientState& state)
     if (!m_idleAvailable) {
         // The idle time only feeds a trace line, so a display without the screen-saver extension
         // is no reason to refuse to start.
-        ConsolePrintf("idle watch unavailable: no screen-saver extension on this display\n");
+        Report(ReportLevel::Trace, "idle watch unavailable: no screen-saver extension on this display\n");
     }
     m_idleThresholdMinutes = kIdleThresholdMinutes;
 }
@@ -127,7 +126,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 
     std::string description;
     if (DescribeOperatingSystem(description)) {
-        ConsoleLine(description);
+        Report(ReportLevel::Trace, description);
     }
     SetTimer(kIdleWatchTimer, kIdleWatchPeriodMs);
     CheckForUpdate(false);
@@ -203,7 +202,7 @@ void CAppWnd::TraceIdleTime()
     std::string text = IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes);
     m_lastIdleTrace = text;
     ++m_idleTraceCount;
-    DebugLog(std::move(text));
+    Report(ReportLevel::Debug, TraceText(std::move(text)));
 }
 
 LRESULT CAppWnd::OnExternalHandoff(WPARAM size, LPARAM record)
@@ -220,7 +219,7 @@ HandoffOutcome CAppWnd::ReceiveHandoff(std::span<const std::uint8_t> record)
 {
     const HandoffOutcome outcome = m_protocol.HandleHandoff(record);
     if (outcome == HandoffOutcome::Refused) {
-        ConsolePrintf("hand-off record refused: %zu bytes\n", record.size());
+        Report(ReportLevel::Trace, "hand-off record refused: %zu bytes\n", record.size());
     } else {
         ++m_handoffCount;
     }

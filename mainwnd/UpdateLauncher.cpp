@@ -1,7 +1,7 @@
 // The updater launch.
 #include "mainwnd/UpdateLauncher.h"
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -14,7 +14,7 @@ bool UpdateLauncher::Launch(const std::string& installFolder, const std::string&
     LaunchRequest launch;
     launch.program = installFolder + kUpdaterRelativePath;
     launch.arguments = arguments;
-    ConsolePrintf("update check: %s%s\n", launch.program.c_str(), m_lastParameterText.c_str());
+    Report(ReportLevel::Trace, "update check: %s%s\n", launch.program.c_str(), m_lastParameterText.c_str());
     m_held = CurrentProcessLauncher().Launch(launch);
     return m_held != nullptr;
 }

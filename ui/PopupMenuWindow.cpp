@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 #include "ui/menu/GradientFill.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuItemPainter.h"
@@ -228,7 +228,7 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
             GDK_GRAB_SUCCESS) {
         m_grabbedSeat = seat;
     } else {
-        ConsolePrintf("menu: the pointer and keyboard could not be grabbed\n");
+        Report(ReportLevel::Trace, "menu: the pointer and keyboard could not be grabbed\n");
     }
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "config/AutoRun.h"
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
 #include "mainwnd/logic/FieldNumber.h"
 
@@ -24,8 +24,8 @@ PageCommandHooks PageCommandHooks::Defaults()
 {
     PageCommandHooks hooks;
     hooks.isAutoRunEnabled = [] { return IsAutoRunEnabled(kAutoRunName); };
-    hooks.debugLog = [](std::string text) { DebugLog(std::move(text)); };
-    hooks.consoleLine = [](const TraceText& line) { ConsoleLine(line); };
+    hooks.debugLog = [](std::string text) { Report(ReportLevel::Debug, TraceText(std::move(text))); };
+    hooks.consoleLine = [](const TraceText& line) { Report(ReportLevel::Trace, line); };
     hooks.now = [] { return CurrentLocalTime(); };
     return hooks;
 }

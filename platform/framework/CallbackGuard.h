@@ -1,7 +1,7 @@
 // Guarded: the window framework's boundary between a toolkit callback and a window's handler.
 #pragma once
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -13,7 +13,7 @@ void Guarded(const char* failure, Handler&& handler)
     try {
         handler();
     } catch (...) {
-        ConsolePrintf("%s\n", failure);
+        Report(ReportLevel::Trace, "%s\n", failure);
     }
 }
 

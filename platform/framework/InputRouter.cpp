@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "platform/framework/CWnd.h"
 #include "platform/framework/ContextMenuInput.h"
 
@@ -133,7 +133,7 @@ void RouteEvent(GdkEvent* event, gpointer)
     try {
         input = FilterInput(event);
     } catch (...) {
-        ConsolePrintf("input filter failed\n");
+        Report(ReportLevel::Trace, "input filter failed\n");
     }
     if (input.consumed) {
         return;
@@ -146,7 +146,7 @@ void RouteEvent(GdkEvent* event, gpointer)
         try {
             RaiseKeyboardContextMenu(*input.unhandled);
         } catch (...) {
-            ConsolePrintf("context menu handler failed\n");
+            Report(ReportLevel::Trace, "context menu handler failed\n");
         }
         return;
     }
@@ -157,7 +157,7 @@ void RouteEvent(GdkEvent* event, gpointer)
         try {
             DeliverUnhandledRelease(*input.unhandled);
         } catch (...) {
-            ConsolePrintf("context menu handler failed\n");
+            Report(ReportLevel::Trace, "context menu handler failed\n");
         }
     }
 }

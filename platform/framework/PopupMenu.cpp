@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "platform/GObjectHolders.h"
 
 namespace telvara {
@@ -118,7 +118,7 @@ UINT TrackPopupMenu(const PopupMenuRequest& request)
     try {
         chosen = presenter->Track(request);
     } catch (...) {
-        ConsolePrintf("pop-up menu failed\n");
+        Report(ReportLevel::Trace, "pop-up menu failed\n");
         chosen = 0;
     }
     Tracking() = false;

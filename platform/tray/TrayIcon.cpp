@@ -1,7 +1,6 @@
 // TrayIcon: state, callback messages and the tray menu.
 #include "platform/tray/TrayIcon.h"
 
-#include "diag/DebugLog.h"
 #include "platform/framework/MenuResources.h"
 #include "platform/tray/FallbackTrayArt.h"
 

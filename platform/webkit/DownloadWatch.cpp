@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "diag/Report.h"
 #include "platform/files/DownloadName.h"
 #include "platform/GObjectHolders.h"
 #include "platform/webkit/SharedWebProcess.h"
@@ -42,7 +43,7 @@ void Report(DownloadRecord& record, DownloadOutcome outcome)
         try {
             record.core->reporter(outcome);
         } catch (...) {
-            g_warning("the download reporter failed");
+            Report(ReportLevel::Warning, "the download reporter failed\n");
         }
     }
 }
@@ -128,7 +129,7 @@ void OnFinished(WebKitDownload* download, gpointer data)
         }
         Report(*record, std::move(outcome));
     } catch (...) {
-        g_warning("a finished download could not be reported");
+        Report(ReportLevel::Warning, "a finished download could not be reported\n");
     }
 }
 

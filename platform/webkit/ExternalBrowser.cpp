@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 
+#include "diag/Report.h"
 #include "platform/GObjectHolders.h"
 
 namespace telvara {
@@ -25,7 +26,7 @@ bool OpenInDefaultBrowser(const std::string& address)
     gboolean launched = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &failure);
     GErrorPtr error(failure);
     if (error != nullptr)
-        g_message("opening %s outside failed: %s", address.c_str(), error->message);
+        Report(ReportLevel::Info, "opening %s outside failed: %s\n", address.c_str(), error->message);
     return launched != FALSE;
 }
 

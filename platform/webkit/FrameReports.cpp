@@ -1,6 +1,7 @@
 // The frame-reporting script and the handler of its messages.
 #include "platform/webkit/FrameReports.h"
 
+#include "diag/Report.h"
 #include "platform/GObjectHolders.h"
 #include "platform/webkit/WebViewState.h"
 
@@ -58,7 +59,7 @@ void OnFrameReportTrampoline(WebKitUserContentManager* manager, WebKitJavascript
     try {
         OnFrameReport(manager, result, data);
     } catch (...) {
-        g_warning("a frame report could not be kept");
+        Report(ReportLevel::Warning, "a frame report could not be kept\n");
     }
 }
 

@@ -1,4 +1,5 @@
 // The web view's load events and failures (TLS and a lost web process too), and the host's error page.
+#include "diag/Report.h"
 #include "platform/webkit/ErrorAddress.h"
 #include "platform/webkit/ViewSignalSupport.h"
 
@@ -120,7 +121,7 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
                                                                            : "the client ended it";
-    g_message("the web process of a page ended: %s", why);
+    Report(ReportLevel::Info, "the web process of a page ended: %s\n", why);
     state->hostLoadPending = false;
     state->loadFailed = false;
     state->failedAddress = CurrentAddress(*state);

@@ -1,4 +1,5 @@
 // The plain window a page's new-window request opens when the client lets it.
+#include "diag/Report.h"
 #include "platform/webkit/PopupLimit.h"
 #include "platform/webkit/SharedWebProcess.h"
 #include "platform/webkit/WebViewState.h"
@@ -37,7 +38,8 @@ void OnClose(WebKitWebView* view, gpointer)
 GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
 {
     if (g_openPopupWindows >= kMaxPopupWindows) {
-        g_message("refused a new window for %s: %d windows are open already", address.c_str(), g_openPopupWindows);
+        Report(ReportLevel::Info, "refused a new window for %s: %d windows are open already\n", address.c_str(),
+               g_openPopupWindows);
         return nullptr;
     }
     GtkWidget* view =

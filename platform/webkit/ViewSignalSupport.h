@@ -6,6 +6,7 @@
 
 #include <glib.h>
 
+#include "diag/Report.h"
 #include "platform/webkit/AddressText.h"
 #include "platform/webkit/WebViewState.h"
 
@@ -45,7 +46,7 @@ Result Guarded(Result fallback, Body&& body)
     try {
         return body();
     } catch (...) {
-        g_warning("a web view signal handler failed");
+        Report(ReportLevel::Warning, "a web view signal handler failed\n");
         return fallback;
     }
 }

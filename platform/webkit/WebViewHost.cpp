@@ -1,6 +1,7 @@
 // The web view host: construction, navigation, the overlay and the state's lifetime.
 #include "platform/webkit/WebViewHost.h"
 
+#include "diag/Report.h"
 #include "platform/GObjectHolders.h"
 #include "platform/webkit/ErrorAddress.h"
 #include "platform/webkit/FrameReports.h"
@@ -36,7 +37,7 @@ gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
         if (state->painter)
             state->painter(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
     } catch (...) {
-        g_warning("the overlay painter failed");
+        Report(ReportLevel::Warning, "the overlay painter failed\n");
     }
     return TRUE;
 }
@@ -64,7 +65,7 @@ void WebViewState::Raise(int dispatchId, BrowserEventArgs& args)
     try {
         receiver->Invoke(dispatchId, args);
     } catch (...) {
-        g_warning("browser event %d: the receiver failed", dispatchId);
+        Report(ReportLevel::Warning, "browser event %d: the receiver failed\n", dispatchId);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "ui/skin/AssertionReport.h"
 
 #include "diag/DebugConsole.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -21,7 +22,7 @@ void ReportAssertion(const char* expression, const char* file, int line)
     if (Handler())
         Handler()(text);
     else
-        ConsolePrintf("%s", text.c_str());
+        Report(ReportLevel::Trace, "%s", text.c_str());
 }
 
 AssertionHandler SetAssertionHandler(AssertionHandler handler)

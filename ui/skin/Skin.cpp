@@ -1,7 +1,7 @@
 // Building the skin's sprites from its configuration, indexed access, theme reloads and tiling.
 #include "ui/skin/Skin.h"
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 #include "ui/skin/AssertionReport.h"
 #include "ui/skin/SkinPaths.h"
 #include "ui/window/Renderer.h"
@@ -135,7 +135,7 @@ int Skin::Reload(int current, const std::string& skinFolder, const std::string& 
     const std::string file = FileOf(skinFolder, path);
     const int replacement = surface.LoadImage(file);
     if (replacement == kNoHandle) {
-        ConsolePrintf("skin: %s cannot be loaded; the current image stays\n", file.c_str());
+        Report(ReportLevel::Trace, "skin: %s cannot be loaded; the current image stays\n", file.c_str());
         return current;
     }
     surface.ReleaseImage(current);

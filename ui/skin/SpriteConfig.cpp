@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 #include "platform/files/Profile.h"
 
 namespace telvara {
@@ -16,8 +16,8 @@ int EntryCount(const std::string& path, const char* key)
 {
     const int count = profile::GetInt(path, "SetCount", key, 0);
     if (count > kMaxSpriteEntries) {
-        ConsolePrintf("%s: %s=%d is more than %d entries; the rest are ignored\n", path.c_str(), key, count,
-                      kMaxSpriteEntries);
+        Report(ReportLevel::Trace, "%s: %s=%d is more than %d entries; the rest are ignored\n", path.c_str(), key,
+               count, kMaxSpriteEntries);
         return kMaxSpriteEntries;
     }
     return std::max(count, 0);

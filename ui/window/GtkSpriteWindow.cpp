@@ -1,7 +1,7 @@
 // The GTK drawing area behind a sprite window: messages, painting and mouse input.
 #include "ui/window/GtkSpriteWindow.h"
 
-#include "diag/DebugConsole.h"
+#include "diag/Report.h"
 #include "ui/window/kw_wnd2.h"
 
 namespace telvara {
@@ -84,9 +84,9 @@ void GtkSpriteWindow::Dispatch(const Message& message)
         else if (m_handler)
             m_handler(message.message, message.wParam, message.lParam);
     } catch (const std::exception& e) {
-        ConsolePrintf("sprite window: message %u failed: %s\n", message.message, e.what());
+        Report(ReportLevel::Trace, "sprite window: message %u failed: %s\n", message.message, e.what());
     } catch (...) {
-        ConsolePrintf("sprite window: message %u failed\n", message.message);
+        Report(ReportLevel::Trace, "sprite window: message %u failed\n", message.message);
     }
 }
 
@@ -95,7 +95,7 @@ void GtkSpriteWindow::OnRealize(GtkWidget*, gpointer data)
     auto* self = static_cast<GtkSpriteWindow*>(data);
     self->m_created = self->m_window.OnCreate(self) == 0;
     if (!self->m_created) {
-        ConsolePrintf("sprite window: the renderer could not attach to the window\n");
+        Report(ReportLevel::Trace, "sprite window: the renderer could not attach to the window\n");
         return;
     }
     // The widget may have been given its size before it was realized; the back buffer follows it now.
@@ -111,7 +111,7 @@ void GtkSpriteWindow::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpoin
     try {
         self->m_window.OnSize(allocation->width, allocation->height);
     } catch (...) {
-        ConsolePrintf("sprite window: size change failed\n");
+        Report(ReportLevel::Trace, "sprite window: size change failed\n");
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 
 namespace telvara {
 namespace {
@@ -118,7 +118,7 @@ bool X11HotKeyService::Register(HWND owner, int id, UINT modifiers, UINT virtual
     const unsigned mask = MaskFor(modifiers);
     if (!Grab(keycode, mask, true)) {
         Grab(keycode, mask, false); // drop the combinations that did succeed
-        ConsolePrintf("hot key %u+%u is taken by another program\n", modifiers, virtualKey);
+        Report(ReportLevel::Trace, "hot key %u+%u is taken by another program\n", modifiers, virtualKey);
         return false;
     }
     m_bindings.push_back(Binding{owner, id, modifiers, virtualKey, keycode, mask});

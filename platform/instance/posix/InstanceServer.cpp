@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "platform/instance/posix/InstanceConnection.h"
 #include "platform/instance/posix/LocalSocketAddress.h"
 
@@ -46,7 +46,7 @@ bool SingleInstance::Listen(RequestHandler handler)
         return false;
     }
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, kListenBacklog) != 0) {
-        ConsolePrintf("instance socket %s: %s\n", m_paths.socketFile.c_str(), g_strerror(errno));
+        Report(ReportLevel::Trace, "instance socket %s: %s\n", m_paths.socketFile.c_str(), g_strerror(errno));
         close(fd);
         return false;
     }
@@ -62,7 +62,7 @@ gboolean SingleInstance::OnAcceptable(gint, GIOCondition, gpointer self)
     try {
         static_cast<SingleInstance*>(self)->Accept();
     } catch (...) {
-        ConsolePrintf("instance socket: accept failed\n");
+        Report(ReportLevel::Trace, "instance socket: accept failed\n");
     }
     return G_SOURCE_CONTINUE;
 }
@@ -77,12 +77,12 @@ void SingleInstance::Accept()
         ucred peer{};
         socklen_t length = sizeof peer;
         if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
-            ConsolePrintf("instance socket: refused a peer of another user\n");
+            Report(ReportLevel::Trace, "instance socket: refused a peer of another user\n");
             close(fd);
             continue;
         }
         if (m_connections.size() >= kMaxConnections) {
-            ConsolePrintf("instance socket: too many connections, one refused\n");
+            Report(ReportLevel::Trace, "instance socket: too many connections, one refused\n");
             close(fd);
             continue;
         }
@@ -108,7 +108,8 @@ gboolean SingleInstance::OnReadable(gint fd, GIOCondition, gpointer data)
                 const auto state =
                     connection->reader.Feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
                 if (state == InstanceFrameReader::State::Malformed) {
-                    ConsolePrintf("instance socket: message refused: %s\n", connection->reader.Error().c_str());
+                    Report(ReportLevel::Trace, "instance socket: message refused: %s\n",
+                           connection->reader.Error().c_str());
                     self->Close(connection, kReplyRefused);
                     return G_SOURCE_REMOVE;
                 }
@@ -128,7 +129,7 @@ gboolean SingleInstance::OnReadable(gint fd, GIOCondition, gpointer data)
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
                 return G_SOURCE_CONTINUE;
             }
-            ConsolePrintf("instance socket: connection ended before a whole message\n");
+            Report(ReportLevel::Trace, "instance socket: connection ended before a whole message\n");
             self->Close(connection, std::nullopt);
             return G_SOURCE_REMOVE;
         }
@@ -142,7 +143,7 @@ gboolean SingleInstance::OnConnectionTimeout(gpointer data)
 {
     auto* connection = static_cast<Connection*>(data);
     connection->timeoutSource = 0;
-    ConsolePrintf("instance socket: a slow connection was closed\n");
+    Report(ReportLevel::Trace, "instance socket: a slow connection was closed\n");
     connection->owner->Close(connection, kReplyRefused);
     return G_SOURCE_REMOVE;
 }
@@ -160,7 +161,7 @@ gboolean SingleInstance::OnDeliver(gpointer data)
                 self->m_handler(message);
             }
         } catch (...) {
-            ConsolePrintf("instance request handler failed\n");
+            Report(ReportLevel::Trace, "instance request handler failed\n");
         }
     }
     self->m_delivering = false;

@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "platform/instance/posix/InstanceConnection.h"
 
 namespace telvara {
@@ -46,7 +46,8 @@ InstanceRole SingleInstance::Acquire()
     }
     const int fd = open(m_paths.lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
     if (fd < 0) {
-        ConsolePrintf("instance lock %s cannot be opened: %s\n", m_paths.lockFile.c_str(), g_strerror(errno));
+        Report(ReportLevel::Trace, "instance lock %s cannot be opened: %s\n", m_paths.lockFile.c_str(),
+               g_strerror(errno));
         return InstanceRole::Failed;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -55,7 +56,8 @@ InstanceRole SingleInstance::Acquire()
         if (error == EWOULDBLOCK) {
             return InstanceRole::Secondary;
         }
-        ConsolePrintf("instance lock %s cannot be taken: %s\n", m_paths.lockFile.c_str(), g_strerror(error));
+        Report(ReportLevel::Trace, "instance lock %s cannot be taken: %s\n", m_paths.lockFile.c_str(),
+               g_strerror(error));
         return InstanceRole::Failed;
     }
     m_lockFd = fd;

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "diag/Report.h"
+
 namespace telvara {
 
 namespace {
@@ -42,7 +44,7 @@ struct DesktopNotifier::Core {
         try {
             fallback(notice);
         } catch (...) {
-            g_warning("the notification fallback failed");
+            Report(ReportLevel::Warning, "the notification fallback failed\n");
         }
     }
 };
@@ -62,7 +64,7 @@ void OnLaunched(GObject*, GAsyncResult* result, gpointer data)
     std::unique_ptr<std::string> uri(static_cast<std::string*>(data));
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-        g_message("opening %s failed: %s", uri->c_str(), error != nullptr ? error->message : "");
+        Report(ReportLevel::Info, "opening %s failed: %s\n", uri->c_str(), error != nullptr ? error->message : "");
         g_clear_error(&error);
     }
 }
@@ -118,7 +120,7 @@ void OnNotified(GObject* source, GAsyncResult* result, gpointer data)
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (reply == nullptr) {
-        g_message("no desktop notification: %s", error != nullptr ? error->message : "");
+        Report(ReportLevel::Info, "no desktop notification: %s\n", error != nullptr ? error->message : "");
         g_clear_error(&error);
         call->core->FallBack(call->notice);
         return;
@@ -155,7 +157,8 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data)
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_finish(result, &error);
     if (bus == nullptr) {
-        g_message("no session bus for desktop notifications: %s", error != nullptr ? error->message : "");
+        Report(ReportLevel::Info, "no session bus for desktop notifications: %s\n",
+               error != nullptr ? error->message : "");
         g_clear_error(&error);
         call->core->FallBack(call->notice);
         return;

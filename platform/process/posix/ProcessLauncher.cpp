@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 
 extern char** environ;
 
@@ -146,7 +146,7 @@ std::unique_ptr<ChildProcess> PosixProcessLauncher::Launch(const LaunchRequest& 
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        ConsolePrintf("cannot start %s: %s\n", request.program.c_str(), g_strerror(error));
+        Report(ReportLevel::Trace, "cannot start %s: %s\n", request.program.c_str(), g_strerror(error));
         return nullptr;
     }
     return std::make_unique<PosixChildProcess>(pid, m_sender);

@@ -2,7 +2,7 @@
 // its deprecation warnings are silenced here only.
 #include "platform/tray/gtk/GtkStatusIconBackend.h"
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
@@ -66,7 +66,7 @@ gboolean GtkStatusIconBackend::OnButtonPress(GtkStatusIcon*, GdkEventButton* eve
             return TRUE;
         }
     } catch (...) {
-        ConsolePrintf("tray double-click handler failed\n");
+        Report(ReportLevel::Trace, "tray double-click handler failed\n");
     }
     return FALSE;
 }
@@ -79,7 +79,7 @@ gboolean GtkStatusIconBackend::OnButtonRelease(GtkStatusIcon*, GdkEventButton* e
             return TRUE;
         }
     } catch (...) {
-        ConsolePrintf("tray right-button handler failed\n");
+        Report(ReportLevel::Trace, "tray right-button handler failed\n");
     }
     return FALSE;
 }
@@ -94,7 +94,7 @@ void GtkStatusIconBackend::OnEmbeddedChanged(GObject*, GParamSpec*, gpointer sel
             backend->Raise(embedded ? StatusIconEvent::Embedded : StatusIconEvent::Unembedded);
         }
     } catch (...) {
-        ConsolePrintf("tray embedding handler failed\n");
+        Report(ReportLevel::Trace, "tray embedding handler failed\n");
     }
 }
 
