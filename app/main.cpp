@@ -11,6 +11,7 @@
 #include "config/DataPaths.h"
 #include "diag/Report.h"
 #include "mainwnd/MenuPresenter.h"
+#include "platform/framework/CallbackGuard.h"
 
 namespace {
 
@@ -18,11 +19,13 @@ namespace {
 // window as the close box does, so the tray icon, Alt+D and the updater are released too.
 gboolean OnTerminate(gpointer)
 {
-    if (telvara::CWnd* main = telvara::AfxGetMainWnd()) {
-        main->PostMessage(telvara::WM_CLOSE);
-    } else if (telvara::CWinApp* app = telvara::AfxGetApp()) {
-        app->PostQuitMessage(0);
-    }
+    telvara::Guarded("SIGTERM handler failed", [] {
+        if (telvara::CWnd* main = telvara::AfxGetMainWnd()) {
+            main->PostMessage(telvara::WM_CLOSE);
+        } else if (telvara::CWinApp* app = telvara::AfxGetApp()) {
+            app->PostQuitMessage(0);
+        }
+    });
     return G_SOURCE_CONTINUE;
 }
 

@@ -10,6 +10,7 @@
 #include "diag/Report.h"
 #include "dialogs/DialogColour.h"
 #include "dialogs/EditableFocus.h"
+#include "platform/framework/CallbackGuard.h"
 
 namespace telvara {
 
@@ -185,17 +186,15 @@ void PageDialog::EventRelay::Invoke(int dispatchId, BrowserEventArgs& args)
 
 gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)
 {
-    try {
+    return Guarded(ReportLevel::Warning, "page dialog paint failed", FALSE, [&] {
         auto* dialog = static_cast<PageDialog*>(self);
         cairo_save(cr);
         SetSourceColour(cr, dialog->m_traits.background);
         cairo_paint(cr);
         dialog->PaintBackground(cr);
         cairo_restore(cr);
-    } catch (const std::exception& error) {
-        Report(ReportLevel::Warning, "page dialog paint failed: %s\n", error.what());
-    }
-    return FALSE;
+        return FALSE;
+    });
 }
 
 void PageDialog::RevealPage()

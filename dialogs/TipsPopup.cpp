@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "browser/PageHost.h"
+#include "platform/framework/CallbackGuard.h"
 
 namespace telvara {
 
@@ -91,8 +92,10 @@ gboolean TipsPopup::OnRelease(gpointer self)
 {
     auto* tips = static_cast<TipsPopup*>(self);
     tips->m_releaseSource = 0;
-    tips->DestroyWindow();
-    tips->ReleaseBrowser();
+    Guarded("tips window release failed", [&] {
+        tips->DestroyWindow();
+        tips->ReleaseBrowser();
+    });
     return G_SOURCE_REMOVE;
 }
 

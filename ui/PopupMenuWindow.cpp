@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 #include "ui/menu/GradientFill.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuItemPainter.h"
@@ -251,24 +252,29 @@ void PopupMenuWindow::Close(int command)
 gboolean PopupMenuWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* self = static_cast<PopupMenuWindow*>(data);
-    if (self->m_background) {
-        cairo_set_source_surface(cr, self->m_background.get(), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    }
-    self->Paint(cr);
-    return TRUE;
+    return Guarded("menu: paint failed", TRUE, [&] {
+        if (self->m_background) {
+            cairo_set_source_surface(cr, self->m_background.get(), 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        self->Paint(cr);
+        return TRUE;
+    });
 }
 
 gboolean PopupMenuWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
 {
-    return static_cast<PopupMenuWindow*>(data)->HandleKey(event->keyval);
+    return Guarded("menu: key handler failed", TRUE,
+                   [&] { return static_cast<PopupMenuWindow*>(data)->HandleKey(event->keyval); });
 }
 
 gboolean PopupMenuWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
 {
-    static_cast<PopupMenuWindow*>(data)->HandleMotion(static_cast<int>(event->x), static_cast<int>(event->y));
+    Guarded("menu: pointer motion handler failed", [&] {
+        static_cast<PopupMenuWindow*>(data)->HandleMotion(static_cast<int>(event->x), static_cast<int>(event->y));
+    });
     return TRUE;
 }
 
@@ -285,10 +291,12 @@ gboolean PopupMenuWindow::OnButton(GtkWidget* widget, GdkEventButton* event, gpo
         x = static_cast<int>(event->x_root) - originX;
         y = static_cast<int>(event->y_root) - originY;
     }
-    if (event->type == GDK_BUTTON_PRESS)
-        self->HandlePress(x, y);
-    else if (event->type == GDK_BUTTON_RELEASE)
-        self->HandleRelease(x, y);
+    Guarded("menu: button handler failed", [&] {
+        if (event->type == GDK_BUTTON_PRESS)
+            self->HandlePress(x, y);
+        else if (event->type == GDK_BUTTON_RELEASE)
+            self->HandleRelease(x, y);
+    });
     return TRUE;
 }
 
@@ -296,7 +304,7 @@ gboolean PopupMenuWindow::OnGrabBroken(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<PopupMenuWindow*>(data);
     self->m_grabbedSeat = nullptr;
-    self->Close(0);
+    Guarded("menu: close on a broken grab failed", [&] { self->Close(0); });
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 #include "ui/window/GtkSpriteWindow.h"
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 #include "ui/window/kw_wnd2.h"
 
 namespace telvara {
@@ -93,38 +94,38 @@ void GtkSpriteWindow::Dispatch(const Message& message)
 void GtkSpriteWindow::OnRealize(GtkWidget*, gpointer data)
 {
     auto* self = static_cast<GtkSpriteWindow*>(data);
-    self->m_created = self->m_window.OnCreate(self) == 0;
-    if (!self->m_created) {
-        Report(ReportLevel::Trace, "sprite window: the renderer could not attach to the window\n");
-        return;
-    }
-    // The widget may have been given its size before it was realized; the back buffer follows it now.
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(self->m_widget, &allocation);
-    if (allocation.width > 1 && allocation.height > 1)
-        self->m_window.OnSize(allocation.width, allocation.height);
+    Guarded("sprite window: realize failed", [&] {
+        self->m_created = self->m_window.OnCreate(self) == 0;
+        if (!self->m_created) {
+            Report(ReportLevel::Trace, "sprite window: the renderer could not attach to the window\n");
+            return;
+        }
+        // The widget may have been given its size before it was realized; the back buffer follows it now.
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(self->m_widget, &allocation);
+        if (allocation.width > 1 && allocation.height > 1)
+            self->m_window.OnSize(allocation.width, allocation.height);
+    });
 }
 
 void GtkSpriteWindow::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data)
 {
     auto* self = static_cast<GtkSpriteWindow*>(data);
-    try {
-        self->m_window.OnSize(allocation->width, allocation->height);
-    } catch (...) {
-        Report(ReportLevel::Trace, "sprite window: size change failed\n");
-    }
+    Guarded("sprite window: size change failed", [&] { self->m_window.OnSize(allocation->width, allocation->height); });
 }
 
 gboolean GtkSpriteWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* self = static_cast<GtkSpriteWindow*>(data);
-    if (cairo_surface_t* back = self->m_window.BackBufferSurface()) {
-        cairo_set_source_surface(cr, back, 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-    }
-    self->m_window.OnPaint();
-    return TRUE;
+    return Guarded("sprite window: paint failed", TRUE, [&] {
+        if (cairo_surface_t* back = self->m_window.BackBufferSurface()) {
+            cairo_set_source_surface(cr, back, 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+        }
+        self->m_window.OnPaint();
+        return TRUE;
+    });
 }
 
 gboolean GtkSpriteWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer data)

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 
 namespace telvara {
 namespace {
@@ -172,7 +173,9 @@ GdkFilterReturn X11HotKeyService::Filter(GdkXEvent* xevent, GdkEvent*, gpointer 
     for (const Binding& b : service->m_bindings) {
         if (static_cast<int>(event->xkey.keycode) == b.keycode && state == b.mask) {
             if (event->type == KeyPress) {
-                PostMessage(b.owner, WM_HOTKEY, static_cast<WPARAM>(b.id), MAKELPARAM(b.modifiers, b.virtualKey));
+                Guarded("hot key: posting WM_HOTKEY failed", [&] {
+                    PostMessage(b.owner, WM_HOTKEY, static_cast<WPARAM>(b.id), MAKELPARAM(b.modifiers, b.virtualKey));
+                });
             }
             return GDK_FILTER_REMOVE;
         }

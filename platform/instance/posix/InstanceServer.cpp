@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/instance/posix/InstanceConnection.h"
 #include "platform/instance/posix/LocalSocketAddress.h"
 
@@ -59,11 +60,7 @@ bool SingleInstance::Listen(RequestHandler handler)
 
 gboolean SingleInstance::OnAcceptable(gint, GIOCondition, gpointer self)
 {
-    try {
-        static_cast<SingleInstance*>(self)->Accept();
-    } catch (...) {
-        Report(ReportLevel::Trace, "instance socket: accept failed\n");
-    }
+    Guarded("instance socket: accept failed", [&] { static_cast<SingleInstance*>(self)->Accept(); });
     return G_SOURCE_CONTINUE;
 }
 
@@ -143,8 +140,10 @@ gboolean SingleInstance::OnConnectionTimeout(gpointer data)
 {
     auto* connection = static_cast<Connection*>(data);
     connection->timeoutSource = 0;
-    Report(ReportLevel::Trace, "instance socket: a slow connection was closed\n");
-    connection->owner->Close(connection, kReplyRefused);
+    Guarded("instance socket: closing a slow connection failed", [&] {
+        Report(ReportLevel::Trace, "instance socket: a slow connection was closed\n");
+        connection->owner->Close(connection, kReplyRefused);
+    });
     return G_SOURCE_REMOVE;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 
 namespace telvara {
 
@@ -62,39 +63,45 @@ struct NotifyCall {
 void OnLaunched(GObject*, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<std::string> uri(static_cast<std::string*>(data));
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-        Report(ReportLevel::Info, "opening %s failed: %s\n", uri->c_str(), error != nullptr ? error->message : "");
-        g_clear_error(&error);
-    }
+    Guarded("desktop notification: the open-folder reply handler failed", [&] {
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+            Report(ReportLevel::Info, "opening %s failed: %s\n", uri->c_str(), error != nullptr ? error->message : "");
+            g_clear_error(&error);
+        }
+    });
 }
 
 void OnActionInvoked(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                      gpointer data)
 {
-    std::shared_ptr<Core> core = static_cast<std::weak_ptr<Core>*>(data)->lock();
-    if (!core || !core->alive || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
-        return;
-    guint32 id = 0;
-    const gchar* action = nullptr;
-    g_variant_get(parameters, "(u&s)", &id, &action);
-    auto found = core->shown.find(id);
-    if (found == core->shown.end() || (g_strcmp0(action, kAction) != 0 && g_strcmp0(action, "default") != 0))
-        return;
-    auto* uri = new std::string(found->second);
-    g_app_info_launch_default_for_uri_async(uri->c_str(), nullptr, nullptr, OnLaunched, uri);
+    Guarded("desktop notification: the action handler failed", [&] {
+        std::shared_ptr<Core> core = static_cast<std::weak_ptr<Core>*>(data)->lock();
+        if (!core || !core->alive || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
+            return;
+        guint32 id = 0;
+        const gchar* action = nullptr;
+        g_variant_get(parameters, "(u&s)", &id, &action);
+        auto found = core->shown.find(id);
+        if (found == core->shown.end() || (g_strcmp0(action, kAction) != 0 && g_strcmp0(action, "default") != 0))
+            return;
+        auto* uri = new std::string(found->second);
+        g_app_info_launch_default_for_uri_async(uri->c_str(), nullptr, nullptr, OnLaunched, uri);
+    });
 }
 
 void OnClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
               gpointer data)
 {
-    std::shared_ptr<Core> core = static_cast<std::weak_ptr<Core>*>(data)->lock();
-    if (!core || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
-        return;
-    guint32 id = 0;
-    guint32 reason = 0;
-    g_variant_get(parameters, "(uu)", &id, &reason);
-    core->shown.erase(id);
+    Guarded("desktop notification: the closed handler failed", [&] {
+        std::shared_ptr<Core> core = static_cast<std::weak_ptr<Core>*>(data)->lock();
+        if (!core || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
+            return;
+        guint32 id = 0;
+        guint32 reason = 0;
+        g_variant_get(parameters, "(uu)", &id, &reason);
+        core->shown.erase(id);
+    });
 }
 
 void ForgetCore(gpointer data)
@@ -117,19 +124,21 @@ void Subscribe(const std::shared_ptr<Core>& core)
 void OnNotified(GObject* source, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (reply == nullptr) {
-        Report(ReportLevel::Info, "no desktop notification: %s\n", error != nullptr ? error->message : "");
-        g_clear_error(&error);
-        call->core->FallBack(call->notice);
-        return;
-    }
-    guint32 id = 0;
-    g_variant_get(reply, "(u)", &id);
-    g_variant_unref(reply);
-    if (!call->notice.openUri.empty())
-        call->core->shown[id] = call->notice.openUri;
+    Guarded("desktop notification: the reply handler failed", [&] {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (reply == nullptr) {
+            Report(ReportLevel::Info, "no desktop notification: %s\n", error != nullptr ? error->message : "");
+            g_clear_error(&error);
+            call->core->FallBack(call->notice);
+            return;
+        }
+        guint32 id = 0;
+        g_variant_get(reply, "(u)", &id);
+        g_variant_unref(reply);
+        if (!call->notice.openUri.empty())
+            call->core->shown[id] = call->notice.openUri;
+    });
 }
 
 void SendNotify(std::unique_ptr<NotifyCall> call)
@@ -154,22 +163,24 @@ void SendNotify(std::unique_ptr<NotifyCall> call)
 void OnBus(GObject*, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
-    if (bus == nullptr) {
-        Report(ReportLevel::Info, "no session bus for desktop notifications: %s\n",
-               error != nullptr ? error->message : "");
-        g_clear_error(&error);
-        call->core->FallBack(call->notice);
-        return;
-    }
-    if (call->core->bus == nullptr)
-        call->core->bus = bus;
-    else
-        g_object_unref(bus);
-    if (!call->core->alive)
-        return;
-    SendNotify(std::move(call));
+    Guarded("desktop notification: the session bus handler failed", [&] {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_finish(result, &error);
+        if (bus == nullptr) {
+            Report(ReportLevel::Info, "no session bus for desktop notifications: %s\n",
+                   error != nullptr ? error->message : "");
+            g_clear_error(&error);
+            call->core->FallBack(call->notice);
+            return;
+        }
+        if (call->core->bus == nullptr)
+            call->core->bus = bus;
+        else
+            g_object_unref(bus);
+        if (!call->core->alive)
+            return;
+        SendNotify(std::move(call));
+    });
 }
 
 } // namespace

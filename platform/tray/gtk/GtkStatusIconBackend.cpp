@@ -3,6 +3,7 @@
 #include "platform/tray/gtk/GtkStatusIconBackend.h"
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
@@ -60,42 +61,34 @@ std::optional<RECT> GtkStatusIconBackend::Geometry() const
 
 gboolean GtkStatusIconBackend::OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self)
 {
-    try {
-        if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
-            static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::LeftDoubleClick);
-            return TRUE;
-        }
-    } catch (...) {
-        Report(ReportLevel::Trace, "tray double-click handler failed\n");
-    }
-    return FALSE;
+    if (event->type != GDK_2BUTTON_PRESS || event->button != 1)
+        return FALSE;
+    return Guarded("tray double-click handler failed", FALSE, [&] {
+        static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::LeftDoubleClick);
+        return TRUE;
+    });
 }
 
 gboolean GtkStatusIconBackend::OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self)
 {
-    try {
-        if (event->button == 3) {
-            static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::RightButtonUp);
-            return TRUE;
-        }
-    } catch (...) {
-        Report(ReportLevel::Trace, "tray right-button handler failed\n");
-    }
-    return FALSE;
+    if (event->button != 3)
+        return FALSE;
+    return Guarded("tray right-button handler failed", FALSE, [&] {
+        static_cast<GtkStatusIconBackend*>(self)->Raise(StatusIconEvent::RightButtonUp);
+        return TRUE;
+    });
 }
 
 void GtkStatusIconBackend::OnEmbeddedChanged(GObject*, GParamSpec*, gpointer self)
 {
     auto* backend = static_cast<GtkStatusIconBackend*>(self);
-    try {
+    Guarded("tray embedding handler failed", [&] {
         const bool embedded = backend->IsEmbedded();
         if (embedded != backend->m_wasEmbedded) {
             backend->m_wasEmbedded = embedded;
             backend->Raise(embedded ? StatusIconEvent::Embedded : StatusIconEvent::Unembedded);
         }
-    } catch (...) {
-        Report(ReportLevel::Trace, "tray embedding handler failed\n");
-    }
+    });
 }
 
 } // namespace telvara
