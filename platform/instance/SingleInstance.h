@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/UniqueFd.h"
 #include "platform/instance/InstanceProtocol.h"
 
 namespace telvara {
@@ -62,7 +63,7 @@ public:
     InstanceRole Acquire();
     // Binds the socket and serves it on the default GLib main context; primary only.
     bool Listen(RequestHandler handler);
-    bool IsPrimary() const { return m_lockFd >= 0; }
+    bool IsPrimary() const { return m_lockFd.IsValid(); }
     const InstancePaths& Paths() const { return m_paths; }
 
 private:
@@ -75,8 +76,10 @@ private:
     void Accept();
 
     InstancePaths m_paths;
-    int m_lockFd = -1;
-    int m_listenFd = -1;
+    // Closing it releases the lock; the file stays so no other start races on it. Declared before
+    // the socket, so the lock is the last thing let go.
+    UniqueFd m_lockFd;
+    UniqueFd m_listenFd;
     guint m_listenSource = 0;
     guint m_deliverSource = 0;
     bool m_delivering = false;

@@ -1,4 +1,4 @@
-# Platform services tests: the registry store, autostart entries and machine facts.
+# Platform services tests: the registry store, autostart entries, machine facts and the file-descriptor holder.
 telvara_add_test(NAME platform_registry_tests
   SOURCES test_registry_store.cpp test_autostart.cpp
   LIBS telvara_files telvara_machine)
@@ -8,3 +8,6 @@ telvara_add_test(NAME platform_machinefacts_tests
 telvara_add_test(NAME platform_download_name_tests
   SOURCES test_download_name.cpp
   LIBS telvara_files telvara_machine)
+telvara_add_test(NAME platform_unique_fd_tests
+  SOURCES test_unique_fd.cpp
+  LIBS telvara_files)

@@ -1,20 +1,27 @@
-// Process launch for the updater: separate arguments, immediate termination, reaping, and no
-// signal for a child that was already reaped.
+// Process launch for the updater: separate arguments, immediate termination, reaping, no signal
+// for a child that was already reaped, and the child holder underneath.
 #include <gtest/gtest.h>
 
 #include <glib.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/process/ProcessLauncher.h"
+#include "platform/process/UniqueChild.h"
+
+extern char** environ;
 
 namespace telvara {
 namespace {
@@ -119,6 +126,64 @@ TEST(Launch, AnExitedButUnreapedChildIsReapedWithoutASignal)
     EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
     EXPECT_TRUE(log.sent.empty());
     EXPECT_EQ(waitpid(child->Pid(), nullptr, WNOHANG), -1) << "reaped";
+}
+
+// Starts "sh -c script" directly, without the launcher and its child watch.
+pid_t SpawnShell(const char* script)
+{
+    pid_t pid = -1;
+    char shell[] = "/bin/sh";
+    char option[] = "-c";
+    std::string text = script;
+    char* argv[] = {shell, option, text.data(), nullptr};
+    return posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+// True once the child is reaped: it is then no child of ours at all.
+bool IsReapedChild(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+}
+
+TEST(UniqueChild, WaitReapsTheChildOnceAndKeepsItsStatus)
+{
+    UniqueChild child(SpawnShell("exit 3"));
+    ASSERT_GT(child.Pid(), 0);
+    const std::optional<int> status = child.Wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 3);
+    EXPECT_TRUE(child.IsReaped());
+    EXPECT_FALSE(child.IsRunning());
+    EXPECT_TRUE(IsReapedChild(child.Pid()));
+    EXPECT_EQ(child.Wait(), status) << "a reaped child is not waited for again";
+}
+
+TEST(UniqueChild, AChildWhoseHolderWentIsReapedByTheMainLoopWhenItEnds)
+{
+    const pid_t pid = SpawnShell("sleep 0.2");
+    ASSERT_GT(pid, 0);
+    {
+        UniqueChild child(pid);
+        EXPECT_TRUE(child.IsRunning());
+    }
+    EXPECT_FALSE(IsReapedChild(pid)) << "still running or a zombie, but not reaped by the holder itself";
+    EXPECT_TRUE(RunUntil([&] { return IsReapedChild(pid); })) << "the child was left a zombie";
+}
+
+TEST(UniqueChild, MovingPassesTheChildOn)
+{
+    const pid_t pid = SpawnShell("exit 0");
+    ASSERT_GT(pid, 0);
+    UniqueChild first(pid);
+    UniqueChild second(std::move(first));
+    EXPECT_EQ(first.Pid(), -1);
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_EQ(second.Pid(), pid);
+    const std::optional<int> status = second.Wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 TEST(Launch, ReplacingTheProcessLauncher)

@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/UniqueFd.h"
+
 namespace telvara {
 
 namespace {
@@ -84,11 +86,9 @@ std::optional<std::string> ReserveDownloadFile(const std::string& folder, const 
         base += '/';
     for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
         std::string path = base + NumberedName(name, number);
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            close(fd);
+        const UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (file.IsValid())
             return path;
-        }
         if (errno != EEXIST)
             return std::nullopt;
     }

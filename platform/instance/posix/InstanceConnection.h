@@ -3,13 +3,14 @@
 
 #include <glib.h>
 
+#include "platform/UniqueFd.h"
 #include "platform/instance/SingleInstance.h"
 
 namespace telvara {
 
 struct SingleInstance::Connection {
     SingleInstance* owner = nullptr;
-    int fd = -1;
+    UniqueFd fd;
     guint ioSource = 0;
     guint timeoutSource = 0;
     InstanceFrameReader reader;

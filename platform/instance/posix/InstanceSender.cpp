@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/UniqueFd.h"
 #include "platform/instance/posix/LocalSocketAddress.h"
 
 namespace telvara {
@@ -35,24 +36,24 @@ SendResult SendToRunningInstance(const InstancePaths& paths, InstanceMessageKind
         return SendResult::Invalid;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int fd = -1;
+    UniqueFd socketFd;
     for (;;) {
-        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
+        socketFd.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!socketFd.IsValid()) {
             return SendResult::Failed;
         }
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        if (connect(socketFd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             break;
         }
         const int error = errno;
-        close(fd);
-        fd = -1;
+        socketFd.Reset();
         if ((error != ENOENT && error != ECONNREFUSED && error != EAGAIN) ||
             std::chrono::steady_clock::now() >= deadline) {
             return SendResult::NoInstance;
         }
         std::this_thread::sleep_for(kConnectRetryInterval);
     }
+    const int fd = socketFd.Get();
     const auto left =
         std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
                  kShortestExchangeTime);
@@ -75,7 +76,6 @@ SendResult SendToRunningInstance(const InstancePaths& paths, InstanceMessageKind
     do {
         got = recv(fd, &reply, 1, 0);
     } while (got < 0 && errno == EINTR);
-    close(fd);
     if (got == 1 && reply == kReplyAccepted && sent == frame->size()) {
         return SendResult::Delivered;
     }

@@ -33,7 +33,7 @@ constexpr std::size_t kReadChunkBytes = 4096;
 
 bool SingleInstance::Listen(RequestHandler handler)
 {
-    if (m_lockFd < 0 || m_listenFd >= 0) {
+    if (!m_lockFd.IsValid() || m_listenFd.IsValid()) {
         return false;
     }
     sockaddr_un address;
@@ -42,19 +42,19 @@ bool SingleInstance::Listen(RequestHandler handler)
     }
     // Holding the lock makes any socket file here a leftover of an instance that is gone.
     unlink(m_paths.socketFile.c_str());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.IsValid()) {
         return false;
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, kListenBacklog) != 0) {
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd.Get(), kListenBacklog) != 0) {
         Report(ReportLevel::Trace, "instance socket %s: %s\n", m_paths.socketFile.c_str(), g_strerror(errno));
-        close(fd);
         return false;
     }
     chmod(m_paths.socketFile.c_str(), kSocketFileMode);
-    m_listenFd = fd;
+    m_listenFd = std::move(fd);
     m_handler = std::move(handler);
-    m_listenSource = g_unix_fd_add(fd, G_IO_IN, OnAcceptable, this);
+    m_listenSource = g_unix_fd_add(m_listenFd.Get(), G_IO_IN, OnAcceptable, this);
     return true;
 }
 
@@ -67,27 +67,25 @@ gboolean SingleInstance::OnAcceptable(gint, GIOCondition, gpointer self)
 void SingleInstance::Accept()
 {
     for (;;) {
-        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
+        UniqueFd fd(accept4(m_listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.IsValid()) {
             return; // EAGAIN: no more waiting connections
         }
         ucred peer{};
         socklen_t length = sizeof peer;
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+        if (getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
             Report(ReportLevel::Trace, "instance socket: refused a peer of another user\n");
-            close(fd);
             continue;
         }
         if (m_connections.size() >= kMaxConnections) {
             Report(ReportLevel::Trace, "instance socket: too many connections, one refused\n");
-            close(fd);
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->owner = this;
-        connection->fd = fd;
-        connection->ioSource =
-            g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable, connection.get());
+        connection->fd = std::move(fd);
+        connection->ioSource = g_unix_fd_add(connection->fd.Get(), GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                             OnReadable, connection.get());
         connection->timeoutSource = g_timeout_add(kConnectionTimeoutMs, OnConnectionTimeout, connection.get());
         m_connections.push_back(std::move(connection));
     }
@@ -171,7 +169,7 @@ void SingleInstance::Close(Connection* connection, std::optional<std::uint8_t> r
 {
     if (reply) {
         const std::uint8_t byte = *reply;
-        (void)send(connection->fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        (void)send(connection->fd.Get(), &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     // Called from the connection's own fd callback, which then returns G_SOURCE_REMOVE; removing
     // an already-destroyed source id would be an error, so only live sources are removed here.
@@ -182,7 +180,7 @@ void SingleInstance::Close(Connection* connection, std::optional<std::uint8_t> r
     if (connection->timeoutSource != 0) {
         g_source_remove(connection->timeoutSource);
     }
-    close(connection->fd);
+    // Dropping the connection closes its socket.
     m_connections.remove_if([connection](const std::unique_ptr<Connection>& c) { return c.get() == connection; });
 }
 

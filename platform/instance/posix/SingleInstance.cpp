@@ -30,29 +30,27 @@ SingleInstance::~SingleInstance()
     if (m_listenSource != 0) {
         g_source_remove(m_listenSource);
     }
-    if (m_listenFd >= 0) {
-        close(m_listenFd);
+    if (m_listenFd.IsValid()) {
+        m_listenFd.Reset();
         unlink(m_paths.socketFile.c_str());
     }
-    if (m_lockFd >= 0) {
-        close(m_lockFd); // releases the lock; the file stays so no other start races on it
-    }
+    m_lockFd.Reset();
 }
 
 InstanceRole SingleInstance::Acquire()
 {
-    if (m_lockFd >= 0) {
+    if (m_lockFd.IsValid()) {
         return InstanceRole::Primary;
     }
-    const int fd = open(m_paths.lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
-    if (fd < 0) {
+    UniqueFd fd(open(m_paths.lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode));
+    if (!fd.IsValid()) {
         Report(ReportLevel::Trace, "instance lock %s cannot be opened: %s\n", m_paths.lockFile.c_str(),
                g_strerror(errno));
         return InstanceRole::Failed;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        close(fd);
+        fd.Reset();
         if (error == EWOULDBLOCK) {
             return InstanceRole::Secondary;
         }
@@ -60,7 +58,7 @@ InstanceRole SingleInstance::Acquire()
                g_strerror(error));
         return InstanceRole::Failed;
     }
-    m_lockFd = fd;
+    m_lockFd = std::move(fd);
     return InstanceRole::Primary;
 }
 

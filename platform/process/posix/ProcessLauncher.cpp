@@ -1,14 +1,13 @@
-// posix_spawn launcher; children are reaped by a GLib child watch or by Terminate.
+// posix_spawn launcher; each child is held by a UniqueChild until a child watch or Terminate reaps it.
 #include "platform/process/ProcessLauncher.h"
 
-#include <errno.h>
 #include <glib.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "diag/Report.h"
+#include "platform/process/UniqueChild.h"
 
 extern char** environ;
 
@@ -17,83 +16,58 @@ namespace {
 
 class PosixChildProcess : public ChildProcess {
 public:
-    PosixChildProcess(pid_t pid, SignalSender sender) : m_pid(pid), m_sender(std::move(sender))
+    PosixChildProcess(pid_t pid, SignalSender sender) : m_child(pid), m_sender(std::move(sender))
     {
         m_watch = g_child_watch_add(pid, OnExited, this);
     }
 
+    // A child that outlives its handle (an updater keeps running) is reaped by the holder's own
+    // watch when it ends.
     ~PosixChildProcess() override
     {
         if (m_watch != 0) {
             g_source_remove(m_watch);
             m_watch = 0;
         }
-        if (!m_reaped) {
-            // The child outlives its handle (an updater keeps running); a watch of its own still
-            // reaps it when it ends.
-            g_child_watch_add(
-                m_pid, [](GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }, nullptr);
-        }
     }
 
-    pid_t Pid() const override { return m_pid; }
+    pid_t Pid() const override { return m_child.Pid(); }
 
-    bool IsRunning() override
-    {
-        if (m_reaped) {
-            return false;
-        }
-        // Looks without reaping, so the pid stays ours until Terminate or the watch reaps it.
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
-            return false;
-        }
-        return info.si_pid == 0;
-    }
+    // Looks without reaping, so the pid stays ours until Terminate or the watch reaps it.
+    bool IsRunning() override { return m_child.IsRunning(); }
 
     TerminateResult Terminate() override
     {
-        if (m_reaped) {
+        if (m_child.IsReaped()) {
             return TerminateResult::AlreadyExited;
         }
         if (m_watch != 0) {
             g_source_remove(m_watch);
             m_watch = 0;
         }
-        // Until waitpid below the child is at least a zombie of ours, so the pid cannot have been
+        // Until the child is reaped it is at least a zombie of ours, so the pid cannot have been
         // given to another process and the signal reaches only our child.
         const bool wasRunning = IsRunning();
         if (wasRunning) {
-            m_sender ? m_sender(m_pid, SIGKILL) : kill(m_pid, SIGKILL);
+            m_sender ? m_sender(m_child.Pid(), SIGKILL) : kill(m_child.Pid(), SIGKILL);
         }
-        int status = 0;
-        pid_t got = 0;
-        do {
-            got = waitpid(m_pid, &status, 0);
-        } while (got < 0 && errno == EINTR);
-        m_reaped = true;
-        if (got == m_pid) {
-            m_status = status;
-        }
+        m_child.Wait();
         return wasRunning ? TerminateResult::Terminated : TerminateResult::AlreadyExited;
     }
 
-    std::optional<int> ExitStatus() const override { return m_status; }
+    std::optional<int> ExitStatus() const override { return m_child.ExitStatus(); }
 
 private:
     static void OnExited(GPid, gint status, gpointer self)
     {
         auto* child = static_cast<PosixChildProcess*>(self);
         child->m_watch = 0;
-        child->m_reaped = true;
-        child->m_status = status;
+        child->m_child.SetReaped(status);
     }
 
-    pid_t m_pid;
+    UniqueChild m_child;
     SignalSender m_sender;
     guint m_watch = 0;
-    bool m_reaped = false;
-    std::optional<int> m_status;
 };
 
 ProcessLauncher*& Current()
