@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include "platform/GObjectHolders.h"
 #include "platform/framework/MessageBox.h"
 
 namespace telvara {
@@ -14,10 +15,8 @@ DesktopNotice NoticeForDownload(const DownloadOutcome& outcome)
         notice.summary = "下载完成";
         notice.body = "“" + outcome.name + "”已保存到 " + outcome.folder;
         notice.actionLabel = "打开文件夹";
-        if (char* uri = g_filename_to_uri(outcome.folder.c_str(), nullptr, nullptr)) {
-            notice.openUri = uri;
-            g_free(uri);
-        }
+        if (GCharPtr uri{g_filename_to_uri(outcome.folder.c_str(), nullptr, nullptr)})
+            notice.openUri = uri.get();
     } else {
         notice.summary = "下载失败";
         notice.body = "“" + outcome.name + "”未能下载：" + outcome.reason;

@@ -3,21 +3,11 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 namespace {
-
-struct PangoObject {
-    explicit PangoObject(gpointer object) : m_object(object) {}
-    ~PangoObject()
-    {
-        if (m_object != nullptr)
-            g_object_unref(m_object);
-    }
-    PangoObject(const PangoObject&) = delete;
-    PangoObject& operator=(const PangoObject&) = delete;
-    gpointer m_object;
-};
 
 int Place(int start, int available, int used, TextAlign align)
 {
@@ -70,8 +60,8 @@ TextBoxRect DrawTextBox(cairo_t* cr, const std::string& text, const TextBoxRect&
 {
     if (rect.Width() <= 0 || cr == nullptr)
         return rect;
-    PangoObject layoutHolder(pango_cairo_create_layout(cr));
-    auto* layout = static_cast<PangoLayout*>(layoutHolder.m_object);
+    GObjectPtr<PangoLayout> layoutHolder(pango_cairo_create_layout(cr));
+    PangoLayout* layout = layoutHolder.get();
     PangoFontDescription* description = pango_font_description_from_string(font.c_str());
     pango_layout_set_font_description(layout, description);
     PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout), description, nullptr);

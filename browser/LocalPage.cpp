@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 namespace {
@@ -10,10 +12,8 @@ namespace {
 std::string Escape(const std::string& text, const char* allowed)
 {
     // Escaped by length, so a zero byte in a message becomes %00 instead of silently ending it.
-    char* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), allowed);
-    std::string result = escaped != nullptr ? escaped : "";
-    g_free(escaped);
-    return result;
+    GCharPtr escaped(g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), allowed));
+    return escaped != nullptr ? escaped.get() : "";
 }
 
 } // namespace

@@ -3,16 +3,16 @@
 
 #include <glib.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 namespace {
 
 std::string Canonical(const std::string& path)
 {
-    char* canonical = g_canonicalize_filename(path.c_str(), "/");
-    std::string result = canonical;
-    g_free(canonical);
-    return result;
+    GCharPtr canonical(g_canonicalize_filename(path.c_str(), "/"));
+    return canonical.get();
 }
 
 int DefaultPort(const std::string& scheme)
@@ -88,11 +88,10 @@ bool TrustedOrigins::IsTrusted(const std::string& pageAddress) const
         // their message there), and an escaped "/" in it would make the whole address unusable
         // as a file name.
         const std::string file = pageAddress.substr(0, pageAddress.find_first_of("?#"));
-        char* path = g_filename_from_uri(file.c_str(), nullptr, nullptr);
+        GCharPtr path(g_filename_from_uri(file.c_str(), nullptr, nullptr));
         if (path == nullptr)
             return false;
-        std::string canonical = Canonical(path);
-        g_free(path);
+        std::string canonical = Canonical(path.get());
         return canonical.compare(0, m_localFolder.size(), m_localFolder) == 0;
     }
     Origin origin;

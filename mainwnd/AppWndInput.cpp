@@ -3,6 +3,7 @@
 
 #include "browser/BrowserEventSink.h"
 #include "dialogs/EditableFocus.h"
+#include "platform/GObjectHolders.h"
 
 namespace telvara {
 
@@ -148,10 +149,8 @@ void CAppWnd::SetMoveCursor(bool shown)
     if (window == nullptr || shown == m_moveCursorShown)
         return;
     m_moveCursorShown = shown;
-    GdkCursor* cursor = shown ? gdk_cursor_new_from_name(gdk_window_get_display(window), "move") : nullptr;
-    gdk_window_set_cursor(window, cursor);
-    if (cursor != nullptr)
-        g_object_unref(cursor);
+    GObjectPtr<GdkCursor> cursor(shown ? gdk_cursor_new_from_name(gdk_window_get_display(window), "move") : nullptr);
+    gdk_window_set_cursor(window, cursor.get());
 }
 
 } // namespace telvara

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "diag/Report.h"
+#include "platform/GObjectHolders.h"
 #include "platform/framework/CallbackGuard.h"
 #include "ui/menu/GradientFill.h"
 #include "ui/menu/MenuChar.h"
@@ -27,23 +28,22 @@ PopupMenuWindow::PopupMenuWindow(const Menu& menu, const MenuSettings& settings,
     m_itemTops.push_back(top);
     m_size = {m_itemWidth + 2 * kMenuFrameWidth + kMenuShadowSize, top + kMenuFrameWidth + kMenuShadowSize};
 
-    m_widget = gtk_window_new(GTK_WINDOW_POPUP);
-    g_object_ref_sink(m_widget);
-    gtk_window_set_type_hint(GTK_WINDOW(m_widget), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
-    gtk_widget_set_app_paintable(m_widget, TRUE);
-    gtk_window_set_default_size(GTK_WINDOW(m_widget), m_size.width, m_size.height);
-    gtk_widget_set_size_request(m_widget, m_size.width, m_size.height);
-    gtk_widget_add_events(m_widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                        GDK_KEY_PRESS_MASK);
-    GdkScreen* screen = gtk_widget_get_screen(m_widget);
+    m_widget.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_POPUP))));
+    gtk_window_set_type_hint(GTK_WINDOW(m_widget.get()), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    gtk_widget_set_app_paintable(m_widget.get(), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(m_widget.get()), m_size.width, m_size.height);
+    gtk_widget_set_size_request(m_widget.get(), m_size.width, m_size.height);
+    gtk_widget_add_events(m_widget.get(), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                              GDK_KEY_PRESS_MASK);
+    GdkScreen* screen = gtk_widget_get_screen(m_widget.get());
     if (GdkVisual* visual = gdk_screen_get_system_visual(screen))
         m_bitsPerPixel = gdk_visual_get_depth(visual);
-    g_signal_connect(m_widget, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(m_widget, "key-press-event", G_CALLBACK(OnKey), this);
-    g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
-    g_signal_connect(m_widget, "button-press-event", G_CALLBACK(OnButton), this);
-    g_signal_connect(m_widget, "button-release-event", G_CALLBACK(OnButton), this);
-    g_signal_connect(m_widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
+    g_signal_connect(m_widget.get(), "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_widget.get(), "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_widget.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(m_widget.get(), "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_widget.get(), "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_widget.get(), "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
 }
 
 PopupMenuWindow::~PopupMenuWindow()
@@ -51,9 +51,8 @@ PopupMenuWindow::~PopupMenuWindow()
     m_done = nullptr;
     if (m_open)
         Close(0);
-    g_signal_handlers_disconnect_by_data(m_widget, this);
-    gtk_widget_destroy(m_widget);
-    g_object_unref(m_widget);
+    g_signal_handlers_disconnect_by_data(m_widget.get(), this);
+    gtk_widget_destroy(m_widget.get());
 }
 
 Rect PopupMenuWindow::ItemRect(int index) const
@@ -86,7 +85,7 @@ void PopupMenuWindow::Select(int index)
     if (index == m_selected)
         return;
     m_selected = index;
-    gtk_widget_queue_draw(m_widget);
+    gtk_widget_queue_draw(m_widget.get());
 }
 
 void PopupMenuWindow::Activate(int index)
@@ -188,11 +187,10 @@ void PopupMenuWindow::PrepareBackground(int x, int y)
     if (!m_background)
         return;
     ContextPtr cr(cairo_create(m_background.get()));
-    GdkWindow* root = gdk_screen_get_root_window(gtk_widget_get_screen(m_widget));
-    GdkPixbuf* under = root ? gdk_pixbuf_get_from_window(root, x, y, m_size.width, m_size.height) : nullptr;
+    GdkWindow* root = gdk_screen_get_root_window(gtk_widget_get_screen(m_widget.get()));
+    GObjectPtr<GdkPixbuf> under(root ? gdk_pixbuf_get_from_window(root, x, y, m_size.width, m_size.height) : nullptr);
     if (under) {
-        gdk_cairo_set_source_pixbuf(cr.get(), under, 0, 0);
-        g_object_unref(under);
+        gdk_cairo_set_source_pixbuf(cr.get(), under.get(), 0, 0);
     } else {
         cairo_set_source_rgb(cr.get(), 1, 1, 1);
     }
@@ -206,7 +204,7 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
     if (m_open)
         Close(0);
     m_done = std::move(done);
-    GdkDisplay* display = gtk_widget_get_display(m_widget);
+    GdkDisplay* display = gtk_widget_get_display(m_widget.get());
     if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) {
         GdkRectangle area;
         gdk_monitor_get_geometry(monitor, &area);
@@ -218,12 +216,12 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
     PrepareBackground(x, y);
     m_selected = -1;
     m_armed = false;
-    gtk_window_move(GTK_WINDOW(m_widget), x, y);
-    gtk_widget_show(m_widget);
+    gtk_window_move(GTK_WINDOW(m_widget.get()), x, y);
+    gtk_widget_show(m_widget.get());
     m_open = true;
 
     GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkWindow* window = gtk_widget_get_window(m_widget);
+    GdkWindow* window = gtk_widget_get_window(m_widget.get());
     if (seat && window &&
         gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, FALSE, nullptr, nullptr, nullptr, nullptr) ==
             GDK_GRAB_SUCCESS) {
@@ -242,7 +240,7 @@ void PopupMenuWindow::Close(int command)
         gdk_seat_ungrab(m_grabbedSeat);
         m_grabbedSeat = nullptr;
     }
-    gtk_widget_hide(m_widget);
+    gtk_widget_hide(m_widget.get());
     if (ResultCallback done = std::move(m_done)) {
         m_done = nullptr;
         done(command);

@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/GObjectHolders.h"
 #include "ui/menu/Menu.h"
 #include "ui/menu/MenuFont.h"
 #include "ui/menu/MenuPalette.h"
@@ -46,7 +47,7 @@ public:
     Rect ItemRect(int index) const;
     // The window's size, the shadow included.
     Size WindowSize() const { return m_size; }
-    GtkWidget* Widget() const { return m_widget; }
+    GtkWidget* Widget() const { return m_widget.get(); }
     const Menu& GetMenu() const { return m_menu; }
 
     // Draws the frame and the items (not the shadow) into cr.
@@ -77,7 +78,7 @@ private:
     bool m_armed = false; // a press or a move inside happened, so a release may choose
     bool m_open = false;
     int m_bitsPerPixel = 32;
-    GtkWidget* m_widget = nullptr;
+    GObjectPtr<GtkWidget> m_widget;
     GdkSeat* m_grabbedSeat = nullptr;
     SurfacePtr m_background;
     ResultCallback m_done;

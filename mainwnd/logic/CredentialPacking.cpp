@@ -10,13 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara {
 
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void* pointer) const { g_free(pointer); }
-};
 
 // One deflate pass into a buffer of the given size; the compressed bytes, or none when they
 // did not fit (needed then holds the size to retry with) or zlib failed (needed stays 0).
@@ -59,7 +57,7 @@ std::string PackCredential(std::string_view text)
         compressed = DeflateInto(text, needed, needed);
     if (!compressed)
         return {};
-    std::unique_ptr<gchar, GFreeDeleter> encoded(g_base64_encode(compressed->data(), compressed->size()));
+    GCharPtr encoded(g_base64_encode(compressed->data(), compressed->size()));
     return encoded ? std::string(encoded.get()) : std::string();
 }
 
@@ -76,7 +74,7 @@ std::string UnpackCredential(std::string_view packed)
     if (base64.empty())
         return {};
     gsize decodedLength = 0;
-    std::unique_ptr<guchar, GFreeDeleter> decoded(g_base64_decode(base64.c_str(), &decodedLength));
+    std::unique_ptr<guchar, GFreeRelease> decoded(g_base64_decode(base64.c_str(), &decodedLength));
     if (!decoded || decodedLength == 0 || decodedLength > UINT_MAX)
         return {};
 

@@ -106,9 +106,8 @@ bool CWnd::Create(CWnd* parent, UINT id, const RECT& rect, std::uint32_t style, 
 {
     if (m_widget != nullptr || parent == nullptr || parent->m_container == nullptr) {
         if (widget != nullptr && g_object_is_floating(widget)) {
-            // Nobody owns a refused floating widget: sinking it and dropping that reference frees it.
-            g_object_ref_sink(widget);
-            g_object_unref(widget);
+            // Nobody owns a refused floating widget: the holder sinks it and its end frees it.
+            GObjectPtr<GtkWidget> refused(GTK_WIDGET(g_object_ref_sink(widget)));
         }
         return false;
     }

@@ -1,6 +1,7 @@
 // TrayIcon: state, callback messages and the tray menu.
 #include "platform/tray/TrayIcon.h"
 
+#include "platform/GObjectHolders.h"
 #include "platform/framework/MenuResources.h"
 #include "platform/tray/FallbackTrayArt.h"
 
@@ -39,11 +40,8 @@ bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, co
         return true;
     }
     UpdateBackendMenu();
-    GdkPixbuf* fallback = icon == nullptr ? CreateFallbackTrayPixbuf(22) : nullptr;
-    const bool added = m_backend->Add(icon != nullptr ? icon : fallback, tip);
-    if (fallback != nullptr) {
-        g_object_unref(fallback);
-    }
+    GObjectPtr<GdkPixbuf> fallback(icon == nullptr ? CreateFallbackTrayPixbuf(22) : nullptr);
+    const bool added = m_backend->Add(icon != nullptr ? icon : fallback.get(), tip);
     m_removed = m_hidden = !added;
     m_reAddPending = added;
     return added;

@@ -6,6 +6,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/GObjectHolders.h"
+
 namespace telvara::art {
 
 Colour Hex(unsigned rgb, double alpha)
@@ -98,26 +100,24 @@ PangoLayout* Layout(cairo_t* cr, const std::string& text, const char* font)
 
 int DrawText(cairo_t* cr, const std::string& text, const char* font, double x, double y, const Colour& c)
 {
-    PangoLayout* layout = Layout(cr, text, font);
+    GObjectPtr<PangoLayout> layout(Layout(cr, text, font));
     int width = 0;
     int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
     cairo_save(cr);
     SetColour(cr, c);
     cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
-    g_object_unref(layout);
     return width;
 }
 
 int TextWidth(const std::string& text, const char* font)
 {
     Canvas scratch(1, 1);
-    PangoLayout* layout = Layout(scratch.cr(), text, font);
+    GObjectPtr<PangoLayout> layout(Layout(scratch.cr(), text, font));
     int width = 0;
-    pango_layout_get_pixel_size(layout, &width, nullptr);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     return width;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/GObjectHolders.h"
 #include "ui/skin/Skin.h"
 #include "tools/skin-art/SkinLayout.h"
 #include "ui/PopupMenuWindow.h"
@@ -97,11 +98,9 @@ gboolean TakeScreenshot(gpointer data)
 {
     auto* preview = static_cast<Preview*>(data);
     GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, kWidth + 40, kHeight + 40);
-    if (!shot || !gdk_pixbuf_save(shot, preview->output.c_str(), "png", nullptr, nullptr))
+    GObjectPtr<GdkPixbuf> shot(gdk_pixbuf_get_from_window(root, 0, 0, kWidth + 40, kHeight + 40));
+    if (!shot || !gdk_pixbuf_save(shot.get(), preview->output.c_str(), "png", nullptr, nullptr))
         std::fprintf(stderr, "cannot save %s\n", preview->output.c_str());
-    if (shot)
-        g_object_unref(shot);
     gtk_main_quit();
     return G_SOURCE_REMOVE;
 }

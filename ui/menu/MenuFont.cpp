@@ -29,38 +29,35 @@ MenuFont::MenuFont(const std::string& family, int pixels)
     pango_font_description_set_absolute_size(m_normal, pixels * PANGO_SCALE);
     m_bold = pango_font_description_copy(m_normal);
     pango_font_description_set_weight(m_bold, PANGO_WEIGHT_BOLD);
-    m_scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    m_scratch = cairo_create(m_scratchSurface);
+    m_scratchSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    m_scratch.reset(cairo_create(m_scratchSurface.get()));
 
-    PangoLayout* layout = pango_cairo_create_layout(m_scratch);
-    PangoContext* context = pango_layout_get_context(layout);
+    GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(m_scratch.get()));
+    PangoContext* context = pango_layout_get_context(layout.get());
     PangoFontMetrics* metrics = pango_context_get_metrics(context, m_normal, nullptr);
     m_height = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
     pango_font_metrics_unref(metrics);
-    g_object_unref(layout);
 }
 
 MenuFont::~MenuFont()
 {
-    cairo_destroy(m_scratch);
-    cairo_surface_destroy(m_scratchSurface);
     pango_font_description_free(m_bold);
     pango_font_description_free(m_normal);
 }
 
-PangoLayout* MenuFont::CreateLayout(cairo_t* cr, const std::string& text, bool bold, Mnemonics mnemonics) const
+GObjectPtr<PangoLayout> MenuFont::CreateLayout(cairo_t* cr, const std::string& text, bool bold,
+                                               Mnemonics mnemonics) const
 {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_layout_set_font_description(layout, bold ? m_bold : m_normal);
+    GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
+    pango_layout_set_font_description(layout.get(), bold ? m_bold : m_normal);
     int mnemonic = -1;
     std::string shown = mnemonics == Mnemonics::Raw ? text : StripMnemonics(text, mnemonic);
     if (!g_utf8_validate(shown.data(), static_cast<gssize>(shown.size()), nullptr)) {
-        gchar* valid = g_utf8_make_valid(shown.data(), static_cast<gssize>(shown.size()));
-        shown = valid;
-        g_free(valid);
+        GCharPtr valid(g_utf8_make_valid(shown.data(), static_cast<gssize>(shown.size())));
+        shown = valid.get();
         mnemonic = -1;
     }
-    pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
+    pango_layout_set_text(layout.get(), shown.c_str(), static_cast<int>(shown.size()));
     if (mnemonics == Mnemonics::Underlined && mnemonic >= 0) {
         const char* start = shown.c_str() + mnemonic;
         const char* end = g_utf8_next_char(start);
@@ -69,7 +66,7 @@ PangoLayout* MenuFont::CreateLayout(cairo_t* cr, const std::string& text, bool b
         underline->start_index = static_cast<guint>(mnemonic);
         underline->end_index = static_cast<guint>(end - shown.c_str());
         pango_attr_list_insert(attributes, underline);
-        pango_layout_set_attributes(layout, attributes);
+        pango_layout_set_attributes(layout.get(), attributes);
         pango_attr_list_unref(attributes);
     }
     return layout;
@@ -79,10 +76,9 @@ int MenuFont::TextWidth(const std::string& text, bool bold) const
 {
     if (text.empty())
         return 0;
-    PangoLayout* layout = CreateLayout(m_scratch, text, bold, Mnemonics::Raw);
+    GObjectPtr<PangoLayout> layout = CreateLayout(m_scratch.get(), text, bold, Mnemonics::Raw);
     int width = 0;
-    pango_layout_get_pixel_size(layout, &width, nullptr);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     return width;
 }
 

@@ -7,6 +7,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "platform/CairoHolders.h"
+#include "platform/GObjectHolders.h"
 #include "ui/menu/MenuMetrics.h"
 
 namespace telvara {
@@ -28,13 +30,13 @@ public:
     enum class Mnemonics { Raw, Hidden, Underlined };
     // A layout of text for cr. Raw shows the text as it is; Hidden shows "&&" as "&" and drops
     // other ampersands; Underlined does the same and underlines the first mnemonic character.
-    PangoLayout* CreateLayout(cairo_t* cr, const std::string& text, bool bold, Mnemonics mnemonics) const;
+    GObjectPtr<PangoLayout> CreateLayout(cairo_t* cr, const std::string& text, bool bold, Mnemonics mnemonics) const;
 
 private:
     PangoFontDescription* m_normal = nullptr;
     PangoFontDescription* m_bold = nullptr;
-    cairo_surface_t* m_scratchSurface = nullptr;
-    cairo_t* m_scratch = nullptr;
+    SurfacePtr m_scratchSurface;
+    ContextPtr m_scratch;
     int m_height = 0;
 };
 

@@ -45,10 +45,10 @@ void Text(cairo_t* cr, const MenuLook& look, const std::string& text, bool bold,
 {
     if (text.empty() || rect.IsEmpty())
         return;
-    PangoLayout* layout = look.font.CreateLayout(cr, text, bold, mnemonics);
+    GObjectPtr<PangoLayout> layout = look.font.CreateLayout(cr, text, bold, mnemonics);
     int width = 0;
     int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
     int x = rect.left;
     if (align == Align::Right)
         x = rect.right - width;
@@ -59,9 +59,8 @@ void Text(cairo_t* cr, const MenuLook& look, const std::string& text, bool bold,
     cairo_clip(cr);
     SetColour(cr, colour);
     cairo_move_to(cr, x, rect.top + (rect.Height() - height) / 2);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 void CheckMark(cairo_t* cr, int left, int top, int height, ColourRef colour)

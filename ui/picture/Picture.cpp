@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/CairoHolders.h"
+
 namespace telvara {
 
 namespace {
@@ -48,11 +50,10 @@ cairo_surface_t* SurfaceFromBitmap(FIBITMAP* bitmap)
 {
     const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    SurfacePtr created(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(created.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
+    cairo_surface_t* surface = created.get();
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -68,7 +69,7 @@ cairo_surface_t* SurfaceFromBitmap(FIBITMAP* bitmap)
         }
     }
     cairo_surface_mark_dirty(surface);
-    return surface;
+    return created.release();
 }
 
 } // namespace

@@ -18,23 +18,21 @@ unsigned KeyFlags(guint state)
 
 GtkSpriteWindow::GtkSpriteWindow(kw_wnd2& window) : m_window(window)
 {
-    m_widget = gtk_drawing_area_new();
-    g_object_ref_sink(m_widget);
-    gtk_widget_add_events(m_widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
-    g_signal_connect(m_widget, "realize", G_CALLBACK(OnRealize), this);
-    g_signal_connect(m_widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
-    g_signal_connect(m_widget, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(m_widget, "button-press-event", G_CALLBACK(OnButton), this);
-    g_signal_connect(m_widget, "button-release-event", G_CALLBACK(OnButton), this);
-    g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    m_widget.reset(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new())));
+    gtk_widget_add_events(m_widget.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(m_widget.get(), "realize", G_CALLBACK(OnRealize), this);
+    g_signal_connect(m_widget.get(), "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+    g_signal_connect(m_widget.get(), "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_widget.get(), "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_widget.get(), "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_widget.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
 }
 
 GtkSpriteWindow::~GtkSpriteWindow()
 {
     if (m_idleSource)
         g_source_remove(m_idleSource);
-    g_signal_handlers_disconnect_by_data(m_widget, this);
-    g_object_unref(m_widget);
+    g_signal_handlers_disconnect_by_data(m_widget.get(), this);
 }
 
 void GtkSpriteWindow::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
@@ -47,7 +45,7 @@ void GtkSpriteWindow::PostMessage(unsigned message, uintptr_t wParam, intptr_t l
 
 std::optional<Point> GtkSpriteWindow::CursorPosition() const
 {
-    GdkWindow* window = gtk_widget_get_window(m_widget);
+    GdkWindow* window = gtk_widget_get_window(m_widget.get());
     if (!window)
         return std::nullopt;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
@@ -63,7 +61,7 @@ std::optional<Point> GtkSpriteWindow::CursorPosition() const
 void GtkSpriteWindow::PresentRects(const std::vector<Rect>& rects)
 {
     for (const Rect& rect : rects)
-        gtk_widget_queue_draw_area(m_widget, rect.left, rect.top, rect.Width(), rect.Height());
+        gtk_widget_queue_draw_area(m_widget.get(), rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 gboolean GtkSpriteWindow::OnIdle(gpointer data)
@@ -102,7 +100,7 @@ void GtkSpriteWindow::OnRealize(GtkWidget*, gpointer data)
         }
         // The widget may have been given its size before it was realized; the back buffer follows it now.
         GtkAllocation allocation;
-        gtk_widget_get_allocation(self->m_widget, &allocation);
+        gtk_widget_get_allocation(self->m_widget.get(), &allocation);
         if (allocation.width > 1 && allocation.height > 1)
             self->m_window.OnSize(allocation.width, allocation.height);
     });

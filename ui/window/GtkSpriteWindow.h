@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/GObjectHolders.h"
 #include "ui/window/HostWindow.h"
 
 namespace telvara {
@@ -38,7 +39,7 @@ public:
     GtkSpriteWindow(const GtkSpriteWindow&) = delete;
     GtkSpriteWindow& operator=(const GtkSpriteWindow&) = delete;
 
-    GtkWidget* Widget() const { return m_widget; }
+    GtkWidget* Widget() const { return m_widget.get(); }
     // Receives every posted message other than the redraw message, and the mouse messages.
     void SetMessageHandler(MessageHandler handler) { m_handler = std::move(handler); }
     // False when the sprite window refused creation.
@@ -64,7 +65,7 @@ private:
     void Dispatch(const Message& message);
 
     kw_wnd2& m_window;
-    GtkWidget* m_widget = nullptr;
+    GObjectPtr<GtkWidget> m_widget;
     std::deque<Message> m_queue;
     guint m_idleSource = 0;
     MessageHandler m_handler;

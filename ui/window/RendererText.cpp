@@ -30,9 +30,8 @@ GObjectPtr<PangoLayout> MakeLayout(cairo_t* cr, const std::string& text, const s
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
     } else {
-        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-        pango_layout_set_text(layout.get(), valid, -1);
-        g_free(valid);
+        GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+        pango_layout_set_text(layout.get(), valid.get(), -1);
     }
     return layout;
 }

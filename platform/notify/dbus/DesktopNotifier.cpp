@@ -6,6 +6,7 @@
 #include <map>
 
 #include "diag/Report.h"
+#include "platform/GObjectHolders.h"
 #include "platform/framework/CallbackGuard.h"
 
 namespace telvara {
@@ -22,7 +23,7 @@ constexpr int kCallTimeoutMs = 5000;
 struct DesktopNotifier::Core {
     Fallback fallback;
     bool alive = true;
-    GDBusConnection* bus = nullptr; // referenced once the session bus is reached
+    GObjectPtr<GDBusConnection> bus; // held once the session bus is reached
     unsigned actionSubscription = 0;
     unsigned closedSubscription = 0;
     std::map<guint32, std::string> shown; // notification id -> address its action opens
@@ -31,10 +32,9 @@ struct DesktopNotifier::Core {
     {
         if (bus != nullptr) {
             if (actionSubscription != 0)
-                g_dbus_connection_signal_unsubscribe(bus, actionSubscription);
+                g_dbus_connection_signal_unsubscribe(bus.get(), actionSubscription);
             if (closedSubscription != 0)
-                g_dbus_connection_signal_unsubscribe(bus, closedSubscription);
-            g_object_unref(bus);
+                g_dbus_connection_signal_unsubscribe(bus.get(), closedSubscription);
         }
     }
 
@@ -113,10 +113,10 @@ void Subscribe(const std::shared_ptr<Core>& core)
 {
     if (core->actionSubscription != 0)
         return;
-    core->actionSubscription = g_dbus_connection_signal_subscribe(core->bus, nullptr, kName, "ActionInvoked", kPath,
-                                                                  nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnActionInvoked,
-                                                                  new std::weak_ptr<Core>(core), ForgetCore);
-    core->closedSubscription = g_dbus_connection_signal_subscribe(core->bus, nullptr, kName, "NotificationClosed",
+    core->actionSubscription = g_dbus_connection_signal_subscribe(
+        core->bus.get(), nullptr, kName, "ActionInvoked", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnActionInvoked,
+        new std::weak_ptr<Core>(core), ForgetCore);
+    core->closedSubscription = g_dbus_connection_signal_subscribe(core->bus.get(), nullptr, kName, "NotificationClosed",
                                                                   kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnClosed,
                                                                   new std::weak_ptr<Core>(core), ForgetCore);
 }
@@ -126,7 +126,7 @@ void OnNotified(GObject* source, GAsyncResult* result, gpointer data)
     std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
     Guarded("desktop notification: the reply handler failed", [&] {
         GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
         if (reply == nullptr) {
             Report(ReportLevel::Info, "no desktop notification: %s\n", error != nullptr ? error->message : "");
             g_clear_error(&error);
@@ -134,8 +134,7 @@ void OnNotified(GObject* source, GAsyncResult* result, gpointer data)
             return;
         }
         guint32 id = 0;
-        g_variant_get(reply, "(u)", &id);
-        g_variant_unref(reply);
+        g_variant_get(reply.get(), "(u)", &id);
         if (!call->notice.openUri.empty())
             call->core->shown[id] = call->notice.openUri;
     });
@@ -156,7 +155,7 @@ void SendNotify(std::unique_ptr<NotifyCall> call)
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", "Telvara", 0u, "folder-download",
                                          call->notice.summary.c_str(), call->notice.body.c_str(), &actions, &hints, -1);
     // No auto-start: a desktop without a running notification service gets the fallback at once.
-    g_dbus_connection_call(core.bus, kName, kPath, kName, "Notify", parameters, G_VARIANT_TYPE("(u)"),
+    g_dbus_connection_call(core.bus.get(), kName, kPath, kName, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, OnNotified, call.release());
 }
 
@@ -165,7 +164,7 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data)
     std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
     Guarded("desktop notification: the session bus handler failed", [&] {
         GError* error = nullptr;
-        GDBusConnection* bus = g_bus_get_finish(result, &error);
+        GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, &error));
         if (bus == nullptr) {
             Report(ReportLevel::Info, "no session bus for desktop notifications: %s\n",
                    error != nullptr ? error->message : "");
@@ -173,10 +172,9 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data)
             call->core->FallBack(call->notice);
             return;
         }
+        // The first connection reached is kept; a later one goes with its holder.
         if (call->core->bus == nullptr)
-            call->core->bus = bus;
-        else
-            g_object_unref(bus);
+            call->core->bus = std::move(bus);
         if (!call->core->alive)
             return;
         SendNotify(std::move(call));

@@ -3,6 +3,7 @@
 #include "platform/tray/gtk/GtkStatusIconBackend.h"
 
 #include "diag/Report.h"
+#include "platform/CairoHolders.h"
 #include "platform/framework/CallbackGuard.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -20,15 +21,15 @@ bool GtkStatusIconBackend::Add(GdkPixbuf* icon, const std::string& tooltip)
         return false;
     }
     if (m_icon == nullptr) {
-        m_icon = icon != nullptr ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new();
-        g_signal_connect(m_icon, "button-press-event", G_CALLBACK(OnButtonPress), this);
-        g_signal_connect(m_icon, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-        g_signal_connect(m_icon, "notify::embedded", G_CALLBACK(OnEmbeddedChanged), this);
+        m_icon.reset(icon != nullptr ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new());
+        g_signal_connect(m_icon.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+        g_signal_connect(m_icon.get(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
+        g_signal_connect(m_icon.get(), "notify::embedded", G_CALLBACK(OnEmbeddedChanged), this);
     } else if (icon != nullptr) {
-        gtk_status_icon_set_from_pixbuf(m_icon, icon);
+        gtk_status_icon_set_from_pixbuf(m_icon.get(), icon);
     }
-    gtk_status_icon_set_tooltip_text(m_icon, tooltip.c_str());
-    gtk_status_icon_set_visible(m_icon, TRUE);
+    gtk_status_icon_set_tooltip_text(m_icon.get(), tooltip.c_str());
+    gtk_status_icon_set_visible(m_icon.get(), TRUE);
     return true;
 }
 
@@ -37,23 +38,22 @@ bool GtkStatusIconBackend::Remove()
     if (m_icon == nullptr) {
         return false;
     }
-    g_signal_handlers_disconnect_by_data(m_icon, this);
-    gtk_status_icon_set_visible(m_icon, FALSE);
-    g_object_unref(m_icon);
-    m_icon = nullptr;
+    g_signal_handlers_disconnect_by_data(m_icon.get(), this);
+    gtk_status_icon_set_visible(m_icon.get(), FALSE);
+    m_icon.reset();
     m_wasEmbedded = false;
     return true;
 }
 
 bool GtkStatusIconBackend::IsEmbedded() const
 {
-    return m_icon != nullptr && gtk_status_icon_is_embedded(m_icon);
+    return m_icon != nullptr && gtk_status_icon_is_embedded(m_icon.get());
 }
 
 std::optional<RECT> GtkStatusIconBackend::Geometry() const
 {
     GdkRectangle area{};
-    if (m_icon == nullptr || !gtk_status_icon_get_geometry(m_icon, nullptr, &area, nullptr)) {
+    if (m_icon == nullptr || !gtk_status_icon_get_geometry(m_icon.get(), nullptr, &area, nullptr)) {
         return std::nullopt;
     }
     return RECT{area.x, area.y, area.x + area.width, area.y + area.height};

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/GObjectHolders.h"
 #include "platform/tray/StatusIcon.h"
 
 namespace telvara {
@@ -24,7 +25,7 @@ private:
     static gboolean OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self);
     static void OnEmbeddedChanged(GObject*, GParamSpec*, gpointer self);
 
-    GtkStatusIcon* m_icon = nullptr;
+    GObjectPtr<GtkStatusIcon> m_icon;
     bool m_wasEmbedded = false;
 };
 
