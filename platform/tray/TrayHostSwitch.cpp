@@ -1,7 +1,7 @@
 // Exactly one tray icon: the status-notifier item or the fallback icon.
 #include "platform/tray/TrayHostSwitch.h"
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 
 namespace telvara {
 
@@ -18,18 +18,12 @@ TrayHostSwitch::~TrayHostSwitch()
     if (m_fallback) {
         m_fallback->SetEventHandler({});
     }
-    if (m_icon != nullptr) {
-        g_object_unref(m_icon);
-    }
 }
 
 bool TrayHostSwitch::Add(GdkPixbuf* icon, const std::string& tooltip)
 {
-    if (m_icon != nullptr) {
-        g_object_unref(m_icon);
-    }
     // Kept for a fallback icon shown later, when the item's host goes away.
-    m_icon = icon != nullptr ? GDK_PIXBUF(g_object_ref(icon)) : nullptr;
+    m_icon.reset(icon != nullptr ? GDK_PIXBUF(g_object_ref(icon)) : nullptr);
     m_tooltip = tooltip;
     m_added = true;
     const bool itemAdded = m_item->Add(icon, tooltip);
@@ -111,13 +105,13 @@ void TrayHostSwitch::ShowFallback()
     if (!m_fallback) {
         if (!m_saidNoTray) {
             m_saidNoTray = true;
-            ConsolePrintf("tray: no status-notifier host on the session bus and no other tray on this display; "
-                          "the tray icon shows once a host appears\n");
+            Report(ReportLevel::Warning, "no status-notifier host on the session bus and no other tray on this "
+                                         "display; the tray icon shows once a host appears\n");
         }
         return;
     }
     m_fallbackShown = true;
-    m_fallback->Add(m_icon, m_tooltip);
+    m_fallback->Add(m_icon.get(), m_tooltip);
 }
 
 void TrayHostSwitch::HideFallback()

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/GObjectHolders.h"
 #include "platform/tray/StatusIcon.h"
 
 namespace telvara {
@@ -38,7 +39,7 @@ private:
     std::unique_ptr<StatusIcon> m_item;
     FallbackFactory m_makeFallback;
     std::unique_ptr<StatusIcon> m_fallback;
-    GdkPixbuf* m_icon = nullptr;
+    GObjectPtr<GdkPixbuf> m_icon;
     std::string m_tooltip;
     std::vector<MenuItemData> m_menu;
     std::optional<std::size_t> m_defaultPosition;

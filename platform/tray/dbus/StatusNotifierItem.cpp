@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "diag/DebugLog.h"
+#include "diag/Report.h"
 #include "platform/AppIdentity.h"
 #include "platform/GObjectHolders.h"
 #include "platform/framework/CallbackGuard.h"
@@ -120,15 +120,11 @@ StatusNotifierItem::StatusNotifierItem() : m_cancellable(g_cancellable_new()), m
 
 StatusNotifierItem::~StatusNotifierItem()
 {
-    g_cancellable_cancel(m_cancellable);
+    g_cancellable_cancel(m_cancellable.get());
     if (m_watcherWatch != 0) {
         g_bus_unwatch_name(m_watcherWatch);
     }
     Unexport();
-    if (m_connection != nullptr) {
-        g_object_unref(m_connection);
-    }
-    g_object_unref(m_cancellable);
 }
 
 bool StatusNotifierItem::Add(GdkPixbuf* icon, const std::string& tooltip)
@@ -147,7 +143,7 @@ bool StatusNotifierItem::Add(GdkPixbuf* icon, const std::string& tooltip)
         } else if (!m_busRequested) {
             // Asked once; the answer (a connection or none) comes back on the main loop.
             m_busRequested = true;
-            g_bus_get(G_BUS_TYPE_SESSION, m_cancellable, &StatusNotifierItem::OnBusReady, this);
+            g_bus_get(G_BUS_TYPE_SESSION, m_cancellable.get(), &StatusNotifierItem::OnBusReady, this);
         }
         return true;
     }
@@ -175,29 +171,28 @@ void StatusNotifierItem::SetMenu(const std::vector<MenuItemData>& items, std::op
     m_menu = StatusMenuLayout(items, defaultPosition);
     ++m_menuRevision;
     if (m_connection != nullptr && m_menuObject != 0) {
-        g_dbus_connection_emit_signal(m_connection, nullptr, kMenuPath, kMenuInterface, "LayoutUpdated",
+        g_dbus_connection_emit_signal(m_connection.get(), nullptr, kMenuPath, kMenuInterface, "LayoutUpdated",
                                       g_variant_new("(ui)", m_menuRevision, 0), nullptr);
     }
 }
 
 void StatusNotifierItem::OnBusReady(GObject*, GAsyncResult* result, gpointer self)
 {
-    GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_finish(result, &error);
-    if (Cancelled(error)) {
-        g_error_free(error);
+    GError* failure = nullptr;
+    GDBusConnection* connection = g_bus_get_finish(result, &failure);
+    GErrorPtr error(failure);
+    if (Cancelled(error.get())) {
         return;
     }
     auto* item = static_cast<StatusNotifierItem*>(self);
     if (connection == nullptr) {
-        DebugLog(std::string("tray: no session bus, so no status-notifier host: ") +
-                 (error != nullptr ? error->message : "unknown error"));
-        g_clear_error(&error);
+        Report(ReportLevel::Trace, "tray: no session bus, so no status-notifier host: %s\n",
+               error ? error->message : "unknown error");
         item->m_noBus = true;
         item->NoHost();
         return;
     }
-    item->m_connection = connection;
+    item->m_connection.reset(connection);
     item->m_watcherWatch = g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                                           &StatusNotifierItem::OnWatcherAppeared,
                                                           &StatusNotifierItem::OnWatcherVanished, item, nullptr);
@@ -215,22 +210,22 @@ void StatusNotifierItem::Export()
         &StatusNotifierItem::OnItemCall, &StatusNotifierItem::OnItemProperty, nullptr, {}};
     static const GDBusInterfaceVTable menuTable = {
         &StatusNotifierItem::OnMenuCall, &StatusNotifierItem::OnMenuProperty, nullptr, {}};
-    GError* error = nullptr;
-    m_itemObject = g_dbus_connection_register_object(m_connection, kItemPath, Introspection()->interfaces[0],
-                                                     &itemTable, this, nullptr, &error);
+    GError* failure = nullptr;
+    m_itemObject = g_dbus_connection_register_object(m_connection.get(), kItemPath, Introspection()->interfaces[0],
+                                                     &itemTable, this, nullptr, &failure);
     if (m_itemObject != 0) {
-        m_menuObject = g_dbus_connection_register_object(m_connection, kMenuPath, Introspection()->interfaces[1],
-                                                         &menuTable, this, nullptr, &error);
+        m_menuObject = g_dbus_connection_register_object(m_connection.get(), kMenuPath, Introspection()->interfaces[1],
+                                                         &menuTable, this, nullptr, &failure);
     }
+    GErrorPtr error(failure);
     if (m_itemObject == 0 || m_menuObject == 0) {
-        DebugLog(std::string("tray: the status-notifier item could not be exported: ") +
-                 (error != nullptr ? error->message : "unknown error"));
-        g_clear_error(&error);
+        Report(ReportLevel::Trace, "tray: the status-notifier item could not be exported: %s\n",
+               error ? error->message : "unknown error");
         Unexport();
         NoHost();
         return;
     }
-    m_nameOwner = g_bus_own_name_on_connection(m_connection, m_busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+    m_nameOwner = g_bus_own_name_on_connection(m_connection.get(), m_busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                                &StatusNotifierItem::OnNameAcquired, &StatusNotifierItem::OnNameLost,
                                                this, nullptr);
 }
@@ -244,10 +239,10 @@ void StatusNotifierItem::Unexport()
     m_nameOwned = false;
     if (m_connection != nullptr) {
         if (m_itemObject != 0) {
-            g_dbus_connection_unregister_object(m_connection, m_itemObject);
+            g_dbus_connection_unregister_object(m_connection.get(), m_itemObject);
         }
         if (m_menuObject != 0) {
-            g_dbus_connection_unregister_object(m_connection, m_menuObject);
+            g_dbus_connection_unregister_object(m_connection.get(), m_menuObject);
         }
     }
     m_itemObject = m_menuObject = 0;
@@ -264,7 +259,7 @@ void StatusNotifierItem::OnNameLost(GDBusConnection*, const gchar* name, gpointe
 {
     auto* item = static_cast<StatusNotifierItem*>(self);
     if (item->m_nameOwned || item->m_connection != nullptr) {
-        DebugLog(std::string("tray: the bus name ") + name + " is not ours");
+        Report(ReportLevel::Trace, "tray: the bus name %s is not ours\n", name);
     }
     item->m_nameOwned = false;
 }
@@ -297,24 +292,23 @@ void StatusNotifierItem::RegisterWithWatcher()
     if (!m_wanted || !m_nameOwned || !m_watcherPresent || m_connection == nullptr) {
         return;
     }
-    g_dbus_connection_call(m_connection, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", m_busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable,
-                           &StatusNotifierItem::OnRegistered, this);
+    g_dbus_connection_call(m_connection.get(), kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", m_busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                           m_cancellable.get(), &StatusNotifierItem::OnRegistered, this);
 }
 
 void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpointer self)
 {
-    GError* error = nullptr;
-    GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
-    if (Cancelled(error)) {
-        g_error_free(error);
+    GError* failure = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
+    GErrorPtr error(failure);
+    if (Cancelled(error.get())) {
         return;
     }
     auto* item = static_cast<StatusNotifierItem*>(self);
     if (!reply) {
-        DebugLog(std::string("tray: the status-notifier watcher refused the item: ") +
-                 (error != nullptr ? error->message : "unknown error"));
-        g_clear_error(&error);
+        Report(ReportLevel::Trace, "tray: the status-notifier watcher refused the item: %s\n",
+               error ? error->message : "unknown error");
         item->NoHost();
         return;
     }
@@ -327,7 +321,7 @@ void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpo
 void StatusNotifierItem::EmitItemSignal(const char* name)
 {
     if (m_connection != nullptr && m_itemObject != 0) {
-        g_dbus_connection_emit_signal(m_connection, nullptr, kItemPath, kItemInterface, name, nullptr, nullptr);
+        g_dbus_connection_emit_signal(m_connection.get(), nullptr, kItemPath, kItemInterface, name, nullptr, nullptr);
     }
 }
 

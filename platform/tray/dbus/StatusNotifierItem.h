@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GObjectHolders.h"
 #include "platform/tray/StatusIcon.h"
 #include "platform/tray/StatusMenuLayout.h"
 
@@ -64,8 +65,8 @@ private:
     void EmitItemSignal(const char* name);
     GVariant* IconPixmapVariant() const;
 
-    GCancellable* m_cancellable;
-    GDBusConnection* m_connection = nullptr;
+    GObjectPtr<GCancellable> m_cancellable;
+    GObjectPtr<GDBusConnection> m_connection;
     std::string m_busName;
     unsigned m_itemObject = 0;
     unsigned m_menuObject = 0;
