@@ -15,8 +15,8 @@ public:
     virtual std::optional<std::uint32_t> IdleMilliseconds() = 0;
 };
 
-// The backend's idle source (the X screen-saver extension today); null when it cannot work here
-// (no display, no extension).
+// The idle source this display gets: the X screen-saver extension on X11 (null without it), else
+// the session's idle-time services over D-Bus.
 std::unique_ptr<IdleSource> OpenDefaultIdleSource();
 
 // Makes source the one idleInit takes (tests drive the idle time through it); null returns to

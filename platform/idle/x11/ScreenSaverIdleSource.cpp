@@ -21,11 +21,6 @@ std::unique_ptr<ScreenSaverIdleSource> ScreenSaverIdleSource::Open()
     return std::unique_ptr<ScreenSaverIdleSource>(new ScreenSaverIdleSource(display));
 }
 
-std::unique_ptr<IdleSource> OpenDefaultIdleSource()
-{
-    return ScreenSaverIdleSource::Open();
-}
-
 ScreenSaverIdleSource::~ScreenSaverIdleSource()
 {
     XCloseDisplay(static_cast<Display*>(m_display));

@@ -1,0 +1,164 @@
+// The idle time from the session's services on a private session bus: GNOME's idle monitor first,
+// the screen saver's session idle time next, and nothing (the user counts as active) without them.
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/idle/dbus/SessionBusIdleSource.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace telvara {
+namespace {
+
+using testing::RunUntil;
+
+// One idle-time service of the test's own, answering with a fixed idle time.
+class FakeIdleService {
+public:
+    FakeIdleService(GDBusConnection* bus, const std::string& name, const std::string& path,
+                    const std::string& interface, const std::string& method, const std::string& type,
+                    std::uint64_t idle)
+        : idle(idle), m_bus(bus), m_type(type)
+    {
+        const std::string xml = "<node><interface name='" + interface + "'><method name='" + method + "'><arg type='" +
+                                type + "' direction='out'/></method></interface></node>";
+        m_info = g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
+        static const GDBusInterfaceVTable table = {&FakeIdleService::OnCall, nullptr, nullptr, {}};
+        m_object =
+            g_dbus_connection_register_object(bus, path.c_str(), m_info->interfaces[0], &table, this, nullptr, nullptr);
+        m_owner = g_bus_own_name_on_connection(
+            bus, name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, gpointer self) { static_cast<FakeIdleService*>(self)->owned = true; },
+            nullptr, this, nullptr);
+    }
+    ~FakeIdleService()
+    {
+        g_bus_unown_name(m_owner);
+        g_dbus_connection_unregister_object(m_bus, m_object);
+        g_dbus_node_info_unref(m_info);
+    }
+    std::uint64_t idle;
+    bool owned = false;
+    int calls = 0;
+
+private:
+    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                       GDBusMethodInvocation* invocation, gpointer self)
+    {
+        auto* service = static_cast<FakeIdleService*>(self);
+        ++service->calls;
+        g_dbus_method_invocation_return_value(invocation, service->m_type == "t"
+                                                              ? g_variant_new("(t)", service->idle)
+                                                              : g_variant_new("(u)", guint32(service->idle)));
+    }
+    GDBusConnection* m_bus;
+    std::string m_type;
+    GDBusNodeInfo* m_info;
+    unsigned m_object = 0;
+    unsigned m_owner = 0;
+};
+
+class SessionIdle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dbus = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(m_dbus);
+        m_bus = g_dbus_connection_new_for_address_sync(
+            g_test_dbus_get_bus_address(m_dbus),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        ASSERT_NE(m_bus, nullptr);
+    }
+    void TearDown() override
+    {
+        m_services.clear();
+        if (m_bus != nullptr) {
+            g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
+            g_object_unref(m_bus);
+        }
+        g_test_dbus_down(m_dbus);
+        g_object_unref(m_dbus);
+    }
+    FakeIdleService& Mutter(std::uint64_t idle)
+    {
+        return Add(std::make_unique<FakeIdleService>(m_bus, "org.gnome.Mutter.IdleMonitor",
+                                                     "/org/gnome/Mutter/IdleMonitor/Core",
+                                                     "org.gnome.Mutter.IdleMonitor", "GetIdletime", "t", idle));
+    }
+    FakeIdleService& ScreenSaver(std::uint64_t idle)
+    {
+        return Add(std::make_unique<FakeIdleService>(m_bus, "org.freedesktop.ScreenSaver",
+                                                     "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                                     "GetSessionIdleTime", "u", idle));
+    }
+    FakeIdleService& Add(std::unique_ptr<FakeIdleService> service)
+    {
+        FakeIdleService& added = *service;
+        m_services.push_back(std::move(service));
+        EXPECT_TRUE(RunUntil([&] { return added.owned; }));
+        return added;
+    }
+    // Polls the source as the idle timer does until it tells the expected idle time.
+    static bool Reads(SessionBusIdleSource& source, std::uint32_t expected)
+    {
+        return RunUntil([&] { return source.IdleMilliseconds() == std::optional<std::uint32_t>(expected); });
+    }
+
+    GTestDBus* m_dbus = nullptr;
+    GDBusConnection* m_bus = nullptr;
+    std::vector<std::unique_ptr<FakeIdleService>> m_services;
+};
+
+TEST_F(SessionIdle, GnomesIdleMonitorIsAskedFirstAndFollowedAsItChanges)
+{
+    FakeIdleService& mutter = Mutter(4200);
+    FakeIdleService& saver = ScreenSaver(99);
+    SessionBusIdleSource source;
+    EXPECT_FALSE(source.IdleMilliseconds().has_value()) << "the first answer cannot be there yet";
+    ASSERT_TRUE(Reads(source, 4200));
+    EXPECT_STREQ(source.ServiceName(), "org.gnome.Mutter.IdleMonitor");
+    mutter.idle = 10;
+    ASSERT_TRUE(Reads(source, 10));
+    EXPECT_EQ(saver.calls, 0);
+    EXPECT_GE(mutter.calls, 2);
+}
+
+TEST_F(SessionIdle, TheScreenSaverAnswersWhereThereIsNoIdleMonitor)
+{
+    ScreenSaver(65000);
+    SessionBusIdleSource source;
+    ASSERT_TRUE(Reads(source, 65000));
+    EXPECT_STREQ(source.ServiceName(), "org.freedesktop.ScreenSaver");
+}
+
+TEST_F(SessionIdle, WithoutAnyServiceTheIdleTimeStaysUnknown)
+{
+    SessionBusIdleSource source;
+    ASSERT_TRUE(RunUntil([&] {
+        source.IdleMilliseconds();
+        return source.GaveUp();
+    }));
+    EXPECT_FALSE(source.IdleMilliseconds().has_value());
+    EXPECT_STREQ(source.ServiceName(), "");
+}
+
+TEST_F(SessionIdle, ASourceGoneBeforeItsAnswerLeavesTheNextOneWorking)
+{
+    Mutter(5);
+    {
+        // Its bus and its first call are still under way when it goes: their answers are dropped.
+        SessionBusIdleSource source;
+        source.IdleMilliseconds();
+    }
+    testing::RunFor(std::chrono::milliseconds(200));
+    SessionBusIdleSource next;
+    EXPECT_TRUE(Reads(next, 5));
+}
+
+} // namespace
+} // namespace telvara
