@@ -1,6 +1,7 @@
 // The event dispatcher every page host shares: trace lines, the navigation filter, error pages
 // and page readiness.
 #include "browser/BrowserEventSink.h"
+#include "diag/Report.h"
 
 #include <glib.h>
 
@@ -13,7 +14,6 @@
 #include "browser/PageReadyHandler.h"
 #include "browser/ScriptBridge.h"
 #include "diag/DebugLog.h"
-#include "diag/Report.h"
 #include "diag/TraceText.h"
 #include "platform/webkit/AddressText.h"
 
@@ -28,10 +28,10 @@ bool Contains(const std::string& text, const char* part)
 
 // Shows the local error page for a browser error address in the main page host, whichever
 // host raised the event; the message comes from the location that failed.
-void ShowErrorForLocation(BrowserContext& context, const std::string& location)
+void ShowErrorForLocation(BrowserContext& context, ErrorPageSize kind, const std::string& location)
 {
     if (context.mainPageHost != nullptr)
-        ShowLocalPage(ErrorPageName(ErrorPageSize::Full, ErrorTextForUrl(location)), *context.mainPageHost);
+        ShowLocalPage(ErrorPageName(kind, ErrorTextForUrl(location)), *context.mainPageHost);
     // The local error page is no known page, so nothing else would end the start-up window when
     // the service cannot be reached at start-up: show the main window with the error now.
     if (IsStartingUp()) {
@@ -58,97 +58,75 @@ void BrowserEventSink::Trace(const std::string& line) const
         m_context.trace(line);
 }
 
-void BrowserEventSink::Invoke(int dispatchId, BrowserEventArgs& args)
+void BrowserEventSink::TraceRefusal(const std::string& url, const NavigationStarter& starter,
+                                    CommandRefusal refusal) const
 {
-    switch (dispatchId) {
-    case DispId::BeforeNavigate2: OnBeforeNavigate(args); break;
-    case DispId::NewWindow2: OnNewWindow(args); break;
-    case DispId::NavigateComplete2: OnNavigateComplete(args); break;
-    case DispId::DocumentComplete: OnDocumentComplete(args); break;
-    case DispId::NavigateError: OnNavigateError(args); break;
-    case DispId::TitleChange: OnTitleChange(args); break;
-    case DispId::ProgressChange: OnProgressChange(args); break;
-    case DispId::DownloadBegin: Trace("DownloadBegin"); break;
-    case DispId::OnQuit:
-    case DispId::StatusTextChange:
-    case DispId::DownloadComplete:
-    case DispId::CommandStateChange:
-    case DispId::PropertyChange:
-    case DispId::AmbientDownloadControl: Trace(""); break;
-    default: Trace("Unknown Event" + std::to_string(dispatchId)); break;
-    }
+    const std::string& source = starter.topPage;
+    const char* reason = DescribeRefusal(refusal);
+    // Addresses are shown with any password in their user part masked.
+    const std::string shownUrl = AddressTraceText(url).Shown();
+    const std::string shownSource = AddressTraceText(source).Shown();
+    if (refusal == CommandRefusal::UntrustedPage)
+        Report(ReportLevel::Info, "refused the command %s from the untrusted page %s\n", shownUrl.c_str(),
+               shownSource.c_str());
+    else
+        Report(ReportLevel::Info, "refused the command %s from %s: %s (Referer %s)\n", shownUrl.c_str(),
+               shownSource.c_str(), reason,
+               starter.referrer ? AddressTraceText(*starter.referrer).Shown().c_str() : "none");
+    Trace("refused command from " + source + ": " + url + ": " + reason);
 }
 
-// The handlers below may re-enter the main loop (script calls, message boxes); whatever they
-// call may destroy this sink, so nothing of it is touched after such a call.
-void BrowserEventSink::OnBeforeNavigate(BrowserEventArgs& args)
+NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& request)
 {
-    if (!args.url) {
+    if (!request.url) {
         Trace("NULL");
-        return;
+        return NavigationAnswer::Proceed;
     }
-    const std::string url = *args.url;
+    const std::string url = *request.url;
     Trace("BeforeNavigate2: " + url);
     BrowserContext& context = m_context;
-    const std::string source = Location();
     NavigationStarter starter;
-    starter.topPage = source;
-    starter.referrer = args.referrer;
-    starter.frames = args.frames;
-    starter.unseenFrames = args.unseenFrames;
-    switch (FilterNavigation(url, starter, context.rules)) {
-    case NavigationVerdict::ShowErrorPage:
+    starter.topPage = Location();
+    starter.referrer = request.referrer;
+    starter.frames = request.frames;
+    starter.unseenFrames = request.unseenFrames;
+    const NavigationVerdict verdict = FilterNavigation(url, starter, context.rules);
+    if (const auto* command = std::get_if<verdict::Command>(&verdict)) {
+        if (context.commandHandler != nullptr)
+            context.commandHandler->HandlePageCommand(url, command->command);
+    } else if (const auto* refused = std::get_if<verdict::Refused>(&verdict)) {
+        TraceRefusal(url, starter, refused->reason);
+    } else if (const auto* errorPage = std::get_if<verdict::ErrorPage>(&verdict)) {
         Trace("===========>>>>>>>>===============出错aaaaaaaaaaaaaa: ");
-        ShowErrorForLocation(context, DecodeAddress(source));
-        break;
-    case NavigationVerdict::OpenOutside:
-        args.cancel = true;
-        if (!IsOpenableOutside(args.rawUrl) || !context.openOutside || !context.openOutside(args.rawUrl))
+        ShowErrorForLocation(context, errorPage->kind, DecodeAddress(starter.topPage));
+    } else if (std::holds_alternative<verdict::OpenOutside>(verdict)) {
+        if (!IsOpenableOutside(request.rawUrl) || !context.openOutside || !context.openOutside(request.rawUrl))
             Report(ReportLevel::Info, "the download address %s was not opened\n",
-                   AddressTraceText(args.rawUrl).Shown().c_str());
-        break;
-    case NavigationVerdict::Cancel: args.cancel = true; break;
-    case NavigationVerdict::Untrusted: {
-        args.cancel = true;
-        const CommandRefusal refusal = JudgeCommandStarter(url, starter, context.rules.trustedOrigins);
-        const char* reason = DescribeRefusal(refusal);
-        // Addresses are shown with any password in their user part masked.
-        const std::string shownUrl = AddressTraceText(url).Shown();
-        const std::string shownSource = AddressTraceText(source).Shown();
-        if (refusal == CommandRefusal::UntrustedPage)
-            Report(ReportLevel::Info, "refused the command %s from the untrusted page %s\n", shownUrl.c_str(),
-                   shownSource.c_str());
-        else
-            Report(ReportLevel::Info, "refused the command %s from %s: %s (Referer %s)\n", shownUrl.c_str(),
-                   shownSource.c_str(), reason,
-                   starter.referrer ? AddressTraceText(*starter.referrer).Shown().c_str() : "none");
-        Trace("refused command from " + source + ": " + url + ": " + reason);
-        break;
+                   AddressTraceText(request.rawUrl).Shown().c_str());
     }
-    case NavigationVerdict::Candidate:
-        if (context.commandHandler != nullptr && context.commandHandler->HandlePageCommand(url))
-            args.cancel = true;
-        break;
-    }
+    return CancelsNavigation(verdict) ? NavigationAnswer::Cancel : NavigationAnswer::Proceed;
 }
 
-void BrowserEventSink::OnNewWindow(BrowserEventArgs& args)
+NavigationAnswer BrowserEventSink::OnNewWindow(const std::string&)
 {
-    if (m_browser != nullptr && m_browser->ReadyState() == kReadyStateComplete)
-        Trace("NewWindow2");
-    else
-        args.cancel = true;
+    if (m_browser == nullptr || m_browser->ReadyState() != kReadyStateComplete)
+        return NavigationAnswer::Cancel;
+    Trace("NewWindow2");
+    return NavigationAnswer::Proceed;
 }
 
-void BrowserEventSink::OnNavigateComplete(const BrowserEventArgs& args)
+void BrowserEventSink::OnDownloadBegin()
 {
-    if (!args.url)
-        return;
-    Trace("NavigateComplete2: " + *args.url);
-    HexDump(AddressTraceText(*args.url));
+    Trace("DownloadBegin");
 }
 
-void BrowserEventSink::OnDocumentComplete(const BrowserEventArgs& args)
+void BrowserEventSink::OnNavigateComplete(const std::string& url)
+{
+    Trace("NavigateComplete2: " + url);
+    HexDump(AddressTraceText(url));
+}
+
+void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
 {
     Trace("======OnDocumentComplete...................");
     const std::string location = Location();
@@ -156,16 +134,16 @@ void BrowserEventSink::OnDocumentComplete(const BrowserEventArgs& args)
         Trace("======装载本地错页...................");
         // Local pages get their document too, so the client can call their scripts (the
         // start-up page's progress bar); they are not announced as ready.
-        if (args.topLevel)
+        if (level == DocumentLevel::TopLevel)
             FetchDocument();
         return;
     }
     if (Contains(location, "res://")) {
         Trace("======出错aaaaaaaaaaaaaa: ");
-        ShowErrorForLocation(m_context, DecodeAddress(location));
+        ShowErrorForLocation(m_context, ErrorPageSize::Full, DecodeAddress(location));
         return;
     }
-    if (!args.topLevel)
+    if (level != DocumentLevel::TopLevel)
         return;
     FetchDocument();
     // A completed page has loaded all it is going to: the start-up page's bar shows the end even
@@ -176,28 +154,28 @@ void BrowserEventSink::OnDocumentComplete(const BrowserEventArgs& args)
         m_context.pageReadyHandler->OnDocumentReady(*this);
 }
 
-void BrowserEventSink::OnTitleChange(const BrowserEventArgs& args)
+void BrowserEventSink::OnTitleChange(const std::optional<std::string>& title)
 {
-    if (!args.title) {
+    if (!title) {
         Trace("TitleChange: NULL");
         return;
     }
-    Trace("TitleChange: " + *args.title);
+    Trace("TitleChange: " + *title);
     // The client's own pages are never error pages, whatever their titles say: an error page
     // whose title held an error word would otherwise replace itself for ever.
     if (Contains(Location(), "file://"))
         return;
-    ShowErrorForTitle(m_context, *args.title);
+    ShowErrorForTitle(m_context, *title);
 }
 
-void BrowserEventSink::OnProgressChange(const BrowserEventArgs& args)
+void BrowserEventSink::OnProgressChange(std::optional<long> reported, std::optional<long> reportedMax)
 {
-    if (!args.progress && !args.progressMax) {
+    if (!reported && !reportedMax) {
         Trace("NULL");
         return;
     }
-    long progress = args.progress.value_or(0);
-    long progressMax = args.progressMax.value_or(0);
+    long progress = reported.value_or(0);
+    long progressMax = reportedMax.value_or(0);
     if (progress >= 1 && progressMax != 0)
         Trace("ProgressChange: Progress = " + std::to_string(progress) +
               ", ProgressMax = " + std::to_string(progressMax));
@@ -205,15 +183,16 @@ void BrowserEventSink::OnProgressChange(const BrowserEventArgs& args)
         m_context.startupProgress(progress, progressMax);
 }
 
-void BrowserEventSink::OnNavigateError(const BrowserEventArgs& args)
+NavigationAnswer BrowserEventSink::OnNavigateError(const LoadFailure& failure)
 {
     Trace("==========================NavigateError: ");
-    if (!args.frameTitle)
-        return;
-    Trace("======" + *args.frameTitle);
+    if (!failure.frameTitle)
+        return NavigationAnswer::Proceed;
+    Trace("======" + *failure.frameTitle);
     if (Contains(Location(), "file://"))
-        return;
-    ShowErrorForTitle(m_context, *args.frameTitle);
+        return NavigationAnswer::Proceed;
+    ShowErrorForTitle(m_context, *failure.frameTitle);
+    return NavigationAnswer::Proceed;
 }
 
 } // namespace telvara

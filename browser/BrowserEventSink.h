@@ -7,8 +7,8 @@
 
 namespace telvara {
 
-// Every sink dispatches through the same event handling (navigation filter, error pages,
-// page readiness). The browser is borrowed: its owner clears the receiver or destroys the
+// The page router of one page host: the host's typed events arrive here, and every sink handles
+// them the same way (navigation filter, page commands, error pages, page readiness). The browser is borrowed: its owner clears the receiver or destroys the
 // browser before the sink.
 class BrowserEventSink : public BrowserEvents {
 public:
@@ -25,16 +25,19 @@ public:
     void FetchDocument() { m_hasDocument = true; }
     void ReleaseDocument() { m_hasDocument = false; }
 
-    void Invoke(int dispatchId, BrowserEventArgs& args) override;
+    // The handlers may re-enter the main loop (script calls, message boxes); whatever they call
+    // may destroy this sink, so nothing of it is touched after such a call.
+    NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) override;
+    NavigationAnswer OnNewWindow(const std::string& url) override;
+    void OnDownloadBegin() override;
+    void OnNavigateComplete(const std::string& url) override;
+    void OnDocumentComplete(DocumentLevel level) override;
+    NavigationAnswer OnNavigateError(const LoadFailure& failure) override;
+    void OnTitleChange(const std::optional<std::string>& title) override;
+    void OnProgressChange(std::optional<long> progress, std::optional<long> progressMax) override;
 
 private:
-    void OnBeforeNavigate(BrowserEventArgs& args);
-    void OnNewWindow(BrowserEventArgs& args);
-    void OnNavigateComplete(const BrowserEventArgs& args);
-    void OnDocumentComplete(const BrowserEventArgs& args);
-    void OnTitleChange(const BrowserEventArgs& args);
-    void OnProgressChange(const BrowserEventArgs& args);
-    void OnNavigateError(const BrowserEventArgs& args);
+    void TraceRefusal(const std::string& url, const NavigationStarter& starter, CommandRefusal refusal) const;
     std::string Location() const;
     void Trace(const std::string& line) const;
 

@@ -26,21 +26,40 @@ bool LooksLikeCommand(const std::string& address)
     return Contains(address, "$") || address.starts_with("app:");
 }
 
+bool CancelsNavigation(const NavigationVerdict& verdict)
+{
+    if (const auto* command = std::get_if<verdict::Command>(&verdict))
+        return command->after == AfterCommand::CancelNavigation;
+    return std::holds_alternative<verdict::Cancel>(verdict) || std::holds_alternative<verdict::OpenOutside>(verdict) ||
+           std::holds_alternative<verdict::Refused>(verdict);
+}
+
 NavigationVerdict FilterNavigation(const std::string& address, const NavigationStarter& starter,
                                    const NavigationRules& rules)
 {
     if (Contains(address, "res://"))
-        return NavigationVerdict::ShowErrorPage;
+        return verdict::ErrorPage{ErrorPageSize::Full};
     if (Contains(address, rules.downloadHost))
-        return NavigationVerdict::OpenOutside;
+        return verdict::OpenOutside{};
     if (Contains(address, "https://") && !TrustedHttpsAddress(address, rules.trustedOrigins))
-        return NavigationVerdict::Cancel;
+        return verdict::Cancel{};
     if (Contains(address, "/me"))
-        return NavigationVerdict::Cancel;
-    if (LooksLikeCommand(address) &&
-        JudgeCommandStarter(address, starter, rules.trustedOrigins) != CommandRefusal::None)
-        return NavigationVerdict::Untrusted;
-    return NavigationVerdict::Candidate;
+        return verdict::Cancel{};
+    if (!LooksLikeCommand(address))
+        return verdict::Allow{};
+    if (const CommandRefusal refusal = JudgeCommandStarter(address, starter, rules.trustedOrigins);
+        refusal != CommandRefusal::None)
+        return verdict::Refused{refusal};
+    return ClassifyCommand(address, rules.findCommand);
+}
+
+NavigationVerdict ClassifyCommand(const std::string& address, const PageCommandFinder& findCommand)
+{
+    const std::optional<PageCommand> command = findCommand ? findCommand(address) : std::nullopt;
+    // An "app:" address is a command only when the table knows it, and it still loads.
+    if (!Contains(address, "$"))
+        return command ? NavigationVerdict(verdict::Command{command, AfterCommand::GoOn}) : verdict::Allow{};
+    return verdict::Command{command, AfterCommand::CancelNavigation};
 }
 
 NavigationVerdict FilterNavigation(const std::string& address, const std::string& sourcePage,

@@ -1,9 +1,14 @@
 // The decision taken for each navigation before it starts.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "browser/CommandStarter.h"
+#include "browser/LocalPage.h"
 #include "browser/TrustedOrigins.h"
 
 namespace telvara {
@@ -11,17 +16,62 @@ namespace telvara {
 // The host name of the service's download server; its addresses open outside the client.
 inline constexpr const char* kDownloadHost = "download.telvara.localhost";
 
-enum class NavigationVerdict {
-    ShowErrorPage, // a browser error address: show the local error page, let it go on
-    OpenOutside,   // the download host: open in the user's browser, cancel here
-    Cancel,        // "https://" off the trusted origins, or "/me": cancel, nothing else
-    Untrusted,     // a command the client does not take from where it came: cancel and log
-    Candidate,     // anything else: the page command handler decides
+// The commands of the main window's command table (mainwnd/logic/PageCommandTable.h); the
+// filter only hands them on.
+enum class PageCommand;
+
+// The command table's lookup: the command an address names, or nothing.
+using PageCommandFinder = std::function<std::optional<PageCommand>(std::string_view address)>;
+
+// What a command does to the navigation that carried it.
+enum class AfterCommand {
+    CancelNavigation, // a "$" address: the command is taken in place of the navigation
+    GoOn,             // an "app:" address the table knows: the command runs and the address loads
 };
+
+namespace verdict {
+// Let the navigation go on.
+struct Allow {
+    bool operator==(const Allow&) const = default;
+};
+// "https://" off the trusted origins, or "/me": cancel, nothing else.
+struct Cancel {
+    bool operator==(const Cancel&) const = default;
+};
+// The download host: open the address in the user's browser, cancel here.
+struct OpenOutside {
+    bool operator==(const OpenOutside&) const = default;
+};
+// A command the client does not take from where it came: cancel, and log why.
+struct Refused {
+    CommandRefusal reason = CommandRefusal::None;
+    bool operator==(const Refused&) const = default;
+};
+// A command from a trusted starter: the command handler runs it. A "$" address that holds no word
+// of the table is a command too (taken, and nothing runs).
+struct Command {
+    std::optional<PageCommand> command;
+    AfterCommand after = AfterCommand::CancelNavigation;
+    bool operator==(const Command&) const = default;
+};
+// A browser error address: show the local error page of this kind, let the navigation go on.
+struct ErrorPage {
+    ErrorPageSize kind = ErrorPageSize::Full;
+    bool operator==(const ErrorPage&) const = default;
+};
+} // namespace verdict
+
+using NavigationVerdict = std::variant<verdict::Allow, verdict::Cancel, verdict::OpenOutside, verdict::Refused,
+                                       verdict::Command, verdict::ErrorPage>;
+
+// Whether the engine is told to drop the navigation.
+bool CancelsNavigation(const NavigationVerdict& verdict);
 
 struct NavigationRules {
     std::string downloadHost = kDownloadHost;
     TrustedOrigins trustedOrigins;
+    // Without a finder every command is one the table does not know.
+    PageCommandFinder findCommand;
 };
 
 // True for addresses that carry a command for the client (a "$" command word or "app:").
@@ -30,10 +80,15 @@ bool LooksLikeCommand(const std::string& address);
 // Tests the address in order; the first that matches decides. Matching is plain, case-sensitive
 // substring search, except that an https address on a trusted origin is treated as the http
 // ones are (loaded, and checked for a command) instead of being cancelled. A command is taken
-// only when JudgeCommandStarter finds nothing against the document that started it.
+// only when JudgeCommandStarter finds nothing against the document that started it; the
+// command table is asked once, here, and its answer travels in the verdict.
 NavigationVerdict FilterNavigation(const std::string& address, const NavigationStarter& starter,
                                    const NavigationRules& rules);
-// The same, knowing only the top page (no Referer, no frame reports).
+// The last step of FilterNavigation, for an address trusted to carry a command: a "$" address
+// is a Command that cancels its navigation (whether or not findCommand knows its word), an
+// address findCommand knows without a "$" a Command that goes on; anything else is Allow.
+NavigationVerdict ClassifyCommand(const std::string& address, const PageCommandFinder& findCommand);
+// The same as FilterNavigation, knowing only the top page (no Referer, no frame reports).
 NavigationVerdict FilterNavigation(const std::string& address, const std::string& sourcePage,
                                    const NavigationRules& rules);
 

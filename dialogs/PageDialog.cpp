@@ -153,35 +153,83 @@ void PageDialog::ConnectEvents()
         m_host->Browser().SetEventReceiver(&m_relay);
 }
 
-void PageDialog::EventRelay::Invoke(int dispatchId, BrowserEventArgs& args)
+BrowserEventSink* PageDialog::EventRelay::Sink() const
+{
+    return m_dialog.m_host ? &m_dialog.m_host->Sink() : nullptr;
+}
+
+NavigationAnswer PageDialog::EventRelay::OnBeforeNavigate(const NavigationRequest& request)
+{
+    BrowserEventSink* sink = Sink();
+    return sink != nullptr ? sink->OnBeforeNavigate(request) : NavigationAnswer::Proceed;
+}
+
+NavigationAnswer PageDialog::EventRelay::OnNewWindow(const std::string& url)
+{
+    BrowserEventSink* sink = Sink();
+    return sink != nullptr ? sink->OnNewWindow(url) : NavigationAnswer::Proceed;
+}
+
+void PageDialog::EventRelay::OnDownloadBegin()
+{
+    if (BrowserEventSink* sink = Sink())
+        sink->OnDownloadBegin();
+}
+
+void PageDialog::EventRelay::OnNavigateComplete(const std::string& url)
+{
+    if (BrowserEventSink* sink = Sink())
+        sink->OnNavigateComplete(url);
+}
+
+void PageDialog::EventRelay::OnTitleChange(const std::optional<std::string>& title)
+{
+    if (BrowserEventSink* sink = Sink())
+        sink->OnTitleChange(title);
+}
+
+void PageDialog::EventRelay::OnProgressChange(std::optional<long> progress, std::optional<long> progressMax)
+{
+    if (BrowserEventSink* sink = Sink())
+        sink->OnProgressChange(progress, progressMax);
+}
+
+void PageDialog::EventRelay::OnDocumentComplete(DocumentLevel level)
 {
     PageDialog& dialog = m_dialog;
-    if (!dialog.m_host)
+    BrowserEventSink* sink = Sink();
+    if (sink == nullptr)
         return;
-    BrowserEventSink& sink = dialog.m_host->Sink();
-    const bool ownFailure = dispatchId == DispId::NavigateError && args.topLevel && dialog.m_traits.smallErrorPage;
-    sink.Invoke(dispatchId, args);
+    sink->OnDocumentComplete(level);
+    if (level != DocumentLevel::TopLevel || !dialog.HasWindow() || !dialog.m_host || &dialog.m_host->Sink() != sink)
+        return;
     // The small error page runs no ready step, which is what otherwise shows the browser: it is
     // shown as soon as it has loaded, so the user reads the message and can close the dialog.
-    if (dispatchId == DispId::DocumentComplete && args.topLevel && dialog.HasWindow() && !dialog.m_pageReady &&
-        &dialog.m_host->Sink() == &sink && IsSmallErrorPage(dialog.m_host->Browser().LocationUrl())) {
+    if (!dialog.m_pageReady && IsSmallErrorPage(dialog.m_host->Browser().LocationUrl())) {
         dialog.ShowBrowserInPlace();
         return;
     }
-    if (dispatchId == DispId::DocumentComplete && args.topLevel && dialog.HasWindow() && dialog.m_host &&
-        &dialog.m_host->Sink() == &sink) {
-        dialog.OnTopDocumentLoaded();
-        return;
-    }
+    dialog.OnTopDocumentLoaded();
+}
+
+NavigationAnswer PageDialog::EventRelay::OnNavigateError(const LoadFailure& failure)
+{
+    PageDialog& dialog = m_dialog;
+    BrowserEventSink* sink = Sink();
+    if (sink == nullptr)
+        return NavigationAnswer::Proceed;
+    const bool ownFailure = dialog.m_traits.smallErrorPage;
+    if (sink->OnNavigateError(failure) == NavigationAnswer::Cancel)
+        return NavigationAnswer::Cancel;
     // The sink may have ended the dialog while it ran; a failure it has not taken care of goes
     // to the small error page inside the dialog instead of the browser's own error page (which
     // would replace the main page with a full-size error).
-    if (!ownFailure || args.cancel || !dialog.HasWindow() || &dialog.m_host->Sink() != &sink)
-        return;
-    if (args.errorPage.empty())
-        return;
-    args.cancel = true;
-    ShowLocalPage(ErrorPageName(ErrorPageSize::Small, ErrorTextForUrl(args.errorPage)), sink);
+    if (!ownFailure || !dialog.HasWindow() || !dialog.m_host || &dialog.m_host->Sink() != sink)
+        return NavigationAnswer::Proceed;
+    if (failure.errorPage.empty())
+        return NavigationAnswer::Proceed;
+    ShowLocalPage(ErrorPageName(ErrorPageSize::Small, ErrorTextForUrl(failure.errorPage)), *sink);
+    return NavigationAnswer::Cancel;
 }
 
 gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)

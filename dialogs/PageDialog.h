@@ -108,9 +108,19 @@ private:
     class EventRelay : public BrowserEvents {
     public:
         explicit EventRelay(PageDialog& dialog) : m_dialog(dialog) {}
-        void Invoke(int dispatchId, BrowserEventArgs& args) override;
+        NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) override;
+        NavigationAnswer OnNewWindow(const std::string& url) override;
+        void OnDownloadBegin() override;
+        void OnNavigateComplete(const std::string& url) override;
+        void OnDocumentComplete(DocumentLevel level) override;
+        NavigationAnswer OnNavigateError(const LoadFailure& failure) override;
+        void OnTitleChange(const std::optional<std::string>& title) override;
+        void OnProgressChange(std::optional<long> progress, std::optional<long> progressMax) override;
 
     private:
+        // The dialog's current sink, or null when the dialog has no page host.
+        BrowserEventSink* Sink() const;
+
         PageDialog& m_dialog;
     };
 

@@ -78,7 +78,8 @@ void CAppWnd::SetUpBrowsers()
     const ServerLinks& links = m_state.links;
     m_browsers.rules.trustedOrigins =
         TrustedOrigins(m_state.installFolder, {links.homeLink, links.loginLink, links.regeditLink});
-    m_browsers.commandHandler = this;
+    m_browsers.rules.findCommand = FindPageCommand;
+    m_browsers.commandHandler = &m_protocol;
     m_browsers.pageReadyHandler = this;
     m_browsers.windows = this;
     // Kept by the start-up page even before its window or page exists, so a page that loads

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "browser/BrowserContext.h"
-#include "browser/PageCommandHandler.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
 #include "dialogs/DlgStockPage.h"
@@ -53,7 +52,6 @@ inline constexpr const char* kExitCaption = "提示信息";
 inline constexpr const char* kTipsPagePath = "/tips.html";
 
 class CAppWnd : public CWnd,
-                public PageCommandHandler,
                 public PageReadyHandler,
                 public PageWindows,
                 public MainWindowActions,
@@ -91,7 +89,6 @@ public:
     HandoffOutcome ReceiveHandoff(std::span<const std::uint8_t> record);
 
     // The browser host's side.
-    bool HandlePageCommand(const std::string& address) override;
     void OnDocumentReady(BrowserEventSink& sink) override;
     BrowserEventSink* DialogSink(DialogPage page) override;
     bool DialogHasWindow(DialogPage page) override;
@@ -188,7 +185,6 @@ private:
     int m_selectedButton = 0;
     bool m_idleAvailable = false;
     bool m_shutDown = false;
-    bool m_decidingNavigation = false;
     bool m_pageSizePending = false;
     bool m_moveCursorShown = false;
     std::string m_deferredMessage;

@@ -18,7 +18,7 @@ bool CAppWnd::OnCmdMsg(UINT id)
 
 bool CAppWnd::DeferWhileDeciding(DeferredAction action)
 {
-    if (!m_decidingNavigation)
+    if (!m_protocol.IsDecidingNavigation())
         return false;
     PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(action));
     return true;
@@ -78,7 +78,7 @@ void CAppWnd::ShowRegistrationDialog()
 void CAppWnd::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind)
 {
     const UINT flags = kind == MessageBoxKind::YesNoQuestion ? (MB_YESNO | MB_ICONQUESTION) : MB_OK;
-    if (m_decidingNavigation && kind == MessageBoxKind::Ok && caption.empty()) {
+    if (m_protocol.IsDecidingNavigation() && kind == MessageBoxKind::Ok && caption.empty()) {
         m_deferredMessage = text;
         PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(DeferredAction::MessageBox));
         return;

@@ -1,17 +1,7 @@
-// CAppWnd and the pages: page commands, page-ready routing and the dialogs the browser host sees.
+// CAppWnd and the pages: page-ready routing and the dialogs the browser host sees.
 #include "mainwnd/AppWnd.h"
 
 namespace telvara {
-
-bool CAppWnd::HandlePageCommand(const std::string& address)
-{
-    // Commands arrive while the browser decides a navigation; modal steps wait until it is over.
-    const bool outer = m_decidingNavigation;
-    m_decidingNavigation = true;
-    const bool taken = m_protocol.HandlePageCommand(address);
-    m_decidingNavigation = outer;
-    return taken;
-}
 
 void CAppWnd::OnDocumentReady(BrowserEventSink&)
 {

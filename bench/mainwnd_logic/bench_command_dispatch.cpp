@@ -70,7 +70,8 @@ void BM_FindLastRow(benchmark::State& state)
 }
 BENCHMARK(BM_FindLastRow);
 
-// HandlePageCommand on fakes: pages that answer nothing and a window that counts its calls.
+// The table lookup and HandlePageCommand on fakes: pages that answer nothing and a window that
+// counts its calls.
 void HandleCommandLoop(benchmark::State& state, const std::string& word)
 {
     QuietPages pages;
@@ -80,8 +81,11 @@ void HandleCommandLoop(benchmark::State& state, const std::string& word)
     hooks.debugLog = [](std::string) {};
     PageCommandProtocol protocol(pages, window, settings, DataPaths::ForFolder("/nonexistent/"), {}, hooks);
     const std::string address = AddressFor(word);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(protocol.HandlePageCommand(address));
+    for (auto _ : state) {
+        const auto command = FindPageCommand(address);
+        benchmark::DoNotOptimize(command);
+        protocol.HandlePageCommand(address, command);
+    }
     benchmark::DoNotOptimize(window.count);
 }
 

@@ -102,7 +102,14 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
     if (!lines[3].empty())
         starter.referrer = lines[3];
 
+    rules.findCommand = FindPageCommand;
+
     const NavigationVerdict verdict = FilterNavigation(address, starter, rules);
+    const bool errorPage = std::holds_alternative<verdict::ErrorPage>(verdict);
+    const bool refused = std::holds_alternative<verdict::Refused>(verdict);
+    // Let through to the command handler or to the engine.
+    const bool passed =
+        std::holds_alternative<verdict::Command>(verdict) || std::holds_alternative<verdict::Allow>(verdict);
     const bool command = LooksLikeCommand(address);
     const bool trusted = rules.trustedOrigins.IsTrusted(source);
     // A command's own web address must be on a trusted origin too: that is how a frame of
@@ -110,17 +117,19 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
     const bool allowed = trusted && (!IsWebAddress(address) || rules.trustedOrigins.IsTrusted(OriginOf(address))) &&
                          (!starter.referrer || rules.trustedOrigins.IsTrusted(*starter.referrer));
     const bool loadsHttps = IsHttpsAddress(address) && rules.trustedOrigins.IsTrusted(OriginOf(address));
-    if ((verdict == NavigationVerdict::ShowErrorPage) != Contains(address, "res://"))
+    if (errorPage != Contains(address, "res://"))
         return std::string("an error address was not recognised, or another was taken for one");
-    if (verdict == NavigationVerdict::Untrusted && (!command || allowed))
+    if (refused && (!command || allowed))
         return std::string("an address was refused as an untrusted command without being one");
-    if (verdict == NavigationVerdict::Candidate && command && !allowed)
+    if (passed && command && !allowed)
         return std::string("a command from an untrusted page or origin reached the command handler");
-    if ((verdict == NavigationVerdict::Candidate || verdict == NavigationVerdict::Untrusted) &&
-        Contains(address, "https://") && !loadsHttps)
+    if ((passed || refused) && Contains(address, "https://") && !loadsHttps)
         return std::string("an https address off the trusted origins was not cancelled");
-    if (verdict == NavigationVerdict::Cancel && !Contains(address, "/me") && loadsHttps)
+    if (std::holds_alternative<verdict::Cancel>(verdict) && !Contains(address, "/me") && loadsHttps)
         return std::string("an https address on a trusted origin was cancelled");
+    if (const auto* found = std::get_if<verdict::Command>(&verdict);
+        found && found->command != FindPageCommand(address))
+        return std::string("a command verdict names another command than the table finds");
     if (TrustedOrigins().IsTrusted(source))
         return std::string("an empty set of origins trusts a page");
     if (trusted && !Contains(source, ":"))

@@ -11,15 +11,6 @@
 
 namespace telvara {
 
-namespace {
-
-bool Contains(const std::string& address, std::string_view word)
-{
-    return address.find(word) != std::string::npos;
-}
-
-} // namespace
-
 PageCommandHooks PageCommandHooks::Defaults()
 {
     PageCommandHooks hooks;
@@ -61,6 +52,7 @@ PageCommandProtocol::Handler PageCommandProtocol::HandlerOf(PageCommand command)
         Entry{PageCommand::OpenLogin, &PageCommandProtocol::OpenLogin},
         Entry{PageCommand::OpenRegister, &PageCommandProtocol::OpenRegister},
         Entry{PageCommand::TipsClose, &PageCommandProtocol::CloseTips},
+        Entry{PageCommand::Link1, &PageCommandProtocol::ShowLink1Message},
     };
     for (const Entry& entry : kHandlers) {
         if (entry.command == command)
@@ -69,17 +61,17 @@ PageCommandProtocol::Handler PageCommandProtocol::HandlerOf(PageCommand command)
     return &PageCommandProtocol::Nothing;
 }
 
-bool PageCommandProtocol::HandlePageCommand(const std::string& address)
+void PageCommandProtocol::HandlePageCommand(const std::string& address, std::optional<PageCommand> command)
 {
-    if (address == "app:link1")
-        m_window.ShowMessageBox(kLink1Message, "", MessageBoxKind::Ok);
-    if (!Contains(address, "$"))
-        return false;
-    if (m_hooks.debugLog)
+    // Commands arrive while the browser decides a navigation; modal steps wait until it is over.
+    const bool outer = m_decidingNavigation;
+    m_decidingNavigation = true;
+    // Only command words go to the trace; the "app:" address is no command word.
+    if (command != PageCommand::Link1 && m_hooks.debugLog)
         m_hooks.debugLog(address);
-    if (const auto command = FindPageCommand(address))
+    if (command)
         (this->*HandlerOf(*command))(address);
-    return true;
+    m_decidingNavigation = outer;
 }
 
 void PageCommandProtocol::CloseDialogPages(const std::string&)
@@ -155,6 +147,11 @@ void PageCommandProtocol::OpenRegister(const std::string&)
 void PageCommandProtocol::CloseTips(const std::string&)
 {
     m_window.CloseTipsPopup();
+}
+
+void PageCommandProtocol::ShowLink1Message(const std::string&)
+{
+    m_window.ShowMessageBox(kLink1Message, "", MessageBoxKind::Ok);
 }
 
 HandoffOutcome PageCommandProtocol::HandleHandoff(std::span<const std::uint8_t> record)

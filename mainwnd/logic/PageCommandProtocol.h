@@ -50,9 +50,12 @@ public:
     PageCommandProtocol(PageBridge& pages, MainWindowActions& window, AppSettings& settings, DataPaths paths,
                         ClientIdentity identity, PageCommandHooks hooks = PageCommandHooks::Defaults());
 
-    // True when the address was taken as a command (it holds a "$"): the navigation is then
-    // cancelled. An address with a "$" and no known word is taken and does nothing.
-    bool HandlePageCommand(const std::string& address) override;
+    // Runs the command the navigation filter found in address. A command address goes to the
+    // trace first (kLink1Address does not); an address with no known command does nothing more.
+    void HandlePageCommand(const std::string& address, std::optional<PageCommand> command) override;
+    // True while a command runs: the browser is deciding the navigation that carried it, so
+    // modal steps wait until it is over.
+    bool IsDecidingNavigation() const { return m_decidingNavigation; }
 
     // Sends the remembered account, the machine identity and the login time to the main page.
     void SetMainLoginInfo();
@@ -82,6 +85,7 @@ private:
     void OpenLogin(const std::string& address);
     void OpenRegister(const std::string& address);
     void CloseTips(const std::string& address);
+    void ShowLink1Message(const std::string& address);
 
     PageBridge& m_pages;
     MainWindowActions& m_window;
@@ -89,6 +93,7 @@ private:
     DataPaths m_paths;
     ClientIdentity m_identity;
     PageCommandHooks m_hooks;
+    bool m_decidingNavigation = false;
 };
 
 } // namespace telvara

@@ -38,6 +38,8 @@ std::span<const PageCommandRow> PageCommandRows()
 
 std::optional<PageCommand> FindPageCommand(std::string_view address)
 {
+    if (address == kLink1Address)
+        return PageCommand::Link1;
     for (const PageCommandRow& row : kRows) {
         if (address.find(row.word) != std::string_view::npos)
             return row.command;

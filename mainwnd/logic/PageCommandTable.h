@@ -26,7 +26,12 @@ enum class PageCommand {
     OpenLogin,
     OpenRegister,
     TipsClose,
+    // The whole address kLink1Address (no row: "app:link10" is no command).
+    Link1,
 };
+
+// The one "app:" address the client answers; its navigation still loads.
+inline constexpr std::string_view kLink1Address = "app:link1";
 
 struct PageCommandRow {
     std::string_view word;
@@ -36,7 +41,8 @@ struct PageCommandRow {
 // Every row in the order of trial.
 std::span<const PageCommandRow> PageCommandRows();
 
-// The first row whose word the address contains (case-sensitive), or none.
+// Link1 for kLink1Address itself; otherwise the first row whose word the address contains
+// (case-sensitive), or none.
 std::optional<PageCommand> FindPageCommand(std::string_view address);
 
 } // namespace telvara

@@ -1,4 +1,4 @@
-// The events a web view host raises to its receiver, numbered like the browser control's events.
+// The events a web view host raises to its receiver, one typed call each.
 #pragma once
 
 #include <optional>
@@ -6,24 +6,6 @@
 #include <vector>
 
 namespace telvara {
-
-// Event numbers of the browser's event interface; receivers switch on them.
-namespace DispId {
-inline constexpr int StatusTextChange = 102;
-inline constexpr int DownloadComplete = 104;
-inline constexpr int CommandStateChange = 105;
-inline constexpr int DownloadBegin = 106;
-inline constexpr int ProgressChange = 108;
-inline constexpr int PropertyChange = 112;
-inline constexpr int TitleChange = 113;
-inline constexpr int BeforeNavigate2 = 250;
-inline constexpr int NewWindow2 = 251;
-inline constexpr int NavigateComplete2 = 252;
-inline constexpr int OnQuit = 253;
-inline constexpr int DocumentComplete = 259;
-inline constexpr int NavigateError = 271;
-inline constexpr int AmbientDownloadControl = -5512;
-} // namespace DispId
 
 // The ready state a host reports: complete once no load is in progress.
 inline constexpr int kReadyStateLoading = 1;
@@ -37,40 +19,59 @@ struct FrameDocument {
     bool operator==(const FrameDocument&) const = default;
 };
 
-// Arguments of one event. An event fills only the fields it carries; the receiver may set cancel
-// for BeforeNavigate2, NewWindow2 and NavigateError.
-struct BrowserEventArgs {
+// What the receiver answers about a navigation, a new window or a failed load.
+enum class NavigationAnswer { Proceed, Cancel };
+
+// A navigation a page or the client asked for, before it starts.
+struct NavigationRequest {
     // The address, percent-decoded so command words and Chinese text can be matched and shown.
     std::optional<std::string> url;
     // The same address as the engine gave it (percent-encoded); this is what leaves the client.
     std::string rawUrl;
-    // TitleChange: the new title.
-    std::optional<std::string> title;
-    // ProgressChange: the two counters.
-    std::optional<long> progress;
-    std::optional<long> progressMax;
-    // DocumentComplete and NavigateError: true when the event concerns the top-level document.
-    bool topLevel = true;
-    // NavigateError: the failing frame's document title, when it has a document.
-    std::optional<std::string> frameTitle;
-    // NavigateError: the HTTP status, or 0 for a failure below HTTP.
-    int statusCode = 0;
-    // BeforeNavigate2: the request's Referer header, when it carries one.
+    // The request's Referer header, when it carries one.
     std::optional<std::string> referrer;
-    // BeforeNavigate2: the documents live in the view's frames when the navigation was asked
-    // for, and whether documents are live that cannot report themselves (data:, blob:).
+    // The documents live in the view's frames when the navigation was asked for, and whether
+    // documents are live that cannot report themselves (data:, blob:).
     std::vector<FrameDocument> frames;
     bool unseenFrames = false;
-    // NavigateError: the browser's own error page for the failure ("dnserror.htm").
-    std::string errorPage;
-    bool cancel = false;
 };
 
-// The receiver of a host's events (the part of a page host that dispatches them).
+// Which document of the view has completed.
+enum class DocumentLevel { TopLevel, SubFrame };
+
+// A top-level load that failed, or whose main resource answered with an HTTP error status.
+struct LoadFailure {
+    // The failing address, percent-decoded.
+    std::string url;
+    // The failing frame's document title, when it has a document.
+    std::optional<std::string> frameTitle;
+    // The HTTP status, or 0 for a failure below HTTP.
+    int statusCode = 0;
+    // The browser's own error page for the failure ("dnserror.htm").
+    std::string errorPage;
+};
+
+// The receiver of a host's events (the page router of a page host). The host calls these in
+// the order the engine reports; a receiver may re-enter the main loop and destroy the host.
 class BrowserEvents {
 public:
     virtual ~BrowserEvents() = default;
-    virtual void Invoke(int dispatchId, BrowserEventArgs& args) = 0;
+    // Every navigation a page or the client starts; Cancel refuses it.
+    virtual NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) = 0;
+    // A page asks for a new window (after its navigation was let through); Cancel refuses it.
+    virtual NavigationAnswer OnNewWindow(const std::string& url) = 0;
+    // A load has started.
+    virtual void OnDownloadBegin() = 0;
+    // A load has committed its document at url.
+    virtual void OnNavigateComplete(const std::string& url) = 0;
+    // A document has finished loading.
+    virtual void OnDocumentComplete(DocumentLevel level) = 0;
+    // A top-level load has failed; Cancel keeps the host from going to its own error page.
+    virtual NavigationAnswer OnNavigateError(const LoadFailure& failure) = 0;
+    // The page's title has changed (nothing when it has none).
+    virtual void OnTitleChange(const std::optional<std::string>& title) = 0;
+    // The load progress, as progress out of progressMax.
+    virtual void OnProgressChange(std::optional<long> progress, std::optional<long> progressMax) = 0;
 };
 
 } // namespace telvara

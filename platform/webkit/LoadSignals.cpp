@@ -15,14 +15,16 @@ void GoToErrorPage(WebViewState& state)
     state.pendingStatus = 0;
     if (!page)
         return;
-    BrowserEventArgs args = AddressArgs(state.failedAddress);
-    args.statusCode = status;
-    args.errorPage = *page;
+    LoadFailure failure;
+    failure.url = DecodeAddress(state.failedAddress);
+    failure.statusCode = status;
+    failure.errorPage = *page;
     const char* title = webkit_web_view_get_title(state.view);
     if (title != nullptr)
-        args.frameTitle = title;
-    state.Raise(DispId::NavigateError, args);
-    if (args.cancel || !state.Alive())
+        failure.frameTitle = title;
+    if (state.Ask("NavigateError", [&](BrowserEvents& receiver) { return receiver.OnNavigateError(failure); }) ==
+            NavigationAnswer::Cancel ||
+        !state.Alive())
         return;
     state.errorLocation = ErrorAddress(*page);
     ++state.navigationCount;
@@ -41,8 +43,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         if (uri != state->errorLocation)
             state->errorLocation.clear();
         state->loadFailed = false;
-        BrowserEventArgs args;
-        state->Raise(DispId::DownloadBegin, args);
+        state->Raise("DownloadBegin", [](BrowserEvents& receiver) { receiver.OnDownloadBegin(); });
         break;
     }
     case WEBKIT_LOAD_COMMITTED: {
@@ -60,8 +61,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
             state->failedAddress = uri;
             break;
         }
-        BrowserEventArgs args = AddressArgs(uri);
-        state->Raise(DispId::NavigateComplete2, args);
+        const std::string url = DecodeAddress(uri);
+        state->Raise("NavigateComplete2", [&](BrowserEvents& receiver) { receiver.OnNavigateComplete(url); });
         break;
     }
     case WEBKIT_LOAD_FINISHED: {
@@ -76,9 +77,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         // page finishing last counts as a completed document.
         if (uri == "about:blank" && state->lastRequested != "about:blank" && !state->lastRequested.empty())
             break;
-        BrowserEventArgs args = AddressArgs(CurrentAddress(*state));
-        args.topLevel = true;
-        state->Raise(DispId::DocumentComplete, args);
+        state->Raise("DocumentComplete",
+                     [](BrowserEvents& receiver) { receiver.OnDocumentComplete(DocumentLevel::TopLevel); });
         break;
     }
     default: break;

@@ -1,5 +1,6 @@
 // The web view's navigation decisions: decide-policy for navigations and responses, and new windows.
 #include "platform/webkit/ErrorAddress.h"
+#include "diag/Report.h"
 #include "platform/webkit/ViewSignalSupport.h"
 
 namespace telvara::view_signals {
@@ -17,12 +18,12 @@ std::optional<std::string> Referrer(WebKitNavigationAction* action)
     return std::string(referrer);
 }
 
-// What BeforeNavigate2 tells about the starter of a navigation: its Referer and the documents live.
-void AddStarter(BrowserEventArgs& args, const WebViewState& state, std::optional<std::string> referrer)
+// What a navigation request tells about its starter: its Referer and the documents live.
+void AddStarter(NavigationRequest& request, const WebViewState& state, std::optional<std::string> referrer)
 {
-    args.referrer = std::move(referrer);
-    args.frames = state.frames.Live();
-    args.unseenFrames = state.frames.HasUnseen();
+    request.referrer = std::move(referrer);
+    request.frames = state.frames.Live();
+    request.unseenFrames = state.frames.HasUnseen();
 }
 
 // Documents at these addresses cannot report themselves to the host.
@@ -32,6 +33,8 @@ bool UnseenDocumentAddress(const std::string& address)
            g_ascii_strncasecmp(address.c_str(), "blob:", 5) == 0;
 }
 
+// The receiver answers in place (no exception leaves it), so the road from the engine's decision
+// to the receiver is this one call.
 gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, bool newWindow)
 {
     WebKitNavigationAction* action =
@@ -43,9 +46,16 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     state.decisions.push_back(pending);
     unsigned navigationsBefore = state.navigationCount;
 
-    BrowserEventArgs args = AddressArgs(address);
-    AddStarter(args, state, Referrer(action));
-    state.Raise(DispId::BeforeNavigate2, args);
+    NavigationRequest request = RequestFor(address);
+    AddStarter(request, state, Referrer(action));
+    NavigationAnswer answer = NavigationAnswer::Proceed;
+    if (state.receiver != nullptr && !state.destroyed) {
+        try {
+            answer = state.receiver->OnBeforeNavigate(request);
+        } catch (...) {
+            Report(ReportLevel::Warning, "browser event BeforeNavigate2: the receiver failed\n");
+        }
+    }
 
     std::erase(state.decisions, pending);
     if (pending->settled)
@@ -53,7 +63,7 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     // A navigation the receiver started meanwhile replaces this one, as a new navigation
     // replaces the one in progress.
     bool superseded = state.navigationCount != navigationsBefore;
-    if (args.cancel || superseded || !state.Alive()) {
+    if (answer == NavigationAnswer::Cancel || superseded || !state.Alive()) {
         webkit_policy_decision_ignore(decision);
     } else {
         if (newWindow)
@@ -112,19 +122,6 @@ gboolean DecideResponse(WebViewState& state, WebKitPolicyDecision* decision)
     return TRUE;
 }
 
-gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
-{
-    auto state = Hold(data);
-    if (!state->Alive())
-        return FALSE;
-    switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: return DecideNavigation(*state, decision, false);
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: return DecideNavigation(*state, decision, true);
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: return DecideResponse(*state, decision);
-    default: return FALSE;
-    }
-}
-
 struct DeferredWindow {
     std::weak_ptr<WebViewState> state;
     std::string address;
@@ -142,16 +139,18 @@ gboolean OpenDeferredWindowBody(gpointer data)
     auto state = deferred->state.lock();
     if (!state || !state->Alive())
         return G_SOURCE_REMOVE;
-    BrowserEventArgs before = AddressArgs(deferred->address);
+    NavigationRequest before = RequestFor(deferred->address);
     before.referrer = deferred->referrer;
     before.frames = deferred->frames;
     before.unseenFrames = deferred->unseenFrames;
-    state->Raise(DispId::BeforeNavigate2, before);
-    if (before.cancel || !state->Alive())
+    if (state->Ask("BeforeNavigate2", [&](BrowserEvents& receiver) { return receiver.OnBeforeNavigate(before); }) ==
+            NavigationAnswer::Cancel ||
+        !state->Alive())
         return G_SOURCE_REMOVE;
-    BrowserEventArgs newWindow = AddressArgs(deferred->address);
-    state->Raise(DispId::NewWindow2, newWindow);
-    if (!newWindow.cancel && state->Alive())
+    const std::string url = *before.url;
+    if (state->Ask("NewWindow2", [&](BrowserEvents& receiver) { return receiver.OnNewWindow(url); }) ==
+            NavigationAnswer::Proceed &&
+        state->Alive())
         OpenPopupWindow(nullptr, deferred->address);
     return G_SOURCE_REMOVE;
 }
@@ -178,19 +177,33 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
         return nullptr;
     }
     state->approvedNewWindow.clear();
-    BrowserEventArgs args = AddressArgs(address);
-    state->Raise(DispId::NewWindow2, args);
-    if (args.cancel || !state->Alive())
+    const std::string url = DecodeAddress(address);
+    if (state->Ask("NewWindow2", [&](BrowserEvents& receiver) { return receiver.OnNewWindow(url); }) ==
+            NavigationAnswer::Cancel ||
+        !state->Alive())
         return nullptr;
     return OpenPopupWindow(view, address);
 }
 
 } // namespace
 
-gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean DecidePolicyTrampoline(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data)
 {
-    return Guarded<gboolean>(FALSE, [&] { return OnDecidePolicy(view, decision, type, data); });
+    try {
+        auto state = Hold(data);
+        if (!state->Alive())
+            return FALSE;
+        switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: return DecideNavigation(*state, decision, false);
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: return DecideNavigation(*state, decision, true);
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: return DecideResponse(*state, decision);
+        default: return FALSE;
+        }
+    } catch (...) {
+        Report(ReportLevel::Warning, "a web view signal handler failed\n");
+        return FALSE;
+    }
 }
 
 GtkWidget* CreateTrampoline(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)

@@ -12,11 +12,10 @@ void OnTitle(GObject* view, GParamSpec*, gpointer data)
     auto state = Hold(data);
     if (!state->Alive())
         return;
-    BrowserEventArgs args;
-    const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
-    if (title != nullptr)
-        args.title = title;
-    state->Raise(DispId::TitleChange, args);
+    std::optional<std::string> title;
+    if (const char* text = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view)))
+        title = text;
+    state->Raise("TitleChange", [&](BrowserEvents& receiver) { receiver.OnTitleChange(title); });
 }
 
 void OnProgress(GObject* view, GParamSpec*, gpointer data)
@@ -24,10 +23,8 @@ void OnProgress(GObject* view, GParamSpec*, gpointer data)
     auto state = Hold(data);
     if (!state->Alive())
         return;
-    BrowserEventArgs args;
-    args.progress = std::lround(webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view)) * 100.0);
-    args.progressMax = 100;
-    state->Raise(DispId::ProgressChange, args);
+    const long progress = std::lround(webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view)) * 100.0);
+    state->Raise("ProgressChange", [&](BrowserEvents& receiver) { receiver.OnProgressChange(progress, 100); });
 }
 
 } // namespace

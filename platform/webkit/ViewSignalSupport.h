@@ -17,12 +17,12 @@ inline std::string Text(const char* text)
     return text != nullptr ? text : "";
 }
 
-inline BrowserEventArgs AddressArgs(const std::string& raw)
+inline NavigationRequest RequestFor(const std::string& raw)
 {
-    BrowserEventArgs args;
-    args.rawUrl = raw;
-    args.url = DecodeAddress(raw);
-    return args;
+    NavigationRequest request;
+    request.rawUrl = raw;
+    request.url = DecodeAddress(raw);
+    return request;
 }
 
 inline std::string CurrentAddress(const WebViewState& state)
@@ -51,7 +51,8 @@ Result Guarded(Result fallback, Body&& body)
     }
 }
 
-// Navigation decisions (NavigationSignals.cpp).
+// Navigation decisions (NavigationSignals.cpp); the decision's trampoline catches what its
+// handler throws itself, so the road from the engine's decision to the receiver stays short.
 gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data);
 GtkWidget* CreateTrampoline(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);

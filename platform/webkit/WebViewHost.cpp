@@ -1,7 +1,7 @@
 // The web view host: construction, navigation, the overlay and the state's lifetime.
 #include "platform/webkit/WebViewHost.h"
-
 #include "diag/Report.h"
+
 #include "platform/GObjectHolders.h"
 #include "platform/webkit/ErrorAddress.h"
 #include "platform/webkit/FrameReports.h"
@@ -58,14 +58,26 @@ WebViewState::~WebViewState()
         g_object_unref(drawingArea);
 }
 
-void WebViewState::Raise(int dispatchId, BrowserEventArgs& args)
+void WebViewState::Raise(const char* event, const std::function<void(BrowserEvents&)>& call)
 {
     if (receiver == nullptr || destroyed)
         return;
     try {
-        receiver->Invoke(dispatchId, args);
+        call(*receiver);
     } catch (...) {
-        Report(ReportLevel::Warning, "browser event %d: the receiver failed\n", dispatchId);
+        Report(ReportLevel::Warning, "browser event %s: the receiver failed\n", event);
+    }
+}
+
+NavigationAnswer WebViewState::Ask(const char* event, const std::function<NavigationAnswer(BrowserEvents&)>& call)
+{
+    if (receiver == nullptr || destroyed)
+        return NavigationAnswer::Proceed;
+    try {
+        return call(*receiver);
+    } catch (...) {
+        Report(ReportLevel::Warning, "browser event %s: the receiver failed\n", event);
+        return NavigationAnswer::Proceed;
     }
 }
 

@@ -20,17 +20,18 @@ struct WebViewState;
 bool IsWebViewWidget(GtkWidget* widget);
 
 // Owns a GtkOverlay holding one WebKitWebView and a drawing area above it (the waiting box).
-// Any window embeds Widget(). Events go to the receiver set with SetEventReceiver:
-// BeforeNavigate2 for every navigation a page or the client starts (cancel refuses it),
-// NewWindow2 before a page opens a window, NavigateComplete2 when a load commits,
-// DocumentComplete when a top-level document has finished, TitleChange, ProgressChange,
-// DownloadBegin when a load starts, and NavigateError when a top-level load fails or its
-// main resource answers with an HTTP error status. After NavigateError (unless cancelled) the
-// host goes to its own error address under kErrorPageBase, never showing the engine's page.
+// Any window embeds Widget(). Events go to the receiver set with SetEventReceiver, one typed
+// call each (BrowserEvents): OnBeforeNavigate for every navigation a page or the client starts
+// (Cancel refuses it), OnNewWindow before a page opens a window, OnNavigateComplete when a load
+// commits, OnDocumentComplete when a top-level document has finished, OnTitleChange,
+// OnProgressChange, OnDownloadBegin when a load starts, and OnNavigateError when a top-level
+// load fails or its main resource answers with an HTTP error status. After OnNavigateError
+// (unless answered Cancel) the host goes to its own error address under kErrorPageBase, never
+// showing the engine's page.
 //
 // Script calls are synchronous: they wait for the page's answer in nested main-loop iterations,
-// so anything may run meanwhile, including the destruction of this host. A call made while a
-// BeforeNavigate2 is being decided settles that navigation as refused first: the page would
+// so anything may run meanwhile, including the destruction of this host. A call made while an
+// OnBeforeNavigate is being decided settles that navigation as refused first: the page would
 // otherwise wait for the decision while the client waits for the page.
 class WebViewHost {
 public:
@@ -54,8 +55,8 @@ public:
     // where the page has no background of its own.
     void SetTransparentBackground();
 
-    // Starts a navigation; false when there is no view. A navigation started while a
-    // BeforeNavigate2 is being decided replaces the one being decided.
+    // Starts a navigation; false when there is no view. A navigation started while an
+    // OnBeforeNavigate is being decided replaces the one being decided.
     bool Navigate(const std::string& address);
     // The current location: the engine's address, or the error address while the host shows
     // its error page.

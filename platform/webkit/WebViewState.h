@@ -15,7 +15,7 @@
 
 namespace telvara {
 
-// A navigation whose BeforeNavigate2 is being dispatched; held until it is decided.
+// A navigation whose OnBeforeNavigate is being dispatched; held until it is decided.
 struct PendingDecision {
     GObjectPtr<WebKitPolicyDecision> decision;
     bool settled = false;
@@ -53,7 +53,9 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     ~WebViewState();
 
     // Hands an event to the receiver; exceptions stop here so none crosses into GTK.
-    void Raise(int dispatchId, BrowserEventArgs& args);
+    void Raise(const char* event, const std::function<void(BrowserEvents&)>& call);
+    // The same for an event the receiver answers: Proceed without a receiver or when it failed.
+    NavigationAnswer Ask(const char* event, const std::function<NavigationAnswer(BrowserEvents&)>& call);
     // Refuses every navigation still being decided (before the client waits on the page).
     void SettleDecisions();
     bool Alive() const { return !destroyed && view != nullptr; }

@@ -151,52 +151,128 @@ TEST(TrustedOrigins, WithoutAFolderNoLocalPageIsTrusted)
     EXPECT_FALSE(trusted.IsTrusted("file:///"));
 }
 
+// The verdicts, written as the tables below expect them.
+NavigationVerdict Taken(std::optional<PageCommand> command)
+{
+    return verdict::Command{command, AfterCommand::CancelNavigation};
+}
+
+NavigationVerdict TakenAndLoaded(PageCommand command)
+{
+    return verdict::Command{command, AfterCommand::GoOn};
+}
+
+NavigationVerdict Refuse(CommandRefusal reason)
+{
+    return verdict::Refused{reason};
+}
+
 TEST(FilterNavigation, TestsInOrderFirstMatchDecides)
 {
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/t/", {"http://home.example/"});
+    rules.findCommand = FindPageCommand;
     const std::string trustedPage = "http://home.example/index.html";
     const std::string otherPage = "http://other.example/";
+    const NavigationVerdict allow = verdict::Allow{};
+    const NavigationVerdict cancel = verdict::Cancel{};
+    const NavigationVerdict outside = verdict::OpenOutside{};
+    const NavigationVerdict errorPage = verdict::ErrorPage{ErrorPageSize::Full};
     struct Case {
         std::string address;
         std::string source;
         NavigationVerdict expected;
     };
     const Case cases[] = {
-        {"res://browser/dnserror.htm", trustedPage, NavigationVerdict::ShowErrorPage},
-        {"res://browser/x.htm?download.telvara.localhost", trustedPage, NavigationVerdict::ShowErrorPage},
-        {"https://download.telvara.localhost/setup.exe", trustedPage, NavigationVerdict::OpenOutside},
-        {"http://download.telvara.localhost/$LOGIN_OK", otherPage, NavigationVerdict::OpenOutside},
+        {"res://browser/dnserror.htm", trustedPage, errorPage},
+        {"res://browser/x.htm?download.telvara.localhost", trustedPage, errorPage},
+        {"https://download.telvara.localhost/setup.exe", trustedPage, outside},
+        {"http://download.telvara.localhost/$LOGIN_OK", otherPage, outside},
         // https on a trusted origin is what http is; anywhere else it is cancelled.
-        {"https://home.example/$LOGIN_OK", trustedPage, NavigationVerdict::Candidate},
-        {"https://home.example/$LOGIN_OK", "https://home.example/index.html", NavigationVerdict::Candidate},
-        {"https://home.example/news.html", otherPage, NavigationVerdict::Candidate},
-        {"https://home.example/$LOGIN_OK", otherPage, NavigationVerdict::Untrusted},
-        {"https://other.example/$LOGIN_OK", trustedPage, NavigationVerdict::Cancel},
-        {"https://other.example/news.html", trustedPage, NavigationVerdict::Cancel},
-        {"https://home.example:8443/", trustedPage, NavigationVerdict::Cancel},
-        {"https://home.example@other.example/", trustedPage, NavigationVerdict::Cancel},
-        {"https://home.example.other.example/", trustedPage, NavigationVerdict::Cancel},
-        {"http://home.example/go?to=https://other.example/", trustedPage, NavigationVerdict::Cancel},
-        {"https://home.example/me/profile", trustedPage, NavigationVerdict::Cancel},
-        {"HTTPS://other.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
-        {"http://home.example/me/profile", trustedPage, NavigationVerdict::Cancel},
-        {"http://home.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Candidate},
-        {"file:///opt/t/Z2Urav/html/$LOGIN_OK", "file:///opt/t/Z2Urav/html/login.html", NavigationVerdict::Candidate},
-        {"http://home.example/$SYS_BTN_CLOSE", otherPage, NavigationVerdict::Untrusted},
+        {"https://home.example/$LOGIN_OK", trustedPage, Taken(PageCommand::LoginOk)},
+        {"https://home.example/$LOGIN_OK", "https://home.example/index.html", Taken(PageCommand::LoginOk)},
+        {"https://home.example/news.html", otherPage, allow},
+        {"https://home.example/$LOGIN_OK", otherPage, Refuse(CommandRefusal::UntrustedPage)},
+        {"https://other.example/$LOGIN_OK", trustedPage, cancel},
+        {"https://other.example/news.html", trustedPage, cancel},
+        {"https://home.example:8443/", trustedPage, cancel},
+        {"https://home.example@other.example/", trustedPage, cancel},
+        {"https://home.example.other.example/", trustedPage, cancel},
+        {"http://home.example/go?to=https://other.example/", trustedPage, cancel},
+        {"https://home.example/me/profile", trustedPage, cancel},
+        {"HTTPS://other.example/$SYS_BTN_CLOSE", trustedPage, Refuse(CommandRefusal::UntrustedAddress)},
+        {"http://home.example/me/profile", trustedPage, cancel},
+        {"http://home.example/$SYS_BTN_CLOSE", trustedPage, Taken(PageCommand::SysButtonClose)},
+        {"file:///opt/t/Z2Urav/html/$LOGIN_OK", "file:///opt/t/Z2Urav/html/login.html", Taken(PageCommand::LoginOk)},
+        {"http://home.example/$SYS_BTN_CLOSE", otherPage, Refuse(CommandRefusal::UntrustedPage)},
         // A frame of another origin inside a trusted page: its relative command lands there.
-        {"http://other.example/news/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
-        {"HTTP://other.example?$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
-        {"http://home.example.other.example/$SYS_BTN_CLOSE", trustedPage, NavigationVerdict::Untrusted},
-        {"http://HOME.example:80/a/$SYS_BTN_CLOSE?x#y", trustedPage, NavigationVerdict::Candidate},
-        {"http://home.example#$SYS_BTN_MIN", trustedPage, NavigationVerdict::Candidate},
-        {"http://other.example/page.html?price=$5", trustedPage, NavigationVerdict::Untrusted},
-        {"app:link1", otherPage, NavigationVerdict::Untrusted},
-        {"http://anything.example/page.html", otherPage, NavigationVerdict::Candidate},
-        {"HTTPS://home.example/", trustedPage, NavigationVerdict::Candidate},
+        {"http://other.example/news/$SYS_BTN_CLOSE", trustedPage, Refuse(CommandRefusal::UntrustedAddress)},
+        {"HTTP://other.example?$SYS_BTN_CLOSE", trustedPage, Refuse(CommandRefusal::UntrustedAddress)},
+        {"http://home.example.other.example/$SYS_BTN_CLOSE", trustedPage, Refuse(CommandRefusal::UntrustedAddress)},
+        {"http://HOME.example:80/a/$SYS_BTN_CLOSE?x#y", trustedPage, Taken(PageCommand::SysButtonClose)},
+        {"http://home.example#$SYS_BTN_MIN", trustedPage, Taken(PageCommand::SysButtonMin)},
+        {"http://other.example/page.html?price=$5", trustedPage, Refuse(CommandRefusal::UntrustedAddress)},
+        {"app:link1", otherPage, Refuse(CommandRefusal::UntrustedPage)},
+        {"http://anything.example/page.html", otherPage, allow},
+        {"HTTPS://home.example/", trustedPage, allow},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilterNavigation(c.address, c.source, rules), c.expected) << c.address << " from " << c.source;
+}
+
+// What a trusted page's command address becomes: the command the table finds (asked once, by the
+// filter), and whether the navigation still loads. Every "$" address is taken, known or not;
+// "app:" addresses are commands only when the table knows the whole address.
+TEST(FilterNavigation, CommandVerdictsCarryTheFoundCommandAndTheNavigationsFate)
+{
+    NavigationRules rules;
+    rules.trustedOrigins = TrustedOrigins("/opt/t/", {"http://home.example/"});
+    rules.findCommand = FindPageCommand;
+    NavigationRules noTable = rules;
+    noTable.findCommand = nullptr;
+    const std::string page = "http://home.example/index.html";
+    struct Case {
+        std::string address;
+        NavigationVerdict expected;
+        NavigationVerdict withoutTable;
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"http://home.example/$SYS_BTN_CLOSE_LOCAL", Taken(PageCommand::SysButtonCloseLocal), Taken(std::nullopt),
+         true},
+        {"http://home.example/$LOGIN_OK_MF", Taken(PageCommand::LoginOk), Taken(std::nullopt), true},
+        {"http://home.example/$NOT_A_WORD", Taken(std::nullopt), Taken(std::nullopt), true},
+        {"http://home.example/a$", Taken(std::nullopt), Taken(std::nullopt), true},
+        {"app:link1", TakenAndLoaded(PageCommand::Link1), verdict::Allow{}, false},
+        {"app:link1$SYS_BTN_MIN", Taken(PageCommand::SysButtonMin), Taken(std::nullopt), true},
+        {"app:link10", verdict::Allow{}, verdict::Allow{}, false},
+        {"app:about", verdict::Allow{}, verdict::Allow{}, false},
+        {"http://home.example/app:link1", verdict::Allow{}, verdict::Allow{}, false},
+        {"http://home.example/index.html", verdict::Allow{}, verdict::Allow{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const NavigationVerdict found = FilterNavigation(c.address, page, rules);
+        EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(FilterNavigation(c.address, page, noTable), c.withoutTable);
+        EXPECT_EQ(CancelsNavigation(found), c.cancels);
+    }
+}
+
+TEST(FilterNavigation, OnlyCommandsThatLoadAndAllowAndErrorPagesLetTheNavigationGoOn)
+{
+    const std::pair<NavigationVerdict, bool> cases[] = {
+        {verdict::Allow{}, false},
+        {verdict::ErrorPage{ErrorPageSize::Full}, false},
+        {TakenAndLoaded(PageCommand::Link1), false},
+        {verdict::Cancel{}, true},
+        {verdict::OpenOutside{}, true},
+        {Refuse(CommandRefusal::ForeignFrameLive), true},
+        {Taken(std::nullopt), true},
+        {Taken(PageCommand::TipsClose), true},
+    };
+    for (const auto& [verdict, cancels] : cases)
+        EXPECT_EQ(CancelsNavigation(verdict), cancels) << verdict.index();
 }
 
 TEST(ErrorAddress, StatusesMapToTheBrowserErrorPages)
@@ -352,10 +428,7 @@ TEST_F(DispatcherTest, ProgressChangeWithoutProgressChangesNothing)
     for (const Case& c : cases) {
         trace.clear();
         progressCalls.clear();
-        BrowserEventArgs args;
-        args.progress = c.progress;
-        args.progressMax = c.progressMax;
-        sink.Invoke(DispId::ProgressChange, args);
+        sink.OnProgressChange(c.progress, c.progressMax);
         EXPECT_EQ(trace, c.trace);
         EXPECT_EQ(progressCalls.size(), c.reachesDisplay ? 1u : 0u);
     }
@@ -365,44 +438,37 @@ TEST_F(DispatcherTest, ProgressChangeWithoutProgressChangesNothing)
 // the engine's last progress report never came. A sub-frame's completion is no such end.
 TEST_F(DispatcherTest, ACompletedTopLevelPageTellsTheStartUpDisplayTheEnd)
 {
-    BrowserEventArgs frame;
-    frame.topLevel = false;
-    sink.Invoke(DispId::DocumentComplete, frame);
+    sink.OnDocumentComplete(DocumentLevel::SubFrame);
     EXPECT_TRUE(progressCalls.empty());
-    BrowserEventArgs page;
-    sink.Invoke(DispId::DocumentComplete, page);
+    sink.OnDocumentComplete(DocumentLevel::TopLevel);
     EXPECT_EQ(progressCalls, (std::vector<std::pair<long, long>>{{kCompletedProgress, kCompletedProgress}}));
 }
 
 TEST_F(DispatcherTest, LogsEventsAsTheyCome)
 {
-    BrowserEventArgs none;
-    sink.Invoke(DispId::DownloadBegin, none);
-    sink.Invoke(DispId::TitleChange, none);
-    sink.Invoke(DispId::BeforeNavigate2, none);
-    sink.Invoke(DispId::StatusTextChange, none);
-    sink.Invoke(4242, none);
-    EXPECT_EQ(trace, (std::vector<std::string>{"DownloadBegin", "TitleChange: NULL", "NULL", "", "Unknown Event4242"}));
-    EXPECT_FALSE(none.cancel);
+    sink.OnDownloadBegin();
+    sink.OnTitleChange(std::nullopt);
+    EXPECT_EQ(sink.OnBeforeNavigate(NavigationRequest{}), NavigationAnswer::Proceed);
+    EXPECT_EQ(sink.OnNavigateError(LoadFailure{}), NavigationAnswer::Proceed);
+    EXPECT_EQ(trace, (std::vector<std::string>{"DownloadBegin", "TitleChange: NULL", "NULL",
+                                               "==========================NavigateError: "}));
 }
 
 TEST_F(DispatcherTest, NewWindowWhileNotCompleteIsCancelled)
 {
-    BrowserEventArgs args;
-    args.url = "http://x/";
-    sink.Invoke(DispId::NewWindow2, args);
-    EXPECT_TRUE(args.cancel);
+    EXPECT_EQ(sink.OnNewWindow("http://x/"), NavigationAnswer::Cancel);
 }
 
 TEST_F(DispatcherTest, CommandFromAnUntrustedPageNeverReachesTheHandler)
 {
     test::FakeCommandHandler handler;
     context.commandHandler = &handler;
-    BrowserEventArgs args;
-    args.url = "http://x/$SYS_BTN_CLOSE";
-    sink.Invoke(DispId::BeforeNavigate2, args);
-    EXPECT_TRUE(args.cancel);
+    context.rules.findCommand = FindPageCommand;
+    NavigationRequest request;
+    request.url = "http://x/$SYS_BTN_CLOSE";
+    EXPECT_EQ(sink.OnBeforeNavigate(request), NavigationAnswer::Cancel);
     EXPECT_TRUE(handler.addresses.empty());
+    EXPECT_EQ(trace.back(), "refused command from : http://x/$SYS_BTN_CLOSE: the page is not trusted");
 }
 
 } // namespace

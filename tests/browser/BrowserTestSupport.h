@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "browser/PageCommandHandler.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
+#include "mainwnd/logic/PageCommandTable.h"
 
 namespace telvara::test {
 
@@ -80,18 +82,19 @@ private:
 
 class FakeCommandHandler : public PageCommandHandler {
 public:
-    bool HandlePageCommand(const std::string& address) override
+    void HandlePageCommand(const std::string& address, std::optional<PageCommand> command) override
     {
         addresses.push_back(address);
+        commands.push_back(command);
         if (address.find('$') == std::string::npos)
-            return false;
+            return;
         taken.push_back(address);
         if (onCommand)
             onCommand(address);
-        return true;
     }
-    std::vector<std::string> addresses; // every address handed over
-    std::vector<std::string> taken;     // those taken as commands
+    std::vector<std::string> addresses;               // every address handed over
+    std::vector<std::optional<PageCommand>> commands; // the command found in each of them
+    std::vector<std::string> taken;                   // those with a command word
     std::function<void(const std::string&)> onCommand;
 };
 

@@ -3,6 +3,7 @@
 
 #include "browser/CommandStarter.h"
 #include "browser/NavigationFilter.h"
+#include "mainwnd/logic/PageCommandTable.h"
 #include "platform/webkit/FrameDocuments.h"
 
 namespace telvara {
@@ -138,14 +139,17 @@ TEST(FilterNavigation, CommandsAreRefusedByTheirStarterWhileOtherAddressesGoAhea
 {
     NavigationRules rules;
     rules.trustedOrigins = Trusted();
+    rules.findCommand = FindPageCommand;
+    const NavigationVerdict foreignFrame = verdict::Refused{CommandRefusal::ForeignFrameLive};
     NavigationStarter foreign{kTrustedPage, std::nullopt, {kTopDocument, kForeignFrame}, false};
-    EXPECT_EQ(FilterNavigation("http://home.example/$EXIT_BTN_OK", foreign, rules), NavigationVerdict::Untrusted);
-    EXPECT_EQ(FilterNavigation("app:link1", foreign, rules), NavigationVerdict::Untrusted);
+    EXPECT_EQ(FilterNavigation("http://home.example/$EXIT_BTN_OK", foreign, rules), foreignFrame);
+    EXPECT_EQ(FilterNavigation("app:link1", foreign, rules), foreignFrame);
     // No command: the navigation is none of the starter's business.
-    EXPECT_EQ(FilterNavigation("http://home.example/news.html", foreign, rules), NavigationVerdict::Candidate);
-    EXPECT_EQ(FilterNavigation("data:text/html,hello", foreign, rules), NavigationVerdict::Candidate);
+    EXPECT_EQ(FilterNavigation("http://home.example/news.html", foreign, rules), NavigationVerdict(verdict::Allow{}));
+    EXPECT_EQ(FilterNavigation("data:text/html,hello", foreign, rules), NavigationVerdict(verdict::Allow{}));
     NavigationStarter alone{kTrustedPage, std::nullopt, {kTopDocument, kInnerFrame}, false};
-    EXPECT_EQ(FilterNavigation("app:link1", alone, rules), NavigationVerdict::Candidate);
+    EXPECT_EQ(FilterNavigation("app:link1", alone, rules),
+              NavigationVerdict(verdict::Command{PageCommand::Link1, AfterCommand::GoOn}));
 }
 
 TEST(FrameDocuments, DocumentsLiveFromShownUntilHidden)

@@ -29,6 +29,7 @@ protected:
         install.AddPage("404SmallError.html", kFixtureErrorPage);
         context.installFolder = install.Folder();
         context.rules.trustedOrigins = TrustedOrigins(install.Folder(), {server.Url("/home.html")});
+        context.rules.findCommand = FindPageCommand;
         context.commandHandler = &commands;
         context.pageReadyHandler = &ready;
         context.windows = &windows;

@@ -96,6 +96,7 @@ protected:
         install.AddPage("StartApp.html", ReadFile(demo + "StartApp.html"));
         context.installFolder = install.Folder();
         context.rules.trustedOrigins = TrustedOrigins(install.Folder(), {server.Url("/")});
+        context.rules.findCommand = FindPageCommand;
         context.commandHandler = &commands;
         context.pageReadyHandler = &router;
         context.windows = &router;

@@ -6,6 +6,7 @@
 #include "browser/NavigationFilter.h"
 #include "diag/DebugLog.h"
 #include "mainwnd/logic/ExternalHandoff.h"
+#include "mainwnd/logic/PageCommandTable.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "tests/diag/ConsoleCapture.h"
 
@@ -142,27 +143,33 @@ TEST(UntrustedCommands, OnlyTrustedPagesReachTheCommandHandler)
 {
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/telvara/", {"http://127.0.0.1:8080/index.html"});
+    rules.findCommand = FindPageCommand;
+    const NavigationVerdict loginOk = verdict::Command{PageCommand::LoginOk, AfterCommand::CancelNavigation};
+    const NavigationVerdict close = verdict::Command{PageCommand::SysButtonClose, AfterCommand::CancelNavigation};
+    const NavigationVerdict untrusted = verdict::Refused{CommandRefusal::UntrustedPage};
+    const NavigationVerdict allow = verdict::Allow{};
+    const NavigationVerdict cancel = verdict::Cancel{};
     const struct {
         const char* address;
         const char* source;
         NavigationVerdict verdict;
     } cases[] = {
-        {"http://127.0.0.1:8080/$LOGIN_OK", "http://127.0.0.1:8080/login.html", NavigationVerdict::Candidate},
-        {"http://127.0.0.1:8080/$LOGIN_OK", "HTTP://127.0.0.1:8080/login.html", NavigationVerdict::Candidate},
-        {"$SYS_BTN_CLOSE", "file:///opt/telvara/Z2Urav/html/index.html", NavigationVerdict::Candidate},
-        {"$SYS_BTN_CLOSE", "http://evil.example/", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "http://127.0.0.1:8081/", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "http://127.0.0.1.evil.example:8080/", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "http://127.0.0.1:8080@evil.example/", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "file:///opt/telvara/../etc/page.html", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "file:///opt/telvara/%2e%2e/etc/page.html", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "file:///opt/telvara-other/page.html", NavigationVerdict::Untrusted},
-        {"$SYS_BTN_CLOSE", "", NavigationVerdict::Untrusted},
-        {"app:login", "http://evil.example/", NavigationVerdict::Untrusted},
-        {"http://127.0.0.1:8080/news.html", "http://evil.example/", NavigationVerdict::Candidate},
-        {"https://127.0.0.1:8080/$LOGIN_OK", "http://127.0.0.1:8080/login.html", NavigationVerdict::Cancel},
-        {"https://127.0.0.1/$LOGIN_OK", "https://127.0.0.1/login.html", NavigationVerdict::Candidate},
-        {"https://127.0.0.1/$LOGIN_OK", "https://127.0.0.1:8443/login.html", NavigationVerdict::Untrusted},
+        {"http://127.0.0.1:8080/$LOGIN_OK", "http://127.0.0.1:8080/login.html", loginOk},
+        {"http://127.0.0.1:8080/$LOGIN_OK", "HTTP://127.0.0.1:8080/login.html", loginOk},
+        {"$SYS_BTN_CLOSE", "file:///opt/telvara/Z2Urav/html/index.html", close},
+        {"$SYS_BTN_CLOSE", "http://evil.example/", untrusted},
+        {"$SYS_BTN_CLOSE", "http://127.0.0.1:8081/", untrusted},
+        {"$SYS_BTN_CLOSE", "http://127.0.0.1.evil.example:8080/", untrusted},
+        {"$SYS_BTN_CLOSE", "http://127.0.0.1:8080@evil.example/", untrusted},
+        {"$SYS_BTN_CLOSE", "file:///opt/telvara/../etc/page.html", untrusted},
+        {"$SYS_BTN_CLOSE", "file:///opt/telvara/%2e%2e/etc/page.html", untrusted},
+        {"$SYS_BTN_CLOSE", "file:///opt/telvara-other/page.html", untrusted},
+        {"$SYS_BTN_CLOSE", "", untrusted},
+        {"app:login", "http://evil.example/", untrusted},
+        {"http://127.0.0.1:8080/news.html", "http://evil.example/", allow},
+        {"https://127.0.0.1:8080/$LOGIN_OK", "http://127.0.0.1:8080/login.html", cancel},
+        {"https://127.0.0.1/$LOGIN_OK", "https://127.0.0.1/login.html", loginOk},
+        {"https://127.0.0.1/$LOGIN_OK", "https://127.0.0.1:8443/login.html", untrusted},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FilterNavigation(c.address, c.source, rules), c.verdict) << c.address << " from " << c.source;

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(HostileLoginPage, FieldsReachThePageAsWholeArguments)
 {
-    ASSERT_TRUE(MakeProtocol().HandlePageCommand("http://127.0.0.1/$LOGIN_OK"));
+    ASSERT_TRUE(Navigate(MakeProtocol(), "http://127.0.0.1/$LOGIN_OK"));
 
     const auto index = pages.CallsOf("LoadVXIndex");
     ASSERT_EQ(index.size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(HostileLoginPage, FieldsReachThePageAsWholeArguments)
 
 TEST_F(HostileLoginPage, LineBreaksInFieldsAddNoKeysToTheSettings)
 {
-    MakeProtocol().HandlePageCommand("$LOGIN_OK");
+    Navigate(MakeProtocol(), "$LOGIN_OK");
 
     EXPECT_THAT(LinesStartingWith("["), ElementsAre("[Setting]"));
     EXPECT_THAT(LinesStartingWith("winWidth="), ElementsAre("winWidth=900"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NavigationFilter.h"
 #include "config/Settings.h"
 #include "mainwnd/logic/PageCommandProtocol.h"
 #include "tests/config/TestFolder.h"
@@ -35,6 +36,21 @@ protected:
     PageCommandProtocol MakeProtocol()
     {
         return PageCommandProtocol(pages, window, settings, paths, {kMachineId, kSid, kTid}, hooks);
+    }
+
+    // A trusted page navigates to address: the navigation filter's command step, with the real
+    // command table, hands what it found to the protocol as the page router does. True when the
+    // verdict cancels the navigation (the address was taken as a command).
+    static bool Navigate(PageCommandProtocol& protocol, const std::string& address)
+    {
+        const NavigationVerdict verdict = ClassifyCommand(address, FindPageCommand);
+        if (const auto* command = std::get_if<verdict::Command>(&verdict))
+            protocol.HandlePageCommand(address, command->command);
+        return CancelsNavigation(verdict);
+    }
+    static bool Navigate(PageCommandProtocol&& protocol, const std::string& address)
+    {
+        return Navigate(protocol, address);
     }
 
     TestFolder folder;

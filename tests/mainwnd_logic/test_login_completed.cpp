@@ -51,7 +51,7 @@ protected:
 TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPage)
 {
     FillLoginPage(PageSource::LoginPage, "2", "1");
-    EXPECT_TRUE(MakeProtocol().HandlePageCommand("http://127.0.0.1/$LOGIN_OK"));
+    EXPECT_TRUE(Navigate(MakeProtocol(), "http://127.0.0.1/$LOGIN_OK"));
 
     using Read = std::pair<PageSource, std::string>;
     const PageSource login = PageSource::LoginPage;
@@ -80,7 +80,7 @@ TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPa
 TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
 {
     FillLoginPage(PageSource::LoginPage, "1", "0");
-    MakeProtocol().HandlePageCommand("$LOGIN_OK");
+    Navigate(MakeProtocol(), "$LOGIN_OK");
 
     EXPECT_EQ(DecipherCredential(Stored("memberUser")), "张三");
     EXPECT_EQ(Stored("memberPass"), "");
@@ -106,7 +106,7 @@ TEST_F(LoginCompletedTest, LoginFlagGivesLoadVXIndexItsFirstArgument)
         SCOPED_TRACE(c.flag);
         pages = {};
         FillLoginPage(PageSource::LoginPage, c.flag, "1");
-        MakeProtocol().HandlePageCommand("$LOGIN_OK");
+        Navigate(MakeProtocol(), "$LOGIN_OK");
         const auto loads = pages.CallsOf("LoadVXIndex");
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0].arguments[0], c.expected);
@@ -116,7 +116,7 @@ TEST_F(LoginCompletedTest, LoginFlagGivesLoadVXIndexItsFirstArgument)
 TEST_F(LoginCompletedTest, MainPageVariantReadsTheMainPage)
 {
     FillLoginPage(PageSource::MainPage, "2", "1");
-    MakeProtocol().HandlePageCommand("http://127.0.0.1/$LOGIN_OK_MF");
+    Navigate(MakeProtocol(), "http://127.0.0.1/$LOGIN_OK_MF");
     ASSERT_EQ(pages.reads.size(), 7u);
     for (const auto& read : pages.reads)
         EXPECT_EQ(read.first, PageSource::MainPage);
@@ -127,7 +127,7 @@ TEST_F(LoginCompletedTest, EmptyAutoLoginKeepsTheStoredValue)
 {
     FillLoginPage(PageSource::LoginPage, "2", "1");
     pages.SetField(PageSource::LoginPage, "hidAutoLogin", "");
-    MakeProtocol().HandlePageCommand("$LOGIN_OK");
+    Navigate(MakeProtocol(), "$LOGIN_OK");
     EXPECT_EQ(Stored("autoLogin"), "0");
     const auto info = pages.CallsOf("SetMainLoginInfo");
     ASSERT_EQ(info.size(), 1u);
@@ -139,7 +139,7 @@ TEST_F(LoginCompletedTest, RememberedExternalAccountWithoutPasswordStillCountsAs
     FillLoginPage(PageSource::LoginPage, "2", "1");
     pages.SetField(PageSource::LoginPage, "hidUserPass", "");
     pages.SetField(PageSource::LoginPage, "hidAccountLoginType", "");
-    MakeProtocol().HandlePageCommand("$LOGIN_OK");
+    Navigate(MakeProtocol(), "$LOGIN_OK");
     const auto info = pages.CallsOf("SetMainLoginInfo");
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].arguments[2], "1");

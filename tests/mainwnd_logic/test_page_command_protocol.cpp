@@ -68,7 +68,7 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
         window.withWindow = c.withWindow;
         autoRunEnabled = c.autoRun;
         PageCommandProtocol protocol = MakeProtocol();
-        EXPECT_TRUE(protocol.HandlePageCommand(std::string("http://127.0.0.1:8080/") + c.address));
+        EXPECT_TRUE(Navigate(protocol, std::string("http://127.0.0.1:8080/") + c.address));
         EXPECT_EQ(window.actions, c.actions);
         EXPECT_EQ(pages.calls, c.calls);
     }
@@ -77,26 +77,26 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
 TEST_F(ProtocolTest, AddressesWithoutDollarAreOrdinaryNavigations)
 {
     PageCommandProtocol protocol = MakeProtocol();
-    EXPECT_FALSE(protocol.HandlePageCommand("http://127.0.0.1/index.html"));
-    EXPECT_FALSE(protocol.HandlePageCommand("app:about"));
-    EXPECT_FALSE(protocol.HandlePageCommand(""));
+    EXPECT_FALSE(Navigate(protocol, "http://127.0.0.1/index.html"));
+    EXPECT_FALSE(Navigate(protocol, "app:about"));
+    EXPECT_FALSE(Navigate(protocol, ""));
     EXPECT_THAT(window.actions, IsEmpty());
     EXPECT_THAT(debugLines, IsEmpty());
 
-    EXPECT_FALSE(protocol.HandlePageCommand("app:link1"));
+    EXPECT_FALSE(Navigate(protocol, "app:link1"));
     EXPECT_THAT(window.actions,
                 ElementsAre("ShowMessageBox(Link1 was pressed, you can process your command here!||Ok)"));
     // Only the exact address shows the box.
     window.actions.clear();
-    EXPECT_FALSE(protocol.HandlePageCommand("app:link10"));
+    EXPECT_FALSE(Navigate(protocol, "app:link10"));
     EXPECT_THAT(window.actions, IsEmpty());
 }
 
 TEST_F(ProtocolTest, CommandAddressesGoToTheTraceFirst)
 {
     PageCommandProtocol protocol = MakeProtocol();
-    EXPECT_TRUE(protocol.HandlePageCommand("http://h/$SYS_BTN_MIN"));
-    EXPECT_TRUE(protocol.HandlePageCommand("http://h/$unknown"));
+    EXPECT_TRUE(Navigate(protocol, "http://h/$SYS_BTN_MIN"));
+    EXPECT_TRUE(Navigate(protocol, "http://h/$unknown"));
     EXPECT_THAT(debugLines, ElementsAre("http://h/$SYS_BTN_MIN", "http://h/$unknown"));
 }
 
@@ -111,7 +111,7 @@ TEST_F(ProtocolTest, ExitChoiceTwoSavesThenLeaves)
 {
     pages.SetField(PageSource::MainPage, "hidExitWinWantType", "2");
     pages.SetField(PageSource::MainPage, "hidExitWinTipAgain", "1");
-    MakeProtocol().HandlePageCommand("$EXIT_BTN_OK");
+    Navigate(MakeProtocol(), "$EXIT_BTN_OK");
     EXPECT_THAT(window.actions, ElementsAre("Shutdown", "ExitProcess(0)"));
     EXPECT_THAT(pages.calls, IsEmpty());
     EXPECT_EQ(StoredSetting(paths, "wantType"), "2");
@@ -127,7 +127,7 @@ TEST_F(ProtocolTest, OtherExitChoicesKeepTheClientInTheTray)
         std::remove(paths.SettingFile().c_str());
         pages.SetField(PageSource::MainPage, "hidExitWinWantType", wantType);
         pages.SetField(PageSource::MainPage, "hidExitWinTipAgain", "0");
-        MakeProtocol().HandlePageCommand("$EXIT_BTN_OK");
+        Navigate(MakeProtocol(), "$EXIT_BTN_OK");
         if (std::string(wantType) == " 2x") {
             // Leading blanks and trailing text still convert to 2.
             EXPECT_THAT(window.actions, ElementsAre("Shutdown", "ExitProcess(0)"));
@@ -167,7 +167,7 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
         pages.SetField(c.source, "hidThirdURL", "https://acct.example/cb");
         pages.SetField(c.source, "hidThirdUID", "wx_8812");
         pages.SetField(c.source, "hidThirdUPass", "秘密pw");
-        MakeProtocol().HandlePageCommand(std::string("http://127.0.0.1/") + c.word);
+        Navigate(MakeProtocol(), std::string("http://127.0.0.1/") + c.word);
 
         using Read = std::pair<PageSource, std::string>;
         EXPECT_THAT(pages.reads, ElementsAre(Read{c.source, "hidThirdURL"}, Read{c.source, "hidThirdUID"},
@@ -227,6 +227,34 @@ TEST_F(ProtocolTest, HandoffOfKindThreeReachesTheInnerFrame)
     record[100] = 3;
     EXPECT_EQ(MakeProtocol().HandleHandoff(record), HandoffOutcome::Delivered);
     EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::InnerFrame, "DoThirdLogin", {"token=abc"}}));
+}
+
+// Modal steps ask whether a navigation is being decided: they are, while a command runs, also when
+// a second command arrives during the first one's step, and no more once the command is over.
+TEST_F(ProtocolTest, CommandsRunWhileTheirNavigationIsBeingDecided)
+{
+    struct DecidingWindow : testing::FakeWindow {
+        std::function<void()> onConfirmExit;
+        void ConfirmExit() override
+        {
+            testing::FakeWindow::ConfirmExit();
+            if (onConfirmExit)
+                onConfirmExit();
+        }
+    } decidingWindow;
+    PageCommandProtocol protocol(pages, decidingWindow, settings, paths,
+                                 {testing::kMachineId, testing::kSid, testing::kTid}, hooks);
+    std::vector<bool> seen;
+    decidingWindow.onConfirmExit = [&] {
+        seen.push_back(protocol.IsDecidingNavigation());
+        EXPECT_TRUE(Navigate(protocol, "http://h/$SYS_BTN_MIN"));
+        seen.push_back(protocol.IsDecidingNavigation());
+    };
+    EXPECT_FALSE(protocol.IsDecidingNavigation());
+    EXPECT_TRUE(Navigate(protocol, "http://h/$SYS_BTN_CLOSE"));
+    EXPECT_THAT(seen, ElementsAre(true, true));
+    EXPECT_THAT(decidingWindow.actions, ElementsAre("ConfirmExit", "MinimizeMain"));
+    EXPECT_FALSE(protocol.IsDecidingNavigation());
 }
 
 } // namespace

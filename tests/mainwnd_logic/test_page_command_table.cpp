@@ -57,6 +57,10 @@ TEST(PageCommandTable, ContainingAddressesPickTheFirstRow)
         {"$login_ok", std::nullopt},
         {"$SYS_BTN", std::nullopt},
         {"", std::nullopt},
+        // The "app:" address is a whole address, never a part of one.
+        {"app:link1", PageCommand::Link1},
+        {"app:link10", std::nullopt},
+        {"http://h/app:link1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);

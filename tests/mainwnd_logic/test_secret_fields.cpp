@@ -36,7 +36,7 @@ TEST_F(ProtocolTest, ExternalLoginCheckMasksFieldsOfPasswordInputs)
     pages.SetField(PageSource::MainPage, "hidThirdURL", "https://acct.example/cb");
     pages.SetField(PageSource::MainPage, "hidThirdUID", "wx_8812", true);
     pages.SetField(PageSource::MainPage, "hidThirdUPass", "", false);
-    MakeProtocol().HandlePageCommand("http://127.0.0.1/$THIRD_BTN_LOGINCHECK_MF");
+    Navigate(MakeProtocol(), "http://127.0.0.1/$THIRD_BTN_LOGINCHECK_MF");
     ASSERT_EQ(consoleLines.size(), 3u);
     EXPECT_EQ(consoleLines[0], "https://acct.example/cb|******(7)|******(0)");
     ASSERT_EQ(pages.calls.size(), 1u);
