@@ -18,7 +18,7 @@ void ShowInMainPageHost(BrowserContext& context, const std::string& message)
         ShowLocalPage(ErrorPageName(ErrorPageSize::Full, message), *context.mainPageHost);
 }
 
-bool ShowInDialog(BrowserContext& context, DialogPage page, const std::string& message)
+bool ShowInDialog(BrowserContext& context, PageId page, const std::string& message)
 {
     if (context.windows == nullptr || !context.windows->DialogHasWindow(page))
         return false;
@@ -44,9 +44,9 @@ bool ShowErrorForTitle(BrowserContext& context, const std::string& title)
         }
         return true;
     }
-    if (ShowInDialog(context, DialogPage::Login, message))
+    if (ShowInDialog(context, PageId::LoginPage, message))
         return true;
-    if (ShowInDialog(context, DialogPage::Register, message))
+    if (ShowInDialog(context, PageId::RegisterPage, message))
         return true;
     ShowInMainPageHost(context, message);
     return true;

@@ -161,44 +161,42 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
 
 namespace {
 
-// The sink of a page chosen by number, and whether the page is the main page's inner frame.
-BrowserEventSink* PageSink(BrowserContext& context, int which)
+// The sink of the host that holds a page (the main page's for its inner frame).
+BrowserEventSink* PageSink(BrowserContext& context, PageId which)
 {
     switch (which) {
-    case 0:
-    case 1:
-        return context.windows != nullptr
-                   ? context.windows->DialogSink(which == 0 ? DialogPage::Login : DialogPage::Register)
+    case PageId::LoginPage:
+    case PageId::RegisterPage: return context.windows != nullptr ? context.windows->DialogSink(which) : nullptr;
+    case PageId::MainPage:
+    case PageId::InnerFrame: return context.mainPageHost;
+    case PageId::TipsPage:
+        return context.windows != nullptr && context.windows->DialogHasWindow(PageId::TipsPage)
+                   ? context.windows->DialogSink(PageId::TipsPage)
                    : nullptr;
-    case 2:
-    case 3: return context.mainPageHost;
-    case 4:
-        return context.windows != nullptr && context.windows->DialogHasWindow(DialogPage::Tips)
-                   ? context.windows->DialogSink(DialogPage::Tips)
-                   : nullptr;
-    default: return nullptr;
+    case PageId::StartupPage: return nullptr;
     }
+    return nullptr;
 }
 
 } // namespace
 
-std::vector<FormField> ReadPageFields(BrowserContext& context, int which, const std::vector<std::string>& names)
+std::vector<FormField> ReadPageFields(BrowserContext& context, PageId which, const std::vector<std::string>& names)
 {
     BrowserEventSink* sink = PageSink(context, which);
     if (sink == nullptr)
         return std::vector<FormField>(names.size());
     // The body itself answers nothing for a frame it cannot reach.
     const DocumentRef frame{kInnerFrameName};
-    return ReadFormFields(*sink, names, which == 3 ? &frame : nullptr);
+    return ReadFormFields(*sink, names, which == PageId::InnerFrame ? &frame : nullptr);
 }
 
-FormField ReadPageField(BrowserContext& context, int which, const std::string& name)
+FormField ReadPageField(BrowserContext& context, PageId which, const std::string& name)
 {
     BrowserEventSink* sink = PageSink(context, which);
     if (sink == nullptr)
         return {};
     std::optional<DocumentRef> frame;
-    if (which == 3) {
+    if (which == PageId::InnerFrame) {
         frame = InnerFrameDocument(context);
         if (!frame)
             return {};

@@ -9,6 +9,7 @@
 
 #include "browser/BrowserContext.h"
 #include "browser/FormField.h"
+#include "browser/PageId.h"
 
 namespace telvara {
 
@@ -52,12 +53,12 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
 std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,
                                       const DocumentRef* document = nullptr);
 
-// ReadFormFields on a page chosen by number, as ReadPageField chooses it.
-std::vector<FormField> ReadPageFields(BrowserContext& context, int which, const std::vector<std::string>& names);
+// ReadFormFields on a page, as ReadPageField finds it.
+std::vector<FormField> ReadPageFields(BrowserContext& context, PageId which, const std::vector<std::string>& names);
 
-// ReadFormField on a page chosen by number: 0 login dialog, 1 registration dialog, 2 main page,
-// 3 the main page's inner frame, 4 the tips pop-up while it has a window. Others: empty text.
-FormField ReadPageField(BrowserContext& context, int which, const std::string& name);
+// ReadFormField on a page: the login or sign-up dialog's, the main page, the main page's inner
+// frame, the tips pop-up's while it has a window. Others (the start-up page): empty text.
+FormField ReadPageField(BrowserContext& context, PageId which, const std::string& name);
 
 // The main page's inner frame document, when the main page has a document and the frame's
 // document can be reached.

@@ -90,8 +90,8 @@ public:
 
     // The browser host's side.
     void OnDocumentReady(BrowserEventSink& sink) override;
-    BrowserEventSink* DialogSink(DialogPage page) override;
-    bool DialogHasWindow(DialogPage page) override;
+    BrowserEventSink* DialogSink(PageId page) override;
+    bool DialogHasWindow(PageId page) override;
     void ShowMainWindow() override;
     void EndStartupPage() override;
 

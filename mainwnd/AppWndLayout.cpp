@@ -80,7 +80,7 @@ LRESULT CAppWnd::OnPageSize(WPARAM, LPARAM)
     const RECT client = GetClientRect();
     if (client.right <= 0 || client.bottom <= 0)
         return 0;
-    m_pages.CallScript(ScriptTarget::MainPage, "ChangePageSize",
+    m_pages.CallScript(PageId::MainPage, "ChangePageSize",
                        {std::to_string(client.right), std::to_string(client.bottom)});
     return 0;
 }

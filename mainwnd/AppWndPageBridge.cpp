@@ -7,40 +7,42 @@
 
 namespace telvara {
 
-FormField AppWndPageBridge::ReadPageField(PageSource which, const std::string& name)
+FormField AppWndPageBridge::ReadPageField(PageId which, const std::string& name)
 {
-    return telvara::ReadPageField(m_context, static_cast<int>(which), name);
+    return telvara::ReadPageField(m_context, which, name);
 }
 
-std::vector<FormField> AppWndPageBridge::ReadPageFields(PageSource which, const std::vector<std::string>& names)
+std::vector<FormField> AppWndPageBridge::ReadPageFields(PageId which, const std::vector<std::string>& names)
 {
-    return telvara::ReadPageFields(m_context, static_cast<int>(which), names);
+    return telvara::ReadPageFields(m_context, which, names);
 }
 
-bool AppWndPageBridge::CallScript(ScriptTarget target, const std::string& function,
-                                  const std::vector<std::string>& arguments)
+bool AppWndPageBridge::CallScript(PageId target, const std::string& function, const std::vector<std::string>& arguments)
 {
     switch (target) {
-    case ScriptTarget::MainPage:
+    case PageId::MainPage:
         return m_context.mainPageHost != nullptr && telvara::CallScript(*m_context.mainPageHost, function, arguments);
-    case ScriptTarget::InnerFrame: {
+    case PageId::InnerFrame: {
         if (m_context.mainPageHost == nullptr)
             return false;
         const std::optional<DocumentRef> frame = InnerFrameDocument(m_context);
         return frame && telvara::CallScript(*m_context.mainPageHost, function, arguments, &*frame);
     }
-    case ScriptTarget::LoginPage: {
-        BrowserEventSink* sink = m_context.windows ? m_context.windows->DialogSink(DialogPage::Login) : nullptr;
+    case PageId::LoginPage: {
+        BrowserEventSink* sink = m_context.windows ? m_context.windows->DialogSink(PageId::LoginPage) : nullptr;
         return sink != nullptr && telvara::CallScript(*sink, function, arguments);
     }
+    // The protocol calls no script of the other pages.
+    case PageId::RegisterPage:
+    case PageId::TipsPage:
+    case PageId::StartupPage: return false;
     }
     return false;
 }
 
-bool AppWndPageBridge::PostScript(ScriptTarget target, const std::string& function,
-                                  const std::vector<std::string>& arguments)
+bool AppWndPageBridge::PostScript(PageId target, const std::string& function, const std::vector<std::string>& arguments)
 {
-    if (target != ScriptTarget::MainPage)
+    if (target != PageId::MainPage)
         return CallScript(target, function, arguments);
     return m_context.mainPageHost != nullptr && telvara::PostScript(*m_context.mainPageHost, function, arguments);
 }

@@ -16,14 +16,12 @@ class AppWndPageBridge : public PageBridge {
 public:
     explicit AppWndPageBridge(BrowserContext& context) : m_context(context) {}
 
-    FormField ReadPageField(PageSource which, const std::string& name) override;
+    FormField ReadPageField(PageId which, const std::string& name) override;
     // One call into the page for all the names.
-    std::vector<FormField> ReadPageFields(PageSource which, const std::vector<std::string>& names) override;
-    bool CallScript(ScriptTarget target, const std::string& function,
-                    const std::vector<std::string>& arguments) override;
+    std::vector<FormField> ReadPageFields(PageId which, const std::vector<std::string>& names) override;
+    bool CallScript(PageId target, const std::string& function, const std::vector<std::string>& arguments) override;
     // Posts to the main page without waiting; other pages are called as CallScript does.
-    bool PostScript(ScriptTarget target, const std::string& function,
-                    const std::vector<std::string>& arguments) override;
+    bool PostScript(PageId target, const std::string& function, const std::vector<std::string>& arguments) override;
     std::optional<std::string> MainDocumentTitle() override;
 
 private:

@@ -8,24 +8,29 @@ void CAppWnd::OnDocumentReady(BrowserEventSink&)
     RoutePageReady(*this);
 }
 
-BrowserEventSink* CAppWnd::DialogSink(DialogPage page)
+BrowserEventSink* CAppWnd::DialogSink(PageId page)
 {
     switch (page) {
-    case DialogPage::Login: return m_login.Sink();
-    case DialogPage::Register: return m_register.Sink();
-    case DialogPage::Tips: return m_tips.Sink();
-    case DialogPage::Startup: return m_splash.Sink();
+    case PageId::LoginPage: return m_login.Sink();
+    case PageId::RegisterPage: return m_register.Sink();
+    case PageId::TipsPage: return m_tips.Sink();
+    case PageId::StartupPage: return m_splash.Sink();
+    // The main page is no dialog's; its host is the context's main page host.
+    case PageId::MainPage:
+    case PageId::InnerFrame: return nullptr;
     }
     return nullptr;
 }
 
-bool CAppWnd::DialogHasWindow(DialogPage page)
+bool CAppWnd::DialogHasWindow(PageId page)
 {
     switch (page) {
-    case DialogPage::Login: return m_login.HasWindow();
-    case DialogPage::Register: return m_register.HasWindow();
-    case DialogPage::Tips: return m_tips.HasWindow();
-    case DialogPage::Startup: return m_splash.HasWindow();
+    case PageId::LoginPage: return m_login.HasWindow();
+    case PageId::RegisterPage: return m_register.HasWindow();
+    case PageId::TipsPage: return m_tips.HasWindow();
+    case PageId::StartupPage: return m_splash.HasWindow();
+    case PageId::MainPage:
+    case PageId::InnerFrame: return false;
     }
     return false;
 }

@@ -13,8 +13,8 @@ namespace {
 
 class QuietPages : public PageBridge {
 public:
-    FormField ReadPageField(PageSource, const std::string&) override { return {}; }
-    bool CallScript(ScriptTarget, const std::string&, const std::vector<std::string>&) override { return true; }
+    FormField ReadPageField(PageId, const std::string&) override { return {}; }
+    bool CallScript(PageId, const std::string&, const std::vector<std::string>&) override { return true; }
     std::optional<std::string> MainDocumentTitle() override { return std::nullopt; }
 };
 

@@ -28,11 +28,11 @@ HandoffOutcome DeliverExternalHandoff(PageBridge& pages, std::span<const std::ui
     if (handoff->kind < 0)
         return HandoffOutcome::Ignored;
     if (handoff->kind == 3)
-        pages.CallScript(ScriptTarget::InnerFrame, "DoThirdLogin", {handoff->text});
+        pages.CallScript(PageId::InnerFrame, "DoThirdLogin", {handoff->text});
     else if (handoff->kind == 2)
-        pages.CallScript(ScriptTarget::InnerFrame, "DoThirdLogin_MF", {handoff->text});
+        pages.CallScript(PageId::InnerFrame, "DoThirdLogin_MF", {handoff->text});
     else
-        pages.CallScript(ScriptTarget::LoginPage, "DoThirdLogin", {handoff->text});
+        pages.CallScript(PageId::LoginPage, "DoThirdLogin", {handoff->text});
     return HandoffOutcome::Delivered;
 }
 

@@ -18,7 +18,7 @@ bool Contains(const std::string& address, std::string_view word)
 
 void PageCommandProtocol::LoginCompleted(const std::string& address)
 {
-    const PageSource source = Contains(address, "$LOGIN_OK_MF") ? PageSource::MainPage : PageSource::LoginPage;
+    const PageId source = Contains(address, "$LOGIN_OK_MF") ? PageId::MainPage : PageId::LoginPage;
     // Every field the sign-in needs, in one read of the page.
     std::vector<FormField> fields =
         m_pages.ReadPageFields(source, {"hidLoginFlag", "hidUserName", "hidUserPass", "hidRember", "hidAutoLogin",
@@ -45,8 +45,7 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
     SaveSignIn(m_settings, record, m_paths);
     m_window.StartTimer(kLoginCloseTimer, kLoginCloseDelayMs);
     // Nothing waits for LoadVXIndex's answer; SetMainLoginInfo still reaches the page after it.
-    m_pages.PostScript(ScriptTarget::MainPage, "LoadVXIndex",
-                       {FieldNumber(loginFlag) == 2 ? "1" : "0", externalId, user});
+    m_pages.PostScript(PageId::MainPage, "LoadVXIndex", {FieldNumber(loginFlag) == 2 ? "1" : "0", externalId, user});
     SetMainLoginInfo();
 }
 
@@ -54,7 +53,7 @@ void PageCommandProtocol::SetMainLoginInfo()
 {
     const bool remembered =
         !m_settings.memberPass.empty() || !m_settings.memberUID.empty() || !m_settings.memberLoginType.empty();
-    m_pages.CallScript(ScriptTarget::MainPage, "SetMainLoginInfo",
+    m_pages.CallScript(PageId::MainPage, "SetMainLoginInfo",
                        {m_settings.memberUser, m_settings.memberPass, remembered ? "1" : "0", ReadAutoLogin(m_paths),
                         m_identity.machineIdentifier, m_identity.sid, m_identity.tid, m_settings.memberLoginTime});
 }
@@ -63,9 +62,7 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
 {
     const bool innerFrameWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MAINFRAME");
     const bool mainPageWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MF");
-    const PageSource source = innerFrameWord ? PageSource::InnerFrame
-                              : mainPageWord ? PageSource::MainPage
-                                             : PageSource::LoginPage;
+    const PageId source = innerFrameWord ? PageId::InnerFrame : mainPageWord ? PageId::MainPage : PageId::LoginPage;
     std::vector<FormField> fields = m_pages.ReadPageFields(source, {"hidThirdURL", "hidThirdUID", "hidThirdUPass"});
     fields.resize(3);
     const FormField url = std::move(fields[0]);
@@ -83,11 +80,11 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
     // While the login dialog is open it is the page that asked, whichever word was used.
     const bool loginOpen = m_window.DialogHasWindow(MainDialog::Login);
     if (!loginOpen && innerFrameWord)
-        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt", {packed.Reveal()});
+        m_pages.CallScript(PageId::InnerFrame, "VerifyEncrypt", {packed.Reveal()});
     else if (!loginOpen && mainPageWord)
-        m_pages.CallScript(ScriptTarget::InnerFrame, "VerifyEncrypt_MF", {packed.Reveal()});
+        m_pages.CallScript(PageId::InnerFrame, "VerifyEncrypt_MF", {packed.Reveal()});
     else
-        m_pages.CallScript(ScriptTarget::LoginPage, "VerifyEncrypt", {packed.Reveal()});
+        m_pages.CallScript(PageId::LoginPage, "VerifyEncrypt", {packed.Reveal()});
 }
 
 bool PageCommandProtocol::RunKnownPageStep()
@@ -104,7 +101,7 @@ bool PageCommandProtocol::RunKnownPageStep()
     }
     if (m_hooks.debugLog)
         m_hooks.debugLog(*title + "::::hardware======" + m_identity.machineIdentifier + "\n");
-    m_pages.CallScript(ScriptTarget::MainPage, "setLoginInfo", {m_identity.machineIdentifier});
+    m_pages.CallScript(PageId::MainPage, "setLoginInfo", {m_identity.machineIdentifier});
     return true;
 }
 

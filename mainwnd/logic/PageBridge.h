@@ -6,33 +6,21 @@
 #include <vector>
 
 #include "browser/FormField.h"
+#include "browser/PageId.h"
 
 namespace telvara {
 
-// The pages whose hidden fields the protocol reads; the values are the page numbers the
-// script and form bridge uses.
-enum class PageSource : int {
-    LoginPage = 0,
-    MainPage = 2,
-    InnerFrame = 3, // the document of the main page's frame "divIframe"
-};
-
-// Where a script function is called.
-enum class ScriptTarget {
-    MainPage,
-    InnerFrame,
-    LoginPage,
-};
-
+// The protocol reads hidden fields of the login page, the main page and its inner frame, and
+// calls script functions there (AppWndPageBridge calls no other page's scripts).
 class PageBridge {
 public:
     virtual ~PageBridge() = default;
     // The value of the named field and the kind of input that holds it; empty text when the page,
     // the document or the field is missing.
-    virtual FormField ReadPageField(PageSource which, const std::string& name) = 0;
+    virtual FormField ReadPageField(PageId which, const std::string& name) = 0;
     // ReadPageField for several names at once, in their order. Pages that can be read in one
     // call answer so; this default reads them one by one.
-    virtual std::vector<FormField> ReadPageFields(PageSource which, const std::vector<std::string>& names)
+    virtual std::vector<FormField> ReadPageFields(PageId which, const std::vector<std::string>& names)
     {
         std::vector<FormField> fields;
         fields.reserve(names.size());
@@ -41,11 +29,10 @@ public:
         return fields;
     }
     // Calls the function with text arguments in order; false when it could not be called.
-    virtual bool CallScript(ScriptTarget target, const std::string& function,
-                            const std::vector<std::string>& arguments) = 0;
+    virtual bool CallScript(PageId target, const std::string& function, const std::vector<std::string>& arguments) = 0;
     // The same call for a page whose answer nobody needs; it reaches the page before any later
     // call. Pages that can be called without waiting are; this default waits.
-    virtual bool PostScript(ScriptTarget target, const std::string& function, const std::vector<std::string>& arguments)
+    virtual bool PostScript(PageId target, const std::string& function, const std::vector<std::string>& arguments)
     {
         return CallScript(target, function, arguments);
     }

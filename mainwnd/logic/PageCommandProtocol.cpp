@@ -98,7 +98,7 @@ void PageCommandProtocol::ToggleZoom(const std::string&)
 void PageCommandProtocol::ReportAutoRun(const std::string&)
 {
     const bool enabled = m_hooks.isAutoRunEnabled && m_hooks.isAutoRunEnabled();
-    m_pages.CallScript(ScriptTarget::MainPage, "SetSysAutoRunV", {enabled ? "1" : "0"});
+    m_pages.CallScript(PageId::MainPage, "SetSysAutoRunV", {enabled ? "1" : "0"});
 }
 
 void PageCommandProtocol::ConfirmExit(const std::string&)
@@ -108,8 +108,8 @@ void PageCommandProtocol::ConfirmExit(const std::string&)
 
 void PageCommandProtocol::ExitChoice(const std::string&)
 {
-    const std::string wantType = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinWantType").value;
-    const std::string tipAgain = m_pages.ReadPageField(PageSource::MainPage, "hidExitWinTipAgain").value;
+    const std::string wantType = m_pages.ReadPageField(PageId::MainPage, "hidExitWinWantType").value;
+    const std::string tipAgain = m_pages.ReadPageField(PageId::MainPage, "hidExitWinTipAgain").value;
     if (FieldNumber(wantType) == 2) {
         SaveExitChoice(wantType, tipAgain, m_paths);
         m_window.Shutdown();
@@ -117,7 +117,7 @@ void PageCommandProtocol::ExitChoice(const std::string&)
         return;
     }
     m_window.AddTrayIcon();
-    m_pages.CallScript(ScriptTarget::MainPage, "CloseOpenSysWindow", {"VXExit"});
+    m_pages.CallScript(PageId::MainPage, "CloseOpenSysWindow", {"VXExit"});
     m_window.HideMainWindow();
     SaveExitChoice(wantType, tipAgain, m_paths);
 }

@@ -3,24 +3,24 @@
 
 namespace telvara {
 
-PageReadyRoute RoutePageReady(PageReadySteps& steps)
+PageId RoutePageReady(PageReadySteps& steps)
 {
     if (!steps.StartupPageShown())
         steps.ShowStartupPage();
     if (steps.LoginPageWaiting()) {
         steps.OnLoginPageReady();
-        return PageReadyRoute::LoginPage;
+        return PageId::LoginPage;
     }
     if (steps.RegisterPageWaiting()) {
         steps.OnRegisterPageReady();
-        return PageReadyRoute::RegisterPage;
+        return PageId::RegisterPage;
     }
     if (steps.TipsPageWaiting()) {
         steps.OnTipsPageReady();
-        return PageReadyRoute::TipsPage;
+        return PageId::TipsPage;
     }
     steps.RunKnownPageStep();
-    return PageReadyRoute::MainPage;
+    return PageId::MainPage;
 }
 
 } // namespace telvara

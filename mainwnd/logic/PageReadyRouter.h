@@ -1,6 +1,8 @@
 // The main window's routing of a completed page: start-up page, waiting dialog pages, or the main page.
 #pragma once
 
+#include "browser/PageId.h"
+
 namespace telvara {
 
 // What the router asks of the window and its dialogs. "Waiting" means the dialog has not yet
@@ -21,17 +23,11 @@ public:
     virtual void RunKnownPageStep() = 0;
 };
 
-enum class PageReadyRoute {
-    LoginPage,
-    RegisterPage,
-    TipsPage,
-    MainPage,
-};
-
-// Runs the first page's step that applies, in order, and says which it was. A start-up page not
+// Runs the first page's step that applies, in order, and says whose it was (LoginPage,
+// RegisterPage, TipsPage or MainPage). A start-up page not
 // shown yet (its own page was slower than this one) is shown first; the page that completed still
 // gets its step, or the main page's first known page would be lost and the start-up page would
 // stay up until its time-out.
-PageReadyRoute RoutePageReady(PageReadySteps& steps);
+PageId RoutePageReady(PageReadySteps& steps);
 
 } // namespace telvara

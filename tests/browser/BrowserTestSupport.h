@@ -111,13 +111,13 @@ public:
 
 class FakeWindows : public PageWindows {
 public:
-    BrowserEventSink* DialogSink(DialogPage page) override { return sinks[page]; }
-    bool DialogHasWindow(DialogPage page) override { return windows[page]; }
+    BrowserEventSink* DialogSink(PageId page) override { return sinks[page]; }
+    bool DialogHasWindow(PageId page) override { return windows[page]; }
     void ShowMainWindow() override { ++mainWindowShown; }
     void EndStartupPage() override { ++startupEnded; }
 
-    std::map<DialogPage, BrowserEventSink*> sinks;
-    std::map<DialogPage, bool> windows;
+    std::map<PageId, BrowserEventSink*> sinks;
+    std::map<PageId, bool> windows;
     int mainWindowShown = 0;
     int startupEnded = 0;
 };

@@ -164,8 +164,8 @@ TEST_F(ErrorPageTest, ErrorTitleLaterShowsInTheDialogThatHasAWindow)
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     auto login = NewHost();
     auto registration = NewHost();
-    windows.sinks[DialogPage::Login] = &login->Sink();
-    windows.sinks[DialogPage::Register] = &registration->Sink();
+    windows.sinks[PageId::LoginPage] = &login->Sink();
+    windows.sinks[PageId::RegisterPage] = &registration->Sink();
     struct Case {
         bool loginWindow;
         bool registerWindow;
@@ -180,8 +180,8 @@ TEST_F(ErrorPageTest, ErrorTitleLaterShowsInTheDialogThatHasAWindow)
     auto bad = NewHost();
     ASSERT_TRUE(Open(*bad, server.Url("/home.html")));
     for (const Case& c : cases) {
-        windows.windows[DialogPage::Login] = c.loginWindow;
-        windows.windows[DialogPage::Register] = c.registerWindow;
+        windows.windows[PageId::LoginPage] = c.loginWindow;
+        windows.windows[PageId::RegisterPage] = c.registerWindow;
         bad->Browser().Navigate(server.Url("/bad.html"));
         ASSERT_TRUE(ShowsErrorPage(*c.expectedHost, c.page)) << c.page;
         EXPECT_EQ(ErrorPageMessage(c.expectedHost->Browser().LocationUrl()), "not found");

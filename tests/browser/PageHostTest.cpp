@@ -19,7 +19,9 @@ TEST_F(PageHostTest, CommandCancelsTheNavigationAndReachesTheHandlerOnce)
     server.Add("/home.html", LinkPage("$LOGIN_OK", "<input type='hidden' name='hidUserName' value='张三'>"));
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     std::string readInside;
-    commands.onCommand = [&](const std::string&) { readInside = ReadPageField(context, 2, "hidUserName").value; };
+    commands.onCommand = [&](const std::string&) {
+        readInside = ReadPageField(context, PageId::MainPage, "hidUserName").value;
+    };
     size_t readyBefore = ready.ready.size();
 
     Eval(*main, "document.getElementById('go').click()");

@@ -132,9 +132,9 @@ TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
     std::optional<DocumentRef> inner = InnerFrameDocument(context);
     ASSERT_TRUE(inner.has_value());
     EXPECT_EQ(inner->frameName, "divIframe");
-    EXPECT_EQ(ReadPageField(context, 3, "hidThirdUID").value, "uid-42");
-    EXPECT_EQ(ReadPageField(context, 2, "hidThirdUID").value, "");
-    EXPECT_EQ(ReadPageField(context, 2, "f").value, "first");
+    EXPECT_EQ(ReadPageField(context, PageId::InnerFrame, "hidThirdUID").value, "uid-42");
+    EXPECT_EQ(ReadPageField(context, PageId::MainPage, "hidThirdUID").value, "");
+    EXPECT_EQ(ReadPageField(context, PageId::MainPage, "f").value, "first");
     ASSERT_TRUE(CallScript(main->Sink(), "VerifyEncrypt", {"packed=="}, &*inner));
     EXPECT_EQ(Eval(*main, "window.frames['divIframe'].innerGot"), "packed==");
     // The frame has no such function; the main page's is not used instead.
@@ -147,38 +147,41 @@ TEST_F(ScriptBridgeTest, ReadingSeveralFieldsAtOnceAnswersAsReadingEachAlone)
 {
     const std::vector<std::string> names = {"f", "secret", "missing",     "onlySelect", "box",
                                             "f", "",       "hidThirdUID", "typed"};
-    for (int page : {2, 3}) {
-        SCOPED_TRACE(page);
+    for (PageId page : {PageId::MainPage, PageId::InnerFrame}) {
+        SCOPED_TRACE(page == PageId::MainPage ? "main page" : "inner frame");
         const std::vector<FormField> together = ReadPageFields(context, page, names);
         ASSERT_EQ(together.size(), names.size());
         for (size_t i = 0; i < names.size(); ++i)
             EXPECT_EQ(together[i], ReadPageField(context, page, names[i])) << names[i];
     }
-    EXPECT_EQ(ReadPageFields(context, 2, {"secret", "f"}), (std::vector<FormField>{{"pw-1", true}, {"first", false}}));
-    EXPECT_EQ(ReadPageFields(context, 3, {"hidThirdUID", "f"}),
+    EXPECT_EQ(ReadPageFields(context, PageId::MainPage, {"secret", "f"}),
+              (std::vector<FormField>{{"pw-1", true}, {"first", false}}));
+    EXPECT_EQ(ReadPageFields(context, PageId::InnerFrame, {"hidThirdUID", "f"}),
               (std::vector<FormField>{{"uid-42", false}, {"", false}}));
-    // No such page, or no document: one empty field for each name.
-    EXPECT_EQ(ReadPageFields(context, 5, {"f", "secret"}), std::vector<FormField>(2));
+    // A page the bridge does not read, or no document: one empty field for each name.
+    EXPECT_EQ(ReadPageFields(context, PageId::StartupPage, {"f", "secret"}), std::vector<FormField>(2));
     main->Sink().ReleaseDocument();
-    EXPECT_EQ(ReadPageFields(context, 2, {"f", "secret"}), std::vector<FormField>(2));
+    EXPECT_EQ(ReadPageFields(context, PageId::MainPage, {"f", "secret"}), std::vector<FormField>(2));
 }
 
-TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByNumber)
+TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByItsId)
 {
     auto dialog = NewHost();
     server.Add("/login.html", "<html><head><title>login</title></head><body>"
                               "<input name='hidUserName' value='from-login'></body></html>");
     ASSERT_TRUE(Open(*dialog, server.Url("/login.html")));
-    windows.sinks[DialogPage::Login] = &dialog->Sink();
-    windows.sinks[DialogPage::Tips] = &dialog->Sink();
-    EXPECT_EQ(ReadPageField(context, 0, "hidUserName").value, "from-login");
-    EXPECT_EQ(ReadPageField(context, 1, "hidUserName").value, "");
+    windows.sinks[PageId::LoginPage] = &dialog->Sink();
+    windows.sinks[PageId::TipsPage] = &dialog->Sink();
+    EXPECT_EQ(ReadPageField(context, PageId::LoginPage, "hidUserName").value, "from-login");
+    EXPECT_EQ(ReadPageField(context, PageId::RegisterPage, "hidUserName").value, "");
     // The tips page counts only while its window exists.
-    EXPECT_EQ(ReadPageField(context, 4, "hidUserName").value, "");
-    windows.windows[DialogPage::Tips] = true;
-    EXPECT_EQ(ReadPageField(context, 4, "hidUserName").value, "from-login");
-    EXPECT_EQ(ReadPageField(context, 5, "hidUserName").value, "");
-    EXPECT_EQ(ReadPageField(context, -1, "hidUserName").value, "");
+    EXPECT_EQ(ReadPageField(context, PageId::TipsPage, "hidUserName").value, "");
+    windows.windows[PageId::TipsPage] = true;
+    EXPECT_EQ(ReadPageField(context, PageId::TipsPage, "hidUserName").value, "from-login");
+    // The start-up page is never read, even with a host.
+    windows.sinks[PageId::StartupPage] = &dialog->Sink();
+    windows.windows[PageId::StartupPage] = true;
+    EXPECT_EQ(ReadPageField(context, PageId::StartupPage, "hidUserName").value, "");
     hosts.push_back(std::move(dialog));
 }
 

@@ -59,23 +59,27 @@ struct Router : PageReadyHandler, PageWindows {
         else if (tips != nullptr && tips->HasWindow() && !tips->HasRunPageReady() && tips->IsTipsPageReady())
             tips->OnTipsPageReady();
     }
-    BrowserEventSink* DialogSink(DialogPage page) override
+    BrowserEventSink* DialogSink(PageId page) override
     {
         switch (page) {
-        case DialogPage::Login: return login ? login->Sink() : nullptr;
-        case DialogPage::Register: return signUp ? signUp->Sink() : nullptr;
-        case DialogPage::Tips: return tips ? tips->Sink() : nullptr;
-        case DialogPage::Startup: return splash ? splash->Sink() : nullptr;
+        case PageId::LoginPage: return login ? login->Sink() : nullptr;
+        case PageId::RegisterPage: return signUp ? signUp->Sink() : nullptr;
+        case PageId::TipsPage: return tips ? tips->Sink() : nullptr;
+        case PageId::StartupPage: return splash ? splash->Sink() : nullptr;
+        case PageId::MainPage:
+        case PageId::InnerFrame: return nullptr;
         }
         return nullptr;
     }
-    bool DialogHasWindow(DialogPage page) override
+    bool DialogHasWindow(PageId page) override
     {
         switch (page) {
-        case DialogPage::Login: return login && login->HasWindow();
-        case DialogPage::Register: return signUp && signUp->HasWindow();
-        case DialogPage::Tips: return tips && tips->HasWindow();
-        case DialogPage::Startup: return splash && splash->HasWindow();
+        case PageId::LoginPage: return login && login->HasWindow();
+        case PageId::RegisterPage: return signUp && signUp->HasWindow();
+        case PageId::TipsPage: return tips && tips->HasWindow();
+        case PageId::StartupPage: return splash && splash->HasWindow();
+        case PageId::MainPage:
+        case PageId::InnerFrame: return false;
         }
         return false;
     }

@@ -178,8 +178,8 @@ TEST(UntrustedCommands, OnlyTrustedPagesReachTheCommandHandler)
 // Records the script calls a hand-off makes.
 class RecordingPages : public PageBridge {
 public:
-    FormField ReadPageField(PageSource, const std::string&) override { return {}; }
-    bool CallScript(ScriptTarget, const std::string& function, const std::vector<std::string>& arguments) override
+    FormField ReadPageField(PageId, const std::string&) override { return {}; }
+    bool CallScript(PageId, const std::string& function, const std::vector<std::string>& arguments) override
     {
         functions.push_back(function);
         calls.push_back(arguments);

@@ -30,7 +30,7 @@ protected:
         WriteFile(paths.SettingFile(),
                   "[Setting]\nmemberUser=" + EncipherCredential("old") + "\nautoLogin=0\nwinWidth=900\n");
         settings = LoadSettings(paths);
-        const PageSource login = PageSource::LoginPage;
+        const PageId login = PageId::LoginPage;
         pages.SetField(login, "hidLoginFlag", "2");
         pages.SetField(login, "hidUserName", kUser);
         pages.SetField(login, "hidUserPass", kPassword);

@@ -14,7 +14,7 @@
 namespace telvara::testing {
 
 struct ScriptCall {
-    ScriptTarget target;
+    PageId target;
     std::string function;
     std::vector<std::string> arguments;
 
@@ -24,19 +24,18 @@ struct ScriptCall {
 // Pages whose fields are set per page; every read and script call is recorded in order.
 class FakePageBridge : public PageBridge {
 public:
-    void SetField(PageSource page, const std::string& name, const std::string& value, bool passwordInput = false)
+    void SetField(PageId page, const std::string& name, const std::string& value, bool passwordInput = false)
     {
         m_fields[{page, name}] = FormField{value, passwordInput};
     }
 
-    FormField ReadPageField(PageSource which, const std::string& name) override
+    FormField ReadPageField(PageId which, const std::string& name) override
     {
         reads.emplace_back(which, name);
         auto found = m_fields.find({which, name});
         return found == m_fields.end() ? FormField() : found->second;
     }
-    bool CallScript(ScriptTarget target, const std::string& function,
-                    const std::vector<std::string>& arguments) override
+    bool CallScript(PageId target, const std::string& function, const std::vector<std::string>& arguments) override
     {
         calls.push_back({target, function, arguments});
         return true;
@@ -54,12 +53,12 @@ public:
         return found;
     }
 
-    std::vector<std::pair<PageSource, std::string>> reads;
+    std::vector<std::pair<PageId, std::string>> reads;
     std::vector<ScriptCall> calls;
     std::optional<std::string> title;
 
 private:
-    std::map<std::pair<PageSource, std::string>, FormField> m_fields;
+    std::map<std::pair<PageId, std::string>, FormField> m_fields;
 };
 
 inline const char* DialogName(MainDialog dialog)

@@ -76,11 +76,11 @@ TEST(ExternalHandoff, KindChoosesFunctionAndDocument)
         HandoffOutcome outcome;
         std::vector<ScriptCall> calls;
     } cases[] = {
-        {3, HandoffOutcome::Delivered, {{ScriptTarget::InnerFrame, "DoThirdLogin", {"tok"}}}},
-        {2, HandoffOutcome::Delivered, {{ScriptTarget::InnerFrame, "DoThirdLogin_MF", {"tok"}}}},
-        {0, HandoffOutcome::Delivered, {{ScriptTarget::LoginPage, "DoThirdLogin", {"tok"}}}},
-        {1, HandoffOutcome::Delivered, {{ScriptTarget::LoginPage, "DoThirdLogin", {"tok"}}}},
-        {0x7FFFFFFF, HandoffOutcome::Delivered, {{ScriptTarget::LoginPage, "DoThirdLogin", {"tok"}}}},
+        {3, HandoffOutcome::Delivered, {{PageId::InnerFrame, "DoThirdLogin", {"tok"}}}},
+        {2, HandoffOutcome::Delivered, {{PageId::InnerFrame, "DoThirdLogin_MF", {"tok"}}}},
+        {0, HandoffOutcome::Delivered, {{PageId::LoginPage, "DoThirdLogin", {"tok"}}}},
+        {1, HandoffOutcome::Delivered, {{PageId::LoginPage, "DoThirdLogin", {"tok"}}}},
+        {0x7FFFFFFF, HandoffOutcome::Delivered, {{PageId::LoginPage, "DoThirdLogin", {"tok"}}}},
         {-1, HandoffOutcome::Ignored, {}},
         {INT32_MIN, HandoffOutcome::Ignored, {}},
     };

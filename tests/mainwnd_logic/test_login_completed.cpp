@@ -30,7 +30,7 @@ protected:
         settings = LoadSettings(paths);
     }
 
-    void FillLoginPage(PageSource page, const std::string& flag, const std::string& remember)
+    void FillLoginPage(PageId page, const std::string& flag, const std::string& remember)
     {
         pages.SetField(page, "hidLoginFlag", flag);
         pages.SetField(page, "hidUserName", "张三");
@@ -50,11 +50,11 @@ protected:
 
 TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPage)
 {
-    FillLoginPage(PageSource::LoginPage, "2", "1");
+    FillLoginPage(PageId::LoginPage, "2", "1");
     EXPECT_TRUE(Navigate(MakeProtocol(), "http://127.0.0.1/$LOGIN_OK"));
 
-    using Read = std::pair<PageSource, std::string>;
-    const PageSource login = PageSource::LoginPage;
+    using Read = std::pair<PageId, std::string>;
+    const PageId login = PageId::LoginPage;
     EXPECT_THAT(pages.reads,
                 ElementsAre(Read{login, "hidLoginFlag"}, Read{login, "hidUserName"}, Read{login, "hidUserPass"},
                             Read{login, "hidRember"}, Read{login, "hidAutoLogin"}, Read{login, "hidThirdUID"},
@@ -70,8 +70,8 @@ TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPa
     EXPECT_EQ(Stored("winWidth"), "900");
 
     EXPECT_THAT(window.actions, ElementsAre("StartTimer(0,500)"));
-    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "LoadVXIndex", {"1", "wx77", "张三"}},
-                                         ScriptCall{ScriptTarget::MainPage,
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{PageId::MainPage, "LoadVXIndex", {"1", "wx77", "张三"}},
+                                         ScriptCall{PageId::MainPage,
                                                     "SetMainLoginInfo",
                                                     {"张三", "p@ss 1", "1", "1", testing::kMachineId, testing::kSid,
                                                      testing::kTid, "20230101120000"}}));
@@ -79,7 +79,7 @@ TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPa
 
 TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
 {
-    FillLoginPage(PageSource::LoginPage, "1", "0");
+    FillLoginPage(PageId::LoginPage, "1", "0");
     Navigate(MakeProtocol(), "$LOGIN_OK");
 
     EXPECT_EQ(DecipherCredential(Stored("memberUser")), "张三");
@@ -89,8 +89,8 @@ TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
     EXPECT_EQ(settings.memberPass, "");
     EXPECT_EQ(settings.memberUID, "");
     EXPECT_EQ(settings.memberLoginType, "");
-    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "LoadVXIndex", {"0", "wx77", "张三"}},
-                                         ScriptCall{ScriptTarget::MainPage,
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{PageId::MainPage, "LoadVXIndex", {"0", "wx77", "张三"}},
+                                         ScriptCall{PageId::MainPage,
                                                     "SetMainLoginInfo",
                                                     {"张三", "", "0", "1", testing::kMachineId, testing::kSid,
                                                      testing::kTid, "20230101120000"}}));
@@ -105,7 +105,7 @@ TEST_F(LoginCompletedTest, LoginFlagGivesLoadVXIndexItsFirstArgument)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
         pages = {};
-        FillLoginPage(PageSource::LoginPage, c.flag, "1");
+        FillLoginPage(PageId::LoginPage, c.flag, "1");
         Navigate(MakeProtocol(), "$LOGIN_OK");
         const auto loads = pages.CallsOf("LoadVXIndex");
         ASSERT_EQ(loads.size(), 1u);
@@ -115,18 +115,18 @@ TEST_F(LoginCompletedTest, LoginFlagGivesLoadVXIndexItsFirstArgument)
 
 TEST_F(LoginCompletedTest, MainPageVariantReadsTheMainPage)
 {
-    FillLoginPage(PageSource::MainPage, "2", "1");
+    FillLoginPage(PageId::MainPage, "2", "1");
     Navigate(MakeProtocol(), "http://127.0.0.1/$LOGIN_OK_MF");
     ASSERT_EQ(pages.reads.size(), 7u);
     for (const auto& read : pages.reads)
-        EXPECT_EQ(read.first, PageSource::MainPage);
+        EXPECT_EQ(read.first, PageId::MainPage);
     EXPECT_EQ(DecipherCredential(Stored("memberPass")), "p@ss 1");
 }
 
 TEST_F(LoginCompletedTest, EmptyAutoLoginKeepsTheStoredValue)
 {
-    FillLoginPage(PageSource::LoginPage, "2", "1");
-    pages.SetField(PageSource::LoginPage, "hidAutoLogin", "");
+    FillLoginPage(PageId::LoginPage, "2", "1");
+    pages.SetField(PageId::LoginPage, "hidAutoLogin", "");
     Navigate(MakeProtocol(), "$LOGIN_OK");
     EXPECT_EQ(Stored("autoLogin"), "0");
     const auto info = pages.CallsOf("SetMainLoginInfo");
@@ -136,9 +136,9 @@ TEST_F(LoginCompletedTest, EmptyAutoLoginKeepsTheStoredValue)
 
 TEST_F(LoginCompletedTest, RememberedExternalAccountWithoutPasswordStillCountsAsRemembered)
 {
-    FillLoginPage(PageSource::LoginPage, "2", "1");
-    pages.SetField(PageSource::LoginPage, "hidUserPass", "");
-    pages.SetField(PageSource::LoginPage, "hidAccountLoginType", "");
+    FillLoginPage(PageId::LoginPage, "2", "1");
+    pages.SetField(PageId::LoginPage, "hidUserPass", "");
+    pages.SetField(PageId::LoginPage, "hidAccountLoginType", "");
     Navigate(MakeProtocol(), "$LOGIN_OK");
     const auto info = pages.CallsOf("SetMainLoginInfo");
     ASSERT_EQ(info.size(), 1u);

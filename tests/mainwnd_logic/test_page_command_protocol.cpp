@@ -41,8 +41,8 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
         {"$SYS_BTN_MIN", false, {}, false, {"MinimizeMain"}, {}},
         {"$SYS_BTN_ZOOM", false, {}, false, {"MaximizeMain"}, {}},
         {"$SYS_BTN_ZOOM", true, {}, false, {"RestoreMain"}, {}},
-        {"$SYS_BTN_HELP", false, {}, true, {}, {{ScriptTarget::MainPage, "SetSysAutoRunV", {"1"}}}},
-        {"$SYS_BTN_HELP", false, {}, false, {}, {{ScriptTarget::MainPage, "SetSysAutoRunV", {"0"}}}},
+        {"$SYS_BTN_HELP", false, {}, true, {}, {{PageId::MainPage, "SetSysAutoRunV", {"1"}}}},
+        {"$SYS_BTN_HELP", false, {}, false, {}, {{PageId::MainPage, "SetSysAutoRunV", {"0"}}}},
         {"$SYS_BTN_CLOSE_LOCAL", false, {}, false, {"ConfirmExit"}, {}},
         {"$SYS_BTN_CLOSE", false, {}, false, {"ConfirmExit"}, {}},
         {"$SYS_BTN_VERSION", false, {}, false, {}, {}},
@@ -109,8 +109,8 @@ std::optional<std::string> StoredSetting(const DataPaths& paths, std::string_vie
 
 TEST_F(ProtocolTest, ExitChoiceTwoSavesThenLeaves)
 {
-    pages.SetField(PageSource::MainPage, "hidExitWinWantType", "2");
-    pages.SetField(PageSource::MainPage, "hidExitWinTipAgain", "1");
+    pages.SetField(PageId::MainPage, "hidExitWinWantType", "2");
+    pages.SetField(PageId::MainPage, "hidExitWinTipAgain", "1");
     Navigate(MakeProtocol(), "$EXIT_BTN_OK");
     EXPECT_THAT(window.actions, ElementsAre("Shutdown", "ExitProcess(0)"));
     EXPECT_THAT(pages.calls, IsEmpty());
@@ -125,8 +125,8 @@ TEST_F(ProtocolTest, OtherExitChoicesKeepTheClientInTheTray)
         window = {};
         pages = {};
         std::remove(paths.SettingFile().c_str());
-        pages.SetField(PageSource::MainPage, "hidExitWinWantType", wantType);
-        pages.SetField(PageSource::MainPage, "hidExitWinTipAgain", "0");
+        pages.SetField(PageId::MainPage, "hidExitWinWantType", wantType);
+        pages.SetField(PageId::MainPage, "hidExitWinTipAgain", "0");
         Navigate(MakeProtocol(), "$EXIT_BTN_OK");
         if (std::string(wantType) == " 2x") {
             // Leading blanks and trailing text still convert to 2.
@@ -134,7 +134,7 @@ TEST_F(ProtocolTest, OtherExitChoicesKeepTheClientInTheTray)
             continue;
         }
         EXPECT_THAT(window.actions, ElementsAre("AddTrayIcon", "HideMainWindow"));
-        EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "CloseOpenSysWindow", {"VXExit"}}));
+        EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{PageId::MainPage, "CloseOpenSysWindow", {"VXExit"}}));
         EXPECT_EQ(StoredSetting(paths, "tipAgain"), "0");
         EXPECT_EQ(StoredSetting(paths, "wantType"), *wantType ? std::optional<std::string>(wantType) : std::nullopt);
     }
@@ -145,17 +145,17 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
     const struct {
         const char* word;
         bool loginOpen;
-        PageSource source;
-        ScriptTarget target;
+        PageId source;
+        PageId target;
         const char* function;
     } cases[] = {
-        {"$THIRD_BTN_LOGINCHECK_MAINFRAME", false, PageSource::InnerFrame, ScriptTarget::InnerFrame, "VerifyEncrypt"},
-        {"$THIRD_BTN_LOGINCHECK_MF", false, PageSource::MainPage, ScriptTarget::InnerFrame, "VerifyEncrypt_MF"},
-        {"$THIRD_BTN_LOGINCHECK", false, PageSource::LoginPage, ScriptTarget::LoginPage, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK_MAINFRAME", false, PageId::InnerFrame, PageId::InnerFrame, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK_MF", false, PageId::MainPage, PageId::InnerFrame, "VerifyEncrypt_MF"},
+        {"$THIRD_BTN_LOGINCHECK", false, PageId::LoginPage, PageId::LoginPage, "VerifyEncrypt"},
         // The login dialog asked: it gets the answer although the fields came from the frame.
-        {"$THIRD_BTN_LOGINCHECK_MAINFRAME", true, PageSource::InnerFrame, ScriptTarget::LoginPage, "VerifyEncrypt"},
-        {"$THIRD_BTN_LOGINCHECK_MF", true, PageSource::MainPage, ScriptTarget::LoginPage, "VerifyEncrypt"},
-        {"$THIRD_BTN_LOGINCHECK", true, PageSource::LoginPage, ScriptTarget::LoginPage, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK_MAINFRAME", true, PageId::InnerFrame, PageId::LoginPage, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK_MF", true, PageId::MainPage, PageId::LoginPage, "VerifyEncrypt"},
+        {"$THIRD_BTN_LOGINCHECK", true, PageId::LoginPage, PageId::LoginPage, "VerifyEncrypt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.word) + (c.loginOpen ? " with login" : ""));
@@ -169,7 +169,7 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
         pages.SetField(c.source, "hidThirdUPass", "秘密pw");
         Navigate(MakeProtocol(), std::string("http://127.0.0.1/") + c.word);
 
-        using Read = std::pair<PageSource, std::string>;
+        using Read = std::pair<PageId, std::string>;
         EXPECT_THAT(pages.reads, ElementsAre(Read{c.source, "hidThirdURL"}, Read{c.source, "hidThirdUID"},
                                              Read{c.source, "hidThirdUPass"}));
         ASSERT_EQ(pages.calls.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(ProtocolTest, KnownPageDuringStartUpShowsTheMainWindowOnce)
     EXPECT_THAT(window.actions, ElementsAre("PositionMainWindow(1)", "CancelDialog(Startup)"));
     EXPECT_FALSE(startingUp);
     EXPECT_THAT(debugLines, ElementsAre(std::string("Index - 首页::::hardware======") + testing::kMachineId + "\n"));
-    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::MainPage, "setLoginInfo", {testing::kMachineId}}));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{PageId::MainPage, "setLoginInfo", {testing::kMachineId}}));
 
     // Later known pages only hand over the identifier.
     window.actions.clear();
@@ -226,7 +226,7 @@ TEST_F(ProtocolTest, HandoffOfKindThreeReachesTheInnerFrame)
     std::copy(text.begin(), text.end(), record.begin());
     record[100] = 3;
     EXPECT_EQ(MakeProtocol().HandleHandoff(record), HandoffOutcome::Delivered);
-    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{ScriptTarget::InnerFrame, "DoThirdLogin", {"token=abc"}}));
+    EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{PageId::InnerFrame, "DoThirdLogin", {"token=abc"}}));
 }
 
 // Modal steps ask whether a navigation is being decided: they are, while a command runs, also when

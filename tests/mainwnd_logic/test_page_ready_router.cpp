@@ -48,11 +48,11 @@ TEST(PageReadyRouter, OnePageStepPerEventInItsOrder)
     RecordingSteps steps;
     steps.startupShown = true;
     steps.loginWaiting = steps.registerWaiting = steps.tipsWaiting = true;
-    std::vector<PageReadyRoute> routes;
+    std::vector<PageId> routes;
     for (int i = 0; i < 5; ++i)
         routes.push_back(RoutePageReady(steps));
-    EXPECT_THAT(routes, ElementsAre(PageReadyRoute::LoginPage, PageReadyRoute::RegisterPage, PageReadyRoute::TipsPage,
-                                    PageReadyRoute::MainPage, PageReadyRoute::MainPage));
+    EXPECT_THAT(routes, ElementsAre(PageId::LoginPage, PageId::RegisterPage, PageId::TipsPage, PageId::MainPage,
+                                    PageId::MainPage));
     EXPECT_THAT(steps.ran, ElementsAre("OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady", "RunKnownPageStep",
                                        "RunKnownPageStep"));
 }
@@ -63,11 +63,11 @@ TEST(PageReadyRouter, AStartupPageNotShownYetIsShownAndThePageStillGetsItsStep)
 {
     struct Case {
         bool loginWaiting;
-        PageReadyRoute route;
+        PageId route;
         const char* step;
     };
-    for (const Case& c : {Case{false, PageReadyRoute::MainPage, "RunKnownPageStep"},
-                          Case{true, PageReadyRoute::LoginPage, "OnLoginPageReady"}}) {
+    for (const Case& c :
+         {Case{false, PageId::MainPage, "RunKnownPageStep"}, Case{true, PageId::LoginPage, "OnLoginPageReady"}}) {
         SCOPED_TRACE(c.step);
         RecordingSteps steps;
         steps.loginWaiting = c.loginWaiting;
@@ -84,8 +84,8 @@ TEST(PageReadyRouter, NothingWaitingGoesToTheMainPage)
     RecordingSteps steps;
     steps.startupShown = true;
     steps.tipsWaiting = true;
-    EXPECT_EQ(RoutePageReady(steps), PageReadyRoute::TipsPage);
-    EXPECT_EQ(RoutePageReady(steps), PageReadyRoute::MainPage);
+    EXPECT_EQ(RoutePageReady(steps), PageId::TipsPage);
+    EXPECT_EQ(RoutePageReady(steps), PageId::MainPage);
     EXPECT_THAT(steps.ran, ElementsAre("OnTipsPageReady", "RunKnownPageStep"));
 }
 

@@ -33,9 +33,9 @@ TEST(SecretFields, PasswordFieldsAndPasswordInputsAreSecrets)
 // A page may keep any field in a password input; the check's line masks it wherever it stands.
 TEST_F(ProtocolTest, ExternalLoginCheckMasksFieldsOfPasswordInputs)
 {
-    pages.SetField(PageSource::MainPage, "hidThirdURL", "https://acct.example/cb");
-    pages.SetField(PageSource::MainPage, "hidThirdUID", "wx_8812", true);
-    pages.SetField(PageSource::MainPage, "hidThirdUPass", "", false);
+    pages.SetField(PageId::MainPage, "hidThirdURL", "https://acct.example/cb");
+    pages.SetField(PageId::MainPage, "hidThirdUID", "wx_8812", true);
+    pages.SetField(PageId::MainPage, "hidThirdUPass", "", false);
     Navigate(MakeProtocol(), "http://127.0.0.1/$THIRD_BTN_LOGINCHECK_MF");
     ASSERT_EQ(consoleLines.size(), 3u);
     EXPECT_EQ(consoleLines[0], "https://acct.example/cb|******(7)|******(0)");
