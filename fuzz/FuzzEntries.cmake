@@ -11,7 +11,6 @@ add_library(telvara_fuzz_entries STATIC
   ${PROJECT_SOURCE_DIR}/fuzz/entries/MessageEntries.cpp
   ${PROJECT_SOURCE_DIR}/fuzz/entries/BrowserTextEntries.cpp
   ${PROJECT_SOURCE_DIR}/browser/ErrorText.cpp
-  ${PROJECT_SOURCE_DIR}/browser/KnownPage.cpp
   ${PROJECT_SOURCE_DIR}/browser/LocalPage.cpp
   ${PROJECT_SOURCE_DIR}/browser/CommandStarter.cpp
   ${PROJECT_SOURCE_DIR}/browser/NavigationFilter.cpp

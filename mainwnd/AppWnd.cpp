@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "browser/KnownPage.h"
 #include "browser/StartupFlag.h"
 #include "config/DataFiles.h"
 #include "diag/Report.h"
@@ -15,6 +14,7 @@
 #include "platform/machine/TickCount.h"
 #include "platform/idle/IdleTime.h"
 #include "sysinfo/OperatingSystem.h"
+#include "mainwnd/logic/KnownPage.h"
 
 namespace telvara {
 

@@ -2,9 +2,9 @@
 #include "fuzz/entries/FuzzTarget.h"
 
 #include "browser/ErrorText.h"
-#include "browser/KnownPage.h"
 #include "browser/LocalPage.h"
 #include "browser/NavigationFilter.h"
+#include "mainwnd/logic/KnownPage.h"
 #include "mainwnd/logic/PageCommandTable.h"
 
 #include <glib.h>

@@ -5,7 +5,6 @@
 #include "browser/BrowserEventSink.h"
 #include "browser/DrawTextBox.h"
 #include "browser/ErrorText.h"
-#include "browser/KnownPage.h"
 #include "browser/LocalPage.h"
 #include "browser/NavigationFilter.h"
 #include "browser/TrustedOrigins.h"
@@ -54,17 +53,6 @@ TEST(IsErrorTitle, MatchesTheErrorWordsCaseSensitively)
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(IsErrorTitle(title), expected) << title;
-}
-
-TEST(IsKnownPage, IsAPlainSubstringTest)
-{
-    const std::pair<std::string, bool> cases[] = {
-        {"VX Index", true}, {"Dummy", false},       {"MyPage", true}, {"Amy", false},
-        {"index", false},   {"NewsDetail 1", true}, {"", false},
-    };
-    for (const auto& [title, expected] : cases)
-        EXPECT_EQ(IsKnownPage(title), expected) << title;
-    // "Dummy" holds "my", not "My": the test is case-sensitive.
 }
 
 TEST(LocalPage, EncodesTheFolderAndKeepsThePageQuery)

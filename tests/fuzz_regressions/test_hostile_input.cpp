@@ -1,11 +1,11 @@
 // Hostile page input through the display-free paths: huge titles, markup in error messages,
 // commands from pages the client does not trust, script text in hand-off records.
 #include "browser/ErrorText.h"
-#include "browser/KnownPage.h"
 #include "browser/LocalPage.h"
 #include "browser/NavigationFilter.h"
 #include "diag/DebugLog.h"
 #include "mainwnd/logic/ExternalHandoff.h"
+#include "mainwnd/logic/KnownPage.h"
 #include "mainwnd/logic/PageCommandTable.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "tests/diag/ConsoleCapture.h"

@@ -1,5 +1,5 @@
 // The page names of the service's pages.
-#include "browser/KnownPage.h"
+#include "mainwnd/logic/KnownPage.h"
 
 #include <array>
 
