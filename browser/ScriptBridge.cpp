@@ -159,51 +159,6 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
     return fields;
 }
 
-namespace {
-
-// The sink of the host that holds a page (the main page's for its inner frame).
-BrowserEventSink* PageSink(BrowserContext& context, PageId which)
-{
-    switch (which) {
-    case PageId::LoginPage:
-    case PageId::RegisterPage: return context.windows != nullptr ? context.windows->DialogSink(which) : nullptr;
-    case PageId::MainPage:
-    case PageId::InnerFrame: return context.mainPageHost;
-    case PageId::TipsPage:
-        return context.windows != nullptr && context.windows->DialogHasWindow(PageId::TipsPage)
-                   ? context.windows->DialogSink(PageId::TipsPage)
-                   : nullptr;
-    case PageId::StartupPage: return nullptr;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-std::vector<FormField> ReadPageFields(BrowserContext& context, PageId which, const std::vector<std::string>& names)
-{
-    BrowserEventSink* sink = PageSink(context, which);
-    if (sink == nullptr)
-        return std::vector<FormField>(names.size());
-    // The body itself answers nothing for a frame it cannot reach.
-    const DocumentRef frame{kInnerFrameName};
-    return ReadFormFields(*sink, names, which == PageId::InnerFrame ? &frame : nullptr);
-}
-
-FormField ReadPageField(BrowserContext& context, PageId which, const std::string& name)
-{
-    BrowserEventSink* sink = PageSink(context, which);
-    if (sink == nullptr)
-        return {};
-    std::optional<DocumentRef> frame;
-    if (which == PageId::InnerFrame) {
-        frame = InnerFrameDocument(context);
-        if (!frame)
-            return {};
-    }
-    return ReadFormField(*sink, name, frame ? &*frame : nullptr);
-}
-
 std::optional<DocumentRef> InnerFrameDocument(BrowserContext& context)
 {
     BrowserEventSink* main = context.mainPageHost;

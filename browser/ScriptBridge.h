@@ -9,7 +9,6 @@
 
 #include "browser/BrowserContext.h"
 #include "browser/FormField.h"
-#include "browser/PageId.h"
 
 namespace telvara {
 
@@ -52,13 +51,6 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
 // found as ReadFormField finds it, and all are empty when the page cannot be read.
 std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,
                                       const DocumentRef* document = nullptr);
-
-// ReadFormFields on a page, as ReadPageField finds it.
-std::vector<FormField> ReadPageFields(BrowserContext& context, PageId which, const std::vector<std::string>& names);
-
-// ReadFormField on a page: the login or sign-up dialog's, the main page, the main page's inner
-// frame, the tips pop-up's while it has a window. Others (the start-up page): empty text.
-FormField ReadPageField(BrowserContext& context, PageId which, const std::string& name);
 
 // The main page's inner frame document, when the main page has a document and the frame's
 // document can be reached.

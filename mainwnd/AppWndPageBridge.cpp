@@ -7,14 +7,49 @@
 
 namespace telvara {
 
+namespace {
+
+// The sink of the host that holds a page (the main page's for its inner frame).
+BrowserEventSink* PageSink(BrowserContext& context, PageId which)
+{
+    switch (which) {
+    case PageId::LoginPage:
+    case PageId::RegisterPage: return context.windows != nullptr ? context.windows->DialogSink(which) : nullptr;
+    case PageId::MainPage:
+    case PageId::InnerFrame: return context.mainPageHost;
+    case PageId::TipsPage:
+        return context.windows != nullptr && context.windows->DialogHasWindow(PageId::TipsPage)
+                   ? context.windows->DialogSink(PageId::TipsPage)
+                   : nullptr;
+    case PageId::StartupPage: return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 FormField AppWndPageBridge::ReadPageField(PageId which, const std::string& name)
 {
-    return telvara::ReadPageField(m_context, which, name);
+    BrowserEventSink* sink = PageSink(m_context, which);
+    if (sink == nullptr)
+        return {};
+    std::optional<DocumentRef> frame;
+    if (which == PageId::InnerFrame) {
+        frame = InnerFrameDocument(m_context);
+        if (!frame)
+            return {};
+    }
+    return ReadFormField(*sink, name, frame ? &*frame : nullptr);
 }
 
 std::vector<FormField> AppWndPageBridge::ReadPageFields(PageId which, const std::vector<std::string>& names)
 {
-    return telvara::ReadPageFields(m_context, which, names);
+    BrowserEventSink* sink = PageSink(m_context, which);
+    if (sink == nullptr)
+        return std::vector<FormField>(names.size());
+    // The body itself answers nothing for a frame it cannot reach.
+    const DocumentRef frame{kInnerFrameName};
+    return ReadFormFields(*sink, names, which == PageId::InnerFrame ? &frame : nullptr);
 }
 
 bool AppWndPageBridge::CallScript(PageId target, const std::string& function, const std::vector<std::string>& arguments)

@@ -10,8 +10,10 @@
 
 namespace telvara {
 
-// Reads fields and calls scripts in the main page, its inner frame "divIframe" and the login
-// dialog's page, as the shared browser context knows them at the moment of the call.
+// Reads fields and calls scripts in the pages as the shared browser context knows them at the
+// moment of the call. Fields are read in the login and sign-up dialogs' pages, the main page, its
+// inner frame "divIframe" and the tips pop-up's page while it has a window (never the start-up
+// page's); scripts are called in the main page, its inner frame and the login dialog's page.
 class AppWndPageBridge : public PageBridge {
 public:
     explicit AppWndPageBridge(BrowserContext& context) : m_context(context) {}

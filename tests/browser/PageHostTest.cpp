@@ -1,5 +1,6 @@
 // A real web view on served and local pages: events, the navigation filter and page readiness.
 #include "browser/ScriptBridge.h"
+#include "mainwnd/AppWndPageBridge.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -20,7 +21,7 @@ TEST_F(PageHostTest, CommandCancelsTheNavigationAndReachesTheHandlerOnce)
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     std::string readInside;
     commands.onCommand = [&](const std::string&) {
-        readInside = ReadPageField(context, PageId::MainPage, "hidUserName").value;
+        readInside = AppWndPageBridge(context).ReadPageField(PageId::MainPage, "hidUserName").value;
     };
     size_t readyBefore = ready.ready.size();
 
