@@ -16,25 +16,12 @@
 #include "platform/framework/PopupMenu.h"
 #include "platform/x11/HotKey.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara::shelltest {
 
-// Runs the default main loop until done holds or the time is up; says whether it holds.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-        if (!done())
-            g_usleep(1000);
-    }
-    return done();
-}
-
-inline void Pump(std::chrono::milliseconds duration)
-{
-    PumpUntil([] { return false; }, duration);
-}
+using testing::RunFor;
+using testing::RunUntil;
 
 class InProcessClientTest : public ::testing::Test {
 protected:

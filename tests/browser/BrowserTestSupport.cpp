@@ -10,30 +10,6 @@
 
 namespace telvara::test {
 
-bool EnsureGtk()
-{
-    static bool ready = gtk_init_check(nullptr, nullptr) != FALSE;
-    return ready;
-}
-
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    // A periodic wake-up keeps the loop from blocking past the deadline when nothing happens.
-    guint tick = g_timeout_add(
-        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(tick);
-    return done();
-}
-
-void RunFor(std::chrono::milliseconds time)
-{
-    auto end = std::chrono::steady_clock::now() + time;
-    RunUntil([&] { return std::chrono::steady_clock::now() >= end; }, time + std::chrono::milliseconds(100));
-}
-
 PageServer::PageServer()
 {
     m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {

@@ -17,17 +17,14 @@
 #include "browser/PageCommandHandler.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
+#include "tests/support/Display.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara::test {
 
-// Initialises GTK once; false without a display.
-bool EnsureGtk();
-
-// Spins the main loop until done() holds or the time runs out; returns done().
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
-
-// Spins the main loop for a while (to see that something does not happen).
-void RunFor(std::chrono::milliseconds time);
+using testing::EnsureGtk;
+using testing::RunFor;
+using testing::RunUntil;
 
 // An HTTP server on 127.0.0.1 serving pages from strings; unknown paths answer 404.
 class PageServer {

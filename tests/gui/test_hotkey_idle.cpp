@@ -13,7 +13,8 @@
 #include "platform/posix/TickCount.h"
 #include "platform/x11/HotKey.h"
 #include "platform/x11/IdleTime.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/Display.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {

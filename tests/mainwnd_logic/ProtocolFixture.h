@@ -8,7 +8,8 @@
 
 #include "config/Settings.h"
 #include "mainwnd/logic/PageCommandProtocol.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 #include "tests/mainwnd_logic/Fakes.h"
 
 namespace telvara::testing {
@@ -37,7 +38,7 @@ protected:
         return PageCommandProtocol(pages, window, settings, paths, {kMachineId, kSid, kTid}, hooks);
     }
 
-    TestFolder folder;
+    TempFolder folder;
     DataPaths paths = DataPaths::ForFolder(folder.Path());
     AppSettings settings;
     FakePageBridge pages;

@@ -5,10 +5,10 @@ target_link_libraries(instance_helper PRIVATE telvara_posix)
 
 telvara_add_test(NAME test_instance TIMEOUT 60
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_instance.cpp ${CMAKE_CURRENT_LIST_DIR}/test_instance_protocol.cpp
-  LIBS telvara_posix)
+  LIBS telvara_posix telvara_test_support)
 target_compile_definitions(test_instance PRIVATE INSTANCE_HELPER="$<TARGET_FILE:instance_helper>")
 add_dependencies(test_instance instance_helper)
 
 telvara_add_test(NAME test_launch TIMEOUT 60
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_launch.cpp
-  LIBS telvara_posix)
+  LIBS telvara_posix telvara_test_support)

@@ -1,10 +1,10 @@
 # Platform services tests: the registry store, autostart entries and machine facts.
 telvara_add_test(NAME platform_registry_tests
   SOURCES test_registry_store.cpp test_autostart.cpp
-  LIBS telvara_platform)
+  LIBS telvara_platform telvara_test_support)
 telvara_add_test(NAME platform_machinefacts_tests
   SOURCES test_machinefacts.cpp
-  LIBS telvara_platform)
+  LIBS telvara_platform telvara_test_support)
 telvara_add_test(NAME platform_download_name_tests
   SOURCES test_download_name.cpp
-  LIBS telvara_platform)
+  LIBS telvara_platform telvara_test_support)

@@ -14,20 +14,13 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/MainLoop.h"
 #include "platform/posix/ProcessLauncher.h"
 
 namespace telvara {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return done();
-}
+using testing::RunUntil;
 
 struct SignalLog {
     std::vector<std::pair<pid_t, int>> sent;

@@ -4,10 +4,12 @@
 #include "config/CredentialCipher.h"
 #include "platform/AtomicFile.h"
 #include "platform/posix/SingleInstance.h"
+#include "tests/support/MainLoop.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -386,18 +388,14 @@ TEST_F(CtlTest, SendReachesTheRunningClientOfThisInstallation)
 
     // The tool blocks until the client answers, so the client's loop runs on this thread.
     auto sendWhileServing = [&](std::vector<std::string> args) {
-        int code = -1;
+        std::atomic<int> code = -1;
         std::thread sender([&] { code = Run(args); });
-        auto deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-        size_t before = received.size();
-        while ((code == -1 || received.size() == before) && g_get_monotonic_time() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            if (code != -1 && code != kExitOk)
-                break;
-            g_usleep(1000);
-        }
+        const size_t before = received.size();
+        // A refusal ends the wait at once; a delivery ends it once the message has arrived.
+        testing::RunUntil([&] { return code != -1 && (code != kExitOk || received.size() != before); },
+                          std::chrono::seconds(5));
         sender.join();
-        return code;
+        return code.load();
     };
 
     m_environment.sendTimeout = std::chrono::milliseconds(2000);

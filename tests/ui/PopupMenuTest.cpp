@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "tests/support/MainLoop.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/menu/MenuMetrics.h"
 #include "ui/menu/MenuShadow.h"
 
 namespace telvara {
 namespace {
+
+using testing::RunFor;
 
 constexpr int kShow = 32771;
 constexpr int kAbout = 32796;
@@ -43,12 +46,6 @@ protected:
     {
         menu.Popup(40, 40, [this](int command) { results.push_back(command); });
         ASSERT_TRUE(menu.IsOpen());
-    }
-    void Spin(int milliseconds)
-    {
-        const gint64 end = g_get_monotonic_time() + milliseconds * 1000;
-        while (g_get_monotonic_time() < end)
-            g_main_context_iteration(nullptr, FALSE);
     }
     Point Centre(int index) const
     {
@@ -155,11 +152,11 @@ TEST_F(PopupMenu, SeparatorIsNeverSelected)
 TEST_F(PopupMenu, RealKeyEventsReachTheMenu)
 {
     Open();
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     // Input through the X server, as a user's keys arrive while the menu holds the grab.
     for (const char* key : {"Down", "Down", "Return"}) {
         ASSERT_TRUE(PressKey(key));
-        Spin(100);
+        RunFor(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(results, std::vector<int>{kAbout});
 }
@@ -167,16 +164,16 @@ TEST_F(PopupMenu, RealKeyEventsReachTheMenu)
 TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
 {
     Open();
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     ASSERT_TRUE(ClickAt(600, 500));
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, std::vector<int>{0});
 
     Open();
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     const Point p = Centre(4);
     ASSERT_TRUE(ClickAt(40 + p.x, 40 + p.y));
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, (std::vector<int>{0, kExit}));
 }
 
