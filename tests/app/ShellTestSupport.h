@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 namespace telvara::shelltest {
@@ -352,8 +354,6 @@ class TempInstallation {
 public:
     TempInstallation()
     {
-        char pattern[] = "/tmp/telvara-shell-XXXXXX";
-        m_root = mkdtemp(pattern);
         m_install = m_root / "install";
         fs::copy(fs::path(TELVARA_BINARY_DIR) / "demo-install", m_install, fs::copy_options::recursive);
         // Earlier runs of the demo installation leave their updater log behind.
@@ -370,13 +370,6 @@ public:
         setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
         setenv("TELVAUPDATE_SLEEP", "30", 1);
     }
-    ~TempInstallation()
-    {
-        m_service.Stop();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-
     const fs::path& Root() const { return m_root; }
     const fs::path& Folder() const { return m_install; }
     std::string FolderText() const { return m_install.string() + "/"; }
@@ -449,7 +442,8 @@ public:
     }
 
 private:
-    fs::path m_root;
+    testing::TempFolder m_folder{"telvara-shell"};
+    fs::path m_root = m_folder.Root();
     fs::path m_install;
     Child m_service;
     std::string m_homeLink;

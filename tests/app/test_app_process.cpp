@@ -257,9 +257,9 @@ TEST_F(ClientProcessTest, MissingUpdaterNeitherHangsNorCrashesTheClient)
 // touching the single-instance lock or socket.
 TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
 {
-    char pattern[] = "/tmp/telvara-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const testing::TempFolder folder("telvara-cli");
+    ASSERT_TRUE(folder.Valid());
+    const fs::path root = folder.Root();
     const fs::path runtime = root / "runtime";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
@@ -306,7 +306,6 @@ TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
         }
         EXPECT_TRUE(fs::is_empty(runtime)) << "the instance lock or socket was touched";
     }
-    fs::remove_all(root);
 }
 
 } // namespace

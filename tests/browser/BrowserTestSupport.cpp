@@ -92,15 +92,7 @@ int RefusedPort()
 
 TempInstall::TempInstall()
 {
-    char pattern[] = "/tmp/telvara-browser-XXXXXX";
-    m_folder = mkdtemp(pattern);
     std::filesystem::create_directories(m_folder / "Z2Urav" / "html");
-}
-
-TempInstall::~TempInstall()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
 }
 
 void TempInstall::AddPage(const std::string& name, const std::string& html)

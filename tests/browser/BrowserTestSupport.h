@@ -19,6 +19,7 @@
 #include "browser/PageWindows.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara::test {
 
@@ -66,13 +67,13 @@ int RefusedPort();
 class TempInstall {
 public:
     TempInstall();
-    ~TempInstall();
     std::string Folder() const { return m_folder.string() + "/"; }
     void AddPage(const std::string& name, const std::string& html);
     std::string PageUrl(const std::string& name) const;
 
 private:
-    std::filesystem::path m_folder;
+    testing::TempFolder m_temp{"telvara-browser"};
+    std::filesystem::path m_folder = m_temp.Root();
 };
 
 class FakeCommandHandler : public PageCommandHandler {

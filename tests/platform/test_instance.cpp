@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/MainLoop.h"
+#include "tests/support/TempFolder.h"
 #include "platform/posix/SingleInstance.h"
 
 namespace telvara {
@@ -39,14 +40,12 @@ class InstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/telvara-instance-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_folder.Valid());
+        m_dir = m_folder.Root().string();
         auto paths = InstancePathsFor("Telvara", "/opt/telvara/", m_dir);
         ASSERT_TRUE(paths.has_value());
         m_paths = *paths;
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     pid_t SpawnHelper(const char* mode, int* stdoutFd = nullptr)
     {
@@ -69,6 +68,7 @@ protected:
         return pid;
     }
 
+    testing::TempFolder m_folder{"telvara-instance"};
     std::string m_dir;
     InstancePaths m_paths;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/MainLoop.h"
+#include "tests/support/TempFolder.h"
 #include "platform/posix/ProcessLauncher.h"
 
 namespace telvara {
@@ -35,9 +36,9 @@ struct SignalLog {
 
 TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
 {
-    char pattern[] = "/tmp/telvara-launch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testing::TempFolder folder("telvara-launch");
+    ASSERT_TRUE(folder.Valid());
+    const std::string dir = folder.Root().string();
     const std::string out = dir + "/args.txt";
     // The launched program is a shell only to write its argv down; the launcher adds none.
     PosixProcessLauncher launcher;
@@ -54,7 +55,6 @@ TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
         lines.push_back(line);
     }
     EXPECT_EQ(lines, arguments);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Launch, MissingProgramGivesNoChild)
