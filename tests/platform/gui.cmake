@@ -1,6 +1,6 @@
 # Single instance, its socket and process launch (display-free; included by this folder's
 # CMakeLists.txt).
-add_executable(instance_helper ${CMAKE_CURRENT_LIST_DIR}/instance_helper.cpp)
+add_executable(instance_helper ${CMAKE_CURRENT_LIST_DIR}/InstanceHelper.cpp)
 target_link_libraries(instance_helper PRIVATE telvara_posix)
 
 telvara_add_test(NAME test_instance TIMEOUT 60
