@@ -15,13 +15,15 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
 #include "platform/x11/HotKey.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 #include "tests/support/MainLoop.h"
 
-namespace telvara::shelltest {
-
-using testing::RunFor;
-using testing::RunUntil;
+namespace telvara::testing {
 
 class InProcessClientTest : public ::testing::Test {
 protected:
@@ -56,4 +58,4 @@ protected:
     int m_answer = IDOK;                    // the button every message box is answered with
 };
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

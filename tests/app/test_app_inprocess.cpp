@@ -12,7 +12,7 @@
 #include "platform/ExecutablePath.h"
 #include "tests/app/InProcessClient.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 class RecordingHotKeys : public HotKeyService {
@@ -240,4 +240,4 @@ TEST(DownloadNotice, SaysWhereTheFileWentOrThatItFailed)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/SingleInstance.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 #include "version/Version.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 constexpr auto kStartTimeout = 30s;
@@ -257,7 +262,7 @@ TEST_F(ClientProcessTest, MissingUpdaterNeitherHangsNorCrashesTheClient)
 // touching the single-instance lock or socket.
 TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
 {
-    const testing::TempFolder folder("telvara-cli");
+    const TempFolder folder("telvara-cli");
     ASSERT_TRUE(folder.Valid());
     const fs::path root = folder.Root();
     const fs::path runtime = root / "runtime";
@@ -309,4 +314,4 @@ TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

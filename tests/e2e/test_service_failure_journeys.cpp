@@ -70,7 +70,9 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays over the error page";
 
     // Once the service answers, the page's "重新加载" brings the main page.
-    Child service = StartDemoServiceOn(*port, m_install.Root() / "late-service.log");
+    const fs::path lateLog = m_install.Root() / "late-service.log";
+    Child service = StartDemoService(*port, lateLog);
+    WaitListeningPort(lateLog);
     ASSERT_TRUE(service.Started());
     ASSERT_TRUE(ClickIn(*main, ErrorPlaces::kRetryX, ErrorPlaces::kRetryY));
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the retry did not reach the main page";

@@ -17,7 +17,7 @@
 #include "platform/framework/PopupMenu.h"
 #include "tests/app/InProcessClient.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 
 // Runs JavaScript in a page host's page (or in its frame "divIframe") and gives the result text.
 inline std::string Evaluate(BrowserEventSink* sink, const std::string& script)
@@ -130,4 +130,4 @@ protected:
     RecordingPresenter m_menus;
 };
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -9,13 +9,16 @@
 #include "platform/posix/InstanceProtocol.h"
 #include "platform/posix/TickCount.h"
 #include "platform/x11/IdleTime.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 #include "tests/support/MainLoop.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
-
-using testing::RunUntil;
 
 class FixedIdleSource : public IdleSource {
 public:
@@ -176,4 +179,4 @@ TEST_F(AppWndTest, HandoffRecordIsTakenOnlyAtItsExactSize)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -8,7 +8,7 @@
 // The X headers come last: their macros clash with names of the program's own headers.
 #include <X11/Xutil.h>
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // Watches the root window for the request a client sends to be iconified.
@@ -297,4 +297,4 @@ TEST(OwnerDrawnMenus, TrayMenuKeepsItsSeparatorsAndShowsItsDefaultItemBold)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -5,7 +5,7 @@
 #include "platform/posix/InstanceProtocol.h"
 #include "tests/mainwnd/MainWindowFixture.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // Fills the main page's hidden fields (every field of that name) and navigates to word.
@@ -284,4 +284,4 @@ TEST_F(MainWindowTest, OpenRegistOpensTheSignUpDialogWithTheMachineIdentity)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing
