@@ -201,12 +201,6 @@ inline std::string Point(int x, int y)
     return std::to_string(x) + " " + std::to_string(y);
 }
 
-// Moves the pointer there and clicks the given button once.
-inline bool ClickAt(int x, int y, int button = 1)
-{
-    return Xdotool("mousemove " + Point(x, y) + " click " + std::to_string(button)) == 0;
-}
-
 // Saves a picture of the whole screen; used to leave evidence of a failed journey behind.
 inline void SaveScreenshot(const fs::path& file)
 {

@@ -78,7 +78,7 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the retry did not reach the main page";
 
     // Leave through the exit box; the client's navigation trace names the message it showed.
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kCloseX, MainPlaces::kCloseY));
+    ASSERT_TRUE(ClickCaptionButton(*main, CaptionButton::Close));
     std::optional<XWindowInfo> box;
     ASSERT_TRUE(WaitFor([&] { return (box = ViewableNamed(pid, "提示信息")).has_value(); }, kReact));
     ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"

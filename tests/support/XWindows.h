@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PointerInput.h"
+
 namespace telvara::testing {
 
 namespace fs = std::filesystem;
@@ -134,10 +136,5 @@ private:
 
     Display* m_display;
 };
-
-inline int Xdotool(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
-}
 
 } // namespace telvara::testing

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include "tests/support/MainLoop.h"
+#include "tests/support/PointerInput.h"
+#include "tests/support/WidgetPlace.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/menu/MenuMetrics.h"
 #include "ui/menu/MenuShadow.h"
@@ -11,6 +13,8 @@
 namespace telvara {
 namespace {
 
+using testing::ClickAt;
+using testing::PlaceOnScreen;
 using testing::RunFor;
 
 constexpr int kShow = 32771;
@@ -21,13 +25,6 @@ constexpr int kExit = 32830;
 bool PressKey(const char* key)
 {
     const std::string command = std::string("xdotool key ") + key;
-    gint status = 0;
-    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
-}
-
-bool ClickAt(int x, int y)
-{
-    const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     gint status = 0;
     return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
 }
@@ -165,14 +162,19 @@ TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
 {
     Open();
     RunFor(std::chrono::milliseconds(200));
-    ASSERT_TRUE(ClickAt(600, 500));
+    auto place = PlaceOnScreen(menu.Widget());
+    ASSERT_TRUE(place.has_value());
+    // Well below and right of the menu and its shadow.
+    ASSERT_TRUE(ClickAt(place->x + place->width + 100, place->y + place->height + 100));
     RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, std::vector<int>{0});
 
     Open();
     RunFor(std::chrono::milliseconds(200));
+    place = PlaceOnScreen(menu.Widget());
+    ASSERT_TRUE(place.has_value());
     const Point p = Centre(4);
-    ASSERT_TRUE(ClickAt(40 + p.x, 40 + p.y));
+    ASSERT_TRUE(ClickAt(place->x + p.x, place->y + p.y));
     RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, (std::vector<int>{0, kExit}));
 }

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include "tests/support/MainLoop.h"
+#include "tests/support/PointerInput.h"
+#include "tests/support/WidgetPlace.h"
 #include "tests/ui/PixelTools.h"
 #include "ui/window/GtkSpriteWindow.h"
 #include "ui/window/ImageSprite.h"
@@ -12,13 +14,9 @@
 namespace telvara {
 namespace {
 
+using testing::PlaceOnScreen;
 using testing::RunFor;
-
-bool RunCommand(const std::string& command)
-{
-    gint status = 0;
-    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
-}
+using testing::Xdotool;
 
 class CountingWindow : public kw_wnd2 {
 public:
@@ -110,8 +108,11 @@ TEST_F(GtkSpriteWindowTest, MouseInputArrivesAsMouseMessages)
 {
     gtk_widget_show_all(top);
     RunFor(std::chrono::milliseconds(300));
-    ASSERT_TRUE(RunCommand("xdotool mousemove 50 40"));
-    ASSERT_TRUE(RunCommand("xdotool click 1"));
+    // A point 50 across and 40 down inside the window, wherever the window is on the screen.
+    const auto place = PlaceOnScreen(top);
+    ASSERT_TRUE(place.has_value());
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(place->x + 50) + " " + std::to_string(place->y + 40)), 0);
+    ASSERT_EQ(Xdotool("click 1"), 0);
     RunFor(std::chrono::milliseconds(200));
     bool sawMove = false, sawDown = false, sawUp = false;
     for (const Received& m : messages) {
