@@ -8,9 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 
 // Prepares install; returns why the benchmark cannot run, or nothing when it can.
 inline std::optional<std::string> StartDemoInstallation(TempInstallation& install)
@@ -27,4 +32,4 @@ inline std::optional<std::string> StartDemoInstallation(TempInstallation& instal
     return std::nullopt;
 }
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

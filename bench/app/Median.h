@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 
 // The middle value (the mean of the two middle values for an even count); 0 for no values.
 inline double Median(std::vector<double> values)
@@ -17,4 +17,4 @@ inline double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

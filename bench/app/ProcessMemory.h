@@ -7,9 +7,14 @@
 #include <initializer_list>
 #include <map>
 
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 
 // The process and every descendant, from the parent links in /proc.
 inline std::vector<pid_t> ProcessTree(pid_t root)
@@ -78,4 +83,4 @@ inline double PrivateDirtyMiB(pid_t root)
     return RollupMiB(root, {"Private_Dirty"});
 }
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

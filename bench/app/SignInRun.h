@@ -7,7 +7,7 @@
 
 #include "bench/app/ProcessMemory.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 
 // Rounds the page runs when its address carries no count; the page's default.
 inline constexpr int kSignInRounds = 50;
@@ -93,4 +93,4 @@ inline SignInRun RunThroughSignIn(const std::vector<std::string>& argv, const fs
     return run;
 }
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

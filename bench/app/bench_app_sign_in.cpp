@@ -8,7 +8,7 @@
 #include "bench/app/SignInRun.h"
 #include "platform/files/Profile.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // The page's clock is coarsened to whole milliseconds. Each round starts at a random point of a
@@ -141,4 +141,4 @@ void BM_SignInAgainstBareWebView(benchmark::State& state)
 BENCHMARK(BM_SignInAgainstBareWebView)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -9,7 +9,7 @@
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/ProcessMemory.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 struct Sample {
@@ -93,4 +93,4 @@ void BM_ClientStartAgainstBareWebView(benchmark::State& state)
 BENCHMARK(BM_ClientStartAgainstBareWebView)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -9,9 +9,14 @@
 #include "platform/files/Profile.h"
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/ProcessMemory.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // The counts can be raised from the environment to tell warm-up from growth per command.
@@ -209,4 +214,4 @@ void BM_SoakBareWebView(benchmark::State& state)
 BENCHMARK(BM_SoakBareWebView)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

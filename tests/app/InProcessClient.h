@@ -15,26 +15,15 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
 #include "platform/hotkey/HotKey.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
+#include "tests/support/MainLoop.h"
 
-namespace telvara::shelltest {
-
-// Runs the default main loop until done holds or the time is up; says whether it holds.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-        if (!done())
-            g_usleep(1000);
-    }
-    return done();
-}
-
-inline void Pump(std::chrono::milliseconds duration)
-{
-    PumpUntil([] { return false; }, duration);
-}
+namespace telvara::testing {
 
 class InProcessClientTest : public ::testing::Test {
 protected:
@@ -69,4 +58,4 @@ protected:
     int m_answer = IDOK;                    // the button every message box is answered with
 };
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -12,7 +12,7 @@
 #include "platform/files/ExecutablePath.h"
 #include "tests/app/InProcessClient.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 class RecordingHotKeys : public HotKeyService {
@@ -111,13 +111,13 @@ TEST_F(ClientAppTest, AltDReachesOnHotKeyAlsoWithCapsLockOn)
     ASSERT_TRUE(frame->IsHotKeyRegistered());
 
     ASSERT_EQ(Xdotool("key alt+d"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
+    EXPECT_TRUE(RunUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
     ASSERT_EQ(Xdotool("key Caps_Lock"), 0);
     ASSERT_EQ(Xdotool("key alt+d"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
+    EXPECT_TRUE(RunUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
     Xdotool("key Caps_Lock");
     ASSERT_EQ(Xdotool("key d"), 0);
-    PumpUntil([] { return false; }, 300ms);
+    RunUntil([] { return false; }, 300ms);
     EXPECT_EQ(frame->HotKeyCount(), 2u) << "D alone is not the hot key";
 }
 
@@ -134,7 +134,7 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
     // A right-button-up on the icon shows menu 14; choosing "检查更新" checks again.
     presenter.choice = ID_CHECK_FOR_UPDATE;
     frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
-    ASSERT_TRUE(PumpUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
     ASSERT_EQ(presenter.requests.size(), 1u);
     EXPECT_EQ(presenter.requests[0].defaultPosition, std::optional<std::size_t>(0));
     EXPECT_EQ(presenter.requests[0].items[0].text, "显示主窗口");
@@ -154,7 +154,7 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
     // The tray menu's "退出" ends the held updater and asks for exit code 0.
     presenter.choice = ID_APP_EXIT;
     frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_RBUTTONUP);
-    ASSERT_TRUE(PumpUntil([&] { return !m_exitCodes.empty(); }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return !m_exitCodes.empty(); }, 15s));
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
     EXPECT_FALSE(ProcessAlive(second));
     EXPECT_TRUE(frame->Tray().IsRemoved());
@@ -167,12 +167,12 @@ TEST_F(ClientAppTest, DoubleClickOnTheTrayIconShowsTheHiddenMainWindow)
     CMainFrame* frame = app.MainFrame();
     ASSERT_FALSE(frame->IsWindowVisible());
     frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK);
-    PumpUntil([] { return false; }, 200ms);
+    RunUntil([] { return false; }, 200ms);
     // The frame shows itself on any double-click callback; only the posted command needs the id.
     EXPECT_TRUE(frame->IsWindowVisible());
     frame->ShowWindow(SW_HIDE);
     frame->PostMessage(WM_TRAY_CALLBACK, ID_TRAY_MENU, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(PumpUntil([&] { return frame->IsWindowVisible(); }, 10s));
+    EXPECT_TRUE(RunUntil([&] { return frame->IsWindowVisible(); }, 10s));
 }
 
 TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
@@ -192,7 +192,7 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
         const std::vector<std::uint8_t> bytes(text.begin(), text.end());
         sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::CopyData, bytes));
     });
-    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return !m_boxes.empty(); }, 15s));
     sender.join();
     EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
     const MessageBoxRequest& box = m_boxes[0];
@@ -206,7 +206,7 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
     ASSERT_TRUE(record.has_value());
     std::thread handoff(
         [&] { sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record)); });
-    ASSERT_TRUE(PumpUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
     handoff.join();
     EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
 
@@ -240,4 +240,4 @@ TEST(DownloadNotice, SaysWhereTheFileWentOrThatItFailed)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

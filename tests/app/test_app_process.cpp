@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/instance/SingleInstance.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
 #include "version/Version.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 constexpr auto kStartTimeout = 30s;
@@ -257,9 +262,9 @@ TEST_F(ClientProcessTest, MissingUpdaterNeitherHangsNorCrashesTheClient)
 // touching the single-instance lock or socket.
 TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
 {
-    char pattern[] = "/tmp/telvara-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const TempFolder folder("telvara-cli");
+    ASSERT_TRUE(folder.Valid());
+    const fs::path root = folder.Root();
     const fs::path runtime = root / "runtime";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
@@ -306,8 +311,7 @@ TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
         }
         EXPECT_TRUE(fs::is_empty(runtime)) << "the instance lock or socket was touched";
     }
-    fs::remove_all(root);
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

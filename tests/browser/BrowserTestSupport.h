@@ -1,8 +1,7 @@
-// Shared pieces of the browser tests: the main loop, a local HTTP server, temp pages, fakes.
+// Shared pieces of the browser tests: an installation folder with local pages, and fakes.
 #pragma once
 
 #include <gtk/gtk.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,65 +18,31 @@
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
 #include "mainwnd/logic/PageCommandTable.h"
+#include "tests/support/Display.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PageServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara::test {
 
-// Initialises GTK once; false without a display.
-bool EnsureGtk();
-
-// Spins the main loop until done() holds or the time runs out; returns done().
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
-
-// Spins the main loop for a while (to see that something does not happen).
-void RunFor(std::chrono::milliseconds time);
-
-// An HTTP server on 127.0.0.1 serving pages from strings; unknown paths answer 404.
-class PageServer {
-public:
-    PageServer();
-    ~PageServer();
-    PageServer(const PageServer&) = delete;
-    PageServer& operator=(const PageServer&) = delete;
-
-    void Add(const std::string& path, const std::string& html, int status = 200);
-    // Serves body with a content type of its own and, when given, a Content-Disposition.
-    void AddFile(const std::string& path, const std::string& body, const std::string& contentType,
-                 const std::string& disposition = "");
-    // Answers with a redirect (302) to the address to.
-    void AddRedirect(const std::string& path, const std::string& to);
-    std::string Url(const std::string& path) const;
-    std::string Origin() const;
-    int Port() const { return m_port; }
-
-private:
-    httplib::Server m_server;
-    struct Page {
-        int status = 200;
-        std::string body;
-        std::string contentType;
-        std::string disposition;
-        std::string location;
-    };
-    std::map<std::string, Page> m_pages;
-    std::mutex m_mutex;
-    std::thread m_thread;
-    int m_port = 0;
-};
-
-// A port on 127.0.0.1 where nothing listens.
-int RefusedPort();
+using testing::EnsureGtk;
+using testing::PageServer;
+using testing::RefusedPort;
+using testing::RunFor;
+using testing::RunUntil;
 
 // A temporary installation folder with the local pages under Z2Urav/html.
 class TempInstall {
 public:
     TempInstall();
-    ~TempInstall();
     std::string Folder() const { return m_folder.string() + "/"; }
     void AddPage(const std::string& name, const std::string& html);
     std::string PageUrl(const std::string& name) const;
 
 private:
-    std::filesystem::path m_folder;
+    testing::TempFolder m_temp{"telvara-browser"};
+    std::filesystem::path m_folder = m_temp.Root();
 };
 
 class FakeCommandHandler : public PageCommandHandler {

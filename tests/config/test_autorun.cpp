@@ -9,14 +9,16 @@
 #include <string>
 
 #include "platform/files/ExecutablePath.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
 using testing::Exists;
 using testing::ReadFile;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 class AutoRunTest : public ::testing::Test {
@@ -35,7 +37,7 @@ protected:
         WriteFile(EntryPath(), content);
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(AutoRunTest, SetThenEnabled)

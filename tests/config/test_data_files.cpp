@@ -1,7 +1,8 @@
 // update.dat and stid.ini.
 #include "config/DataFiles.h"
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,12 +10,12 @@
 namespace telvara {
 namespace {
 
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(ReadInstalledVersion, Cases)
 {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const DataPaths paths = DataPaths::ForFolder(folder.Path());
     struct Case {
@@ -41,7 +42,7 @@ TEST(ReadInstalledVersion, Cases)
 
 TEST(ReadStidFile, Cases)
 {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const DataPaths paths = DataPaths::ForFolder(folder.Path());
     struct Case {

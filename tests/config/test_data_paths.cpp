@@ -3,7 +3,9 @@
 
 #include "config/Settings.h"
 #include "platform/files/ExecutablePath.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +19,7 @@ using testing::Exists;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::RunAsOrdinaryUser;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(FolderOfPath, KeepsEverythingUpToTheLastSlash)
@@ -122,8 +124,8 @@ protected:
     // A folder two levels below the user's temporary folder, so that creating parents is shown.
     std::string UserFolder() const { return m_user.File("config/telvara/"); }
 
-    TestFolder m_install;
-    TestFolder m_user;
+    TempFolder m_install;
+    TempFolder m_user;
 };
 
 TEST_F(InstallationTest, WritableInstallationKeepsSettingIniBesideTheProgram)

@@ -2,7 +2,9 @@
 #include "config/HostFile.h"
 
 #include "config/ServerList.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ using testing::Exists;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::RunAsOrdinaryUser;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 const std::string kPlain = "homeLink=http://127.0.0.1:8080/main.html|loginLink=http://127.0.0.1:8080/login.html"
@@ -72,7 +74,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_folder.Valid()); }
     const std::string& Host() const { return m_paths.HostFile(); }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
     DataPaths m_paths = DataPaths::ForFolder(m_folder.Path());
 };
 

@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
-using testing::TestFolder;
+using testing::TempFolder;
 
 class RegistryKeyTest : public ::testing::Test {
 protected:
@@ -25,7 +26,7 @@ protected:
     }
     RegistryStore Store() const { return RegistryStore(Roots().userStorePath); }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(RegistryKeyTest, ServiceIdsFromTheStore)
@@ -90,7 +91,7 @@ TEST_F(RegistryKeyTest, ServiceIdsFromTheStore)
         {"other key only", "Software\\Veltrano", RegistryValue::FromText("S"), RegistryValue::FromText("T"), {"", ""}},
     };
     for (const Case& c : cases) {
-        TestFolder folder;
+        TempFolder folder;
         RegistryRoots roots{folder.File("registry.ini"), folder.File("autostart"), {}};
         RegistryStore store(roots.userStorePath);
         if (c.sid) {

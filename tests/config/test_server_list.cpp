@@ -2,7 +2,8 @@
 #include "config/ServerList.h"
 
 #include "config/HostFile.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -96,7 +97,7 @@ TEST(ParseServerList, UnusableTexts)
 
 TEST(LoadServerList, FromFiles)
 {
-    testing::TestFolder folder;
+    testing::TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const DataPaths paths = DataPaths::ForFolder(folder.Path());
 

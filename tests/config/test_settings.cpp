@@ -3,7 +3,8 @@
 
 #include "config/CredentialCipher.h"
 #include "platform/files/IniDocument.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,7 @@ namespace {
 
 using testing::ModeOf;
 using testing::ReadFile;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 class SettingsTest : public ::testing::Test {
@@ -28,7 +29,7 @@ protected:
         return value ? std::optional<std::string>(*value) : std::nullopt;
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
     DataPaths m_paths = DataPaths::ForFolder(m_folder.Path());
 };
 

@@ -1,7 +1,8 @@
 // A reader of setting.ini never sees it half-written, even when the writer is killed mid-way.
 #include "config/Settings.h"
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <csignal>
@@ -13,7 +14,7 @@ namespace telvara {
 namespace {
 
 using testing::ReadFile;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 // Values long enough that writing them takes more than one system call's worth of time.
@@ -53,7 +54,7 @@ private:
 
 TEST(SettingsAtomicity, KilledWriterLeavesOldOrNewFileWhole)
 {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const DataPaths paths = DataPaths::ForFolder(folder.Path());
     WriteFile(paths.SettingFile(), "; keep me\n[Setting]\nwinWidth=1024\ndefaultSkin=red\\\n");

@@ -13,16 +13,20 @@
 #include <ostream>
 #include <sstream>
 
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
+#include "tests/support/FreePort.h"
 
 #include <X11/Xutil.h>
-#include <netinet/in.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 
 namespace telvara::e2e {
 
-using namespace shelltest;
+using namespace testing;
 
 inline constexpr auto kStartTimeout = 30s;
 // How long the client may take to answer one input with something seen (a window, a repaint, a
@@ -195,12 +199,6 @@ inline std::map<std::string, std::string> StoredSettings(const fs::path& install
 inline std::string Point(int x, int y)
 {
     return std::to_string(x) + " " + std::to_string(y);
-}
-
-// Moves the pointer there and clicks the given button once.
-inline bool ClickAt(int x, int y, int button = 1)
-{
-    return Xdotool("mousemove " + Point(x, y) + " click " + std::to_string(button)) == 0;
 }
 
 // Saves a picture of the whole screen; used to leave evidence of a failed journey behind.
@@ -386,34 +384,6 @@ inline std::optional<std::string> StoredKey(const fs::path& installFolder, const
         }
     }
     return std::nullopt;
-}
-
-// A port on 127.0.0.1 that nothing listens on at this moment.
-inline std::optional<int> FreeLocalPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return std::nullopt;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    std::optional<int> port;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
-// Starts the demo service on a given port; its log tells when it listens.
-inline Child StartDemoServiceOn(int port, const fs::path& log)
-{
-    Child service({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", std::to_string(port), "--root",
-                   std::string(TELVARA_SOURCE_DIR) + "/service/www"},
-                  log);
-    WaitFor([&] { return ReadText(log).find("listening on 127.0.0.1:") != std::string::npos; }, 5s);
-    return service;
 }
 
 // Writes the installation's host.dat for these three links.

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "tests/e2e/E2eSupport.h"
+#include "tests/support/SkinPlaces.h"
 
 namespace telvara::e2e {
 
 // Places inside the main window, from its top-left corner, in the demo skin and main page.
 struct MainPlaces {
-    static constexpr int kMoreX = 911, kMoreY = 12;       // the caption's more-functions button
-    static constexpr int kCloseX = 997, kCloseY = 12;     // the caption's close button
     static constexpr int kCaptionX = 472, kCaptionY = 30; // a plain stretch of the caption band
     static constexpr int kNavX = 822, kNavY = 121;        // the main page's dark navigation band
     static constexpr int kLoginX = 895, kLoginY = 121;    // the main page's "登录" button
@@ -222,6 +221,13 @@ protected:
     bool ClickIn(const XWindowInfo& window, int x, int y, int button = 1)
     {
         return ClickAt(window.x + x, window.y + y, button);
+    }
+    // Clicks the middle of a caption button of that main window, where the installation's skin
+    // draws it for the window's size.
+    bool ClickCaptionButton(const XWindowInfo& window, CaptionButton button)
+    {
+        const auto place = CaptionButtonPlace(m_install.Folder(), button, window.width, window.height);
+        return place.has_value() && ClickIn(window, place->CentreX(), place->CentreY());
     }
 
     TempInstallation m_install;

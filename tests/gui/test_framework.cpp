@@ -11,7 +11,8 @@
 #include "platform/framework/InputRouter.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/Display.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {

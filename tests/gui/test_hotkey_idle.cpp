@@ -13,7 +13,8 @@
 #include "platform/machine/TickCount.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/idle/IdleTime.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/Display.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/idle/dbus/SessionBusIdleSource.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {

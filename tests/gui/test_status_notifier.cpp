@@ -13,7 +13,7 @@
 #include "platform/tray/StatusMenuLayout.h"
 #include "platform/tray/TrayHostSwitch.h"
 #include "platform/tray/dbus/StatusNotifierItem.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {

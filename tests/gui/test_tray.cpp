@@ -16,7 +16,8 @@
 
 #include "platform/framework/CFrameWnd.h"
 #include "platform/tray/TrayIcon.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/Display.h"
+#include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/framework/PopupMenu.h"
 #include "tests/app/InProcessClient.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 
 // Runs JavaScript in a page host's page (or in its frame "divIframe") and gives the result text.
 inline std::string Evaluate(BrowserEventSink* sink, const std::string& script)
@@ -68,10 +68,10 @@ protected:
     {
         m_app = std::make_unique<CClientApp>(m_install.FolderText());
         ASSERT_TRUE(m_app->InitInstance());
-        ASSERT_TRUE(PumpUntil([&] { return PageCalls(MainPage(), "setLoginInfo").rfind("[[", 0) == 0; }, 20s))
+        ASSERT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "setLoginInfo").rfind("[[", 0) == 0; }, 20s))
             << "the main page never became known";
         Frame().PositionMainWindow(true);
-        ASSERT_TRUE(PumpUntil([&] { return PageCalls(MainPage(), "ChangePageSize").rfind("[[", 0) == 0; }, 15s));
+        ASSERT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "ChangePageSize").rfind("[[", 0) == 0; }, 15s));
     }
 
     // The frame's configured size is its minimum; tests that need a smaller window lower it first.
@@ -81,7 +81,7 @@ protected:
         m_app->State().settings.winHeight = 600;
         Frame().ApplyMinTrackSize();
         Frame().SetWindowPos(ZOrder::Unchanged, 100, 100, 800, 600, SWP_NOZORDER);
-        ASSERT_TRUE(PumpUntil([&] { return Window().GetClientRect().right == 800; }, 10s));
+        ASSERT_TRUE(RunUntil([&] { return Window().GetClientRect().right == 800; }, 10s));
     }
 
     CMainFrame& Frame() { return *m_app->MainFrame(); }
@@ -130,4 +130,4 @@ protected:
     RecordingPresenter m_menus;
 };
 
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -9,21 +9,16 @@
 #include "platform/instance/InstanceProtocol.h"
 #include "platform/machine/TickCount.h"
 #include "platform/idle/IdleTime.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
+#include "tests/support/MainLoop.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
-
-bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-        if (!done())
-            g_usleep(1000);
-    }
-    return done();
-}
 
 class FixedIdleSource : public IdleSource {
 public:
@@ -89,12 +84,12 @@ TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn)
     }
     // The real timer ticks once a second.
     const unsigned before = wnd.IdleTraceCount();
-    EXPECT_TRUE(RunLoopUntil([&] { return wnd.IdleTraceCount() > before; }, 10s));
+    EXPECT_TRUE(RunUntil([&] { return wnd.IdleTraceCount() > before; }, 10s));
 
     wnd.Shutdown();
     EXPECT_FALSE(wnd.HasTimer(kIdleWatchTimer));
     const unsigned after = wnd.IdleTraceCount();
-    RunLoopUntil([] { return false; }, 1300ms);
+    RunUntil([] { return false; }, 1300ms);
     EXPECT_EQ(wnd.IdleTraceCount(), after) << "no idle trace after shutdown";
 }
 
@@ -105,7 +100,7 @@ TEST_F(AppWndTest, TimerZeroIsOneShot)
     wnd.StartLoginCloseTimer();
     wnd.StartLoginCloseTimer(); // a second login within 500 ms restarts it
     EXPECT_TRUE(wnd.HasTimer(kLoginCloseTimer));
-    EXPECT_TRUE(RunLoopUntil([&] { return !wnd.HasTimer(kLoginCloseTimer); }, 10s));
+    EXPECT_TRUE(RunUntil([&] { return !wnd.HasTimer(kLoginCloseTimer); }, 10s));
 }
 
 TEST_F(AppWndTest, CreationStartsTheUpdaterAndASecondCheckReplacesIt)
@@ -142,7 +137,7 @@ TEST_F(AppWndTest, AnUpdaterThatEndedByItselfIsForgottenWithoutASignal)
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
     const pid_t first = *wnd.Updater().HeldPid();
     // The main loop's child watch reaps it once it has ended.
-    EXPECT_TRUE(RunLoopUntil([&] { return !ProcessAlive(first) && kill(first, 0) != 0; }, 15s));
+    EXPECT_TRUE(RunUntil([&] { return !ProcessAlive(first) && kill(first, 0) != 0; }, 15s));
     wnd.CheckForUpdate(false);
     EXPECT_TRUE(wnd.Updater().IsHolding());
     EXPECT_NE(*wnd.Updater().HeldPid(), first);
@@ -184,4 +179,4 @@ TEST_F(AppWndTest, HandoffRecordIsTakenOnlyAtItsExactSize)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

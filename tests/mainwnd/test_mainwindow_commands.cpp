@@ -8,7 +8,7 @@
 // The X headers come last: their macros clash with names of the program's own headers.
 #include <X11/Xutil.h>
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // Watches the root window for the request a client sends to be iconified.
@@ -53,13 +53,13 @@ TEST_F(MainWindowTest, MinimiseCommandsAskTheWindowSystemToIconifyTheFrame)
     for (const UINT id : {401u, 7001u}) {
         IconifyWatch watch;
         Frame().ShowWindow(SW_SHOWNORMAL);
-        Pump(100ms);
+        RunFor(100ms);
         Window().SendMessage(WM_COMMAND, id);
-        EXPECT_TRUE(PumpUntil([&] { return watch.Seen(); }, 10s)) << "command " << id;
+        EXPECT_TRUE(RunUntil([&] { return watch.Seen(); }, 10s)) << "command " << id;
     }
     IconifyWatch watch;
     PageCommand("$SYS_BTN_MIN");
-    EXPECT_TRUE(PumpUntil([&] { return watch.Seen(); }, 10s)) << "$SYS_BTN_MIN";
+    EXPECT_TRUE(RunUntil([&] { return watch.Seen(); }, 10s)) << "$SYS_BTN_MIN";
 }
 
 TEST_F(MainWindowTest, MaximiseFillsTheMonitorAndRestoreGoesBackWithTheButtonsSwapped)
@@ -81,8 +81,8 @@ TEST_F(MainWindowTest, MaximiseFillsTheMonitorAndRestoreGoesBackWithTheButtonsSw
         SCOPED_TRACE(route.name);
         const RECT before = Frame().GetWindowRect();
         route.maximise();
-        ASSERT_TRUE(PumpUntil([&] { return Window().IsMaximized(); }, 10s));
-        Pump(200ms);
+        ASSERT_TRUE(RunUntil([&] { return Window().IsMaximized(); }, 10s));
+        RunFor(200ms);
         const RECT full = Frame().GetWindowRect();
         EXPECT_EQ(full.left, 0);
         EXPECT_EQ(full.top, 0);
@@ -91,8 +91,8 @@ TEST_F(MainWindowTest, MaximiseFillsTheMonitorAndRestoreGoesBackWithTheButtonsSw
         EXPECT_FALSE(Window().SkinView().Button(kMaximizeButton).IsVisible());
         EXPECT_TRUE(Window().SkinView().Button(kRestoreButton).IsVisible());
         route.restore();
-        ASSERT_TRUE(PumpUntil([&] { return !Window().IsMaximized(); }, 10s));
-        Pump(200ms);
+        ASSERT_TRUE(RunUntil([&] { return !Window().IsMaximized(); }, 10s));
+        RunFor(200ms);
         const RECT after = Frame().GetWindowRect();
         EXPECT_EQ(after.right - after.left, before.right - before.left);
         EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, EveryExitRouteAsksFirstAndNoLeavesEverythingRunning)
     for (std::size_t i = 0; i < routes.size(); ++i) {
         const std::size_t before = m_boxes.size();
         routes[i]();
-        ASSERT_TRUE(PumpUntil([&] { return m_boxes.size() == before + 1; }, 10s)) << "route " << i;
+        ASSERT_TRUE(RunUntil([&] { return m_boxes.size() == before + 1; }, 10s)) << "route " << i;
         EXPECT_EQ(m_boxes.back().text, "真的想退出吗?");
         EXPECT_EQ(m_boxes.back().caption, "提示信息");
         EXPECT_EQ(m_boxes.back().flags, MB_YESNO | MB_ICONQUESTION);
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, EveryExitRouteAsksFirstAndNoLeavesEverythingRunning)
     Window().SendMessage(WM_COMMAND, 404);
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
     EXPECT_FALSE(Window().Updater().IsHolding());
-    EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(updater); }, 10s)) << "Yes ends the held updater first";
+    EXPECT_TRUE(RunUntil([&] { return !ProcessAlive(updater); }, 10s)) << "Yes ends the held updater first";
     EXPECT_FALSE(Window().Tips().HasWindow());
 }
 
@@ -138,9 +138,9 @@ TEST_F(MainWindowTest, UpdateCommandsLaunchTheUpdaterAsTheUserAsked)
     StartClient();
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
     Window().SendMessage(WM_COMMAND, 32832);
-    ASSERT_TRUE(PumpUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
     PageCommand("$SYS_BTN_UPDATE");
-    ASSERT_TRUE(PumpUntil([&] { return m_install.UpdaterRuns().size() == 3; }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return m_install.UpdaterRuns().size() == 3; }, 15s));
     const auto runs = m_install.UpdaterRuns();
     for (std::size_t i = 1; i < 3; ++i) {
         ASSERT_EQ(runs[i].arguments.size(), 7u);
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, CommandsWithoutActionAndUnknownWordsChangeNothing)
     PageCommand("$NOT_A_COMMAND");
     PageCommand("$SYS_BTN_VERSION");
     PageCommand("$SYS_BTN_USERFEEDBACK");
-    Pump(500ms);
+    RunFor(500ms);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(m_menus.requests.empty());
     EXPECT_TRUE(m_exitCodes.empty());
@@ -172,12 +172,12 @@ TEST_F(MainWindowTest, RestartShowsTheHomePageAndHelpReportsTheAutorunEntry)
 {
     StartClient();
     PageCommand("$SYS_BTN_HELP");
-    EXPECT_TRUE(PumpUntil([&] { return PageCalls(MainPage(), "SetSysAutoRunV") == R"([["1"]])"; }, 10s))
+    EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "SetSysAutoRunV") == R"([["1"]])"; }, 10s))
         << PageCalls(MainPage(), "SetSysAutoRunV") << ": the test installation has the autorun entry";
     Evaluate(MainPage(), "history.replaceState(null, '', '/index.html?elsewhere'); 1");
     const unsigned loads = Frame().MainPage().FinishedLoads();
     PageCommand("$SYS_BTN_RESTART");
-    ASSERT_TRUE(PumpUntil([&] { return Frame().MainPage().FinishedLoads() > loads; }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return Frame().MainPage().FinishedLoads() > loads; }, 15s));
     EXPECT_EQ(Evaluate(MainPage(), "location.href"), m_install.HomeLink());
 }
 
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, LayoutPlacesTheCaptionButtonsAndTellsThePageItsSize)
 {
     StartClient();
     ShrinkTo800By600();
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(RunUntil(
         [&] { return PageCalls(MainPage(), "ChangePageSize").find(R"(["800","600"])") != std::string::npos; }, 15s))
         << PageCalls(MainPage(), "ChangePageSize");
     const std::vector<std::pair<int, int>> expectedX = {{0, 675}, {1, 700}, {2, 726}, {3, 726}, {4, 752}};
@@ -297,4 +297,4 @@ TEST(OwnerDrawnMenus, TrayMenuKeepsItsSeparatorsAndShowsItsDefaultItemBold)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

@@ -5,7 +5,7 @@
 #include "platform/instance/InstanceProtocol.h"
 #include "tests/mainwnd/MainWindowFixture.h"
 
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // Fills the main page's hidden fields (every field of that name) and navigates to word.
@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, LoginOkStoresTheAccountByHidRemberAndTellsTheMainPage)
                      {"hidThirdUID", "wx_7"},
                      {"hidAccountLoginType", "3"}},
                     "$LOGIN_OK_MF");
-        ASSERT_TRUE(PumpUntil([&] { return PageCalls(MainPage(), "SetMainLoginInfo") != "[]"; }, 15s));
+        ASSERT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "SetMainLoginInfo") != "[]"; }, 15s));
         // The file holds enciphered letters; deciphering them gives what the page sent.
         EXPECT_EQ(SettingText("memberUser"), EncipherCredential("demo"));
         EXPECT_EQ(DecipherCredential(SettingText("memberPass")), row.storedPass);
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, ExitChoiceOneKeepsTheClientInTheTrayAndSavesTheChoice)
     Frame().RemoveTrayIcon();
     ASSERT_TRUE(Frame().Tray().IsRemoved());
     FillAndSend(*this, MainPage(), {{"hidExitWinWantType", "1"}, {"hidExitWinTipAgain", "0"}}, "$EXIT_BTN_OK");
-    ASSERT_TRUE(PumpUntil([&] { return !Frame().IsWindowVisible(); }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return !Frame().IsWindowVisible(); }, 15s));
     EXPECT_FALSE(Frame().Tray().IsRemoved()) << "the tray icon is shown again";
     EXPECT_EQ(PageCalls(MainPage(), "CloseOpenSysWindow"), R"([["VXExit"]])");
     EXPECT_EQ(SettingText("wantType"), "1");
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, ExternalAccountChecksAnswerInTheRightDocument)
             "})(window.frames['divIframe'].document); 1");
         FillAndSend(*this, MainPage(),
                     {{"hidThirdURL", "u"}, {"hidThirdUID", "wx_10086"}, {"hidThirdUPass", "open2024"}}, row.word);
-        ASSERT_TRUE(PumpUntil([&] { return PageCalls(MainPage(), row.function, true) != "[]"; }, 15s));
+        ASSERT_TRUE(RunUntil([&] { return PageCalls(MainPage(), row.function, true) != "[]"; }, 15s));
         const std::string calls = PageCalls(MainPage(), row.function, true);
         EXPECT_EQ(calls, "[[\"" + packed + "\"]]");
         EXPECT_EQ(UnpackCredential(packed), "wx_10086open2024");
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, HandoffOverTheInstanceSocketReachesTheInnerFrameByKind)
         Child ctl({std::string(TELVARA_BINARY_DIR) + "/telvara-ctl", "send", "handoff", row.kind, "token-42",
                    "--install", m_install.FolderText()},
                   m_install.Root() / "ctl.log");
-        ASSERT_TRUE(PumpUntil([&] { return Window().HandoffCount() == before + 1; }, 15s))
+        ASSERT_TRUE(RunUntil([&] { return Window().HandoffCount() == before + 1; }, 15s))
             << ReadText(m_install.Root() / "ctl.log");
         EXPECT_EQ(PageCalls(MainPage(), row.function, true), R"([["token-42"]])");
         ctl.WaitExit(3s);
@@ -217,14 +217,14 @@ TEST_F(MainWindowTest, LoginDialogSignsInClosesOnceAndTheNextStartFillsTheAccoun
     RunWhen([&] { return Window().LoginDialog().IsRunningModal(); },
             [&] {
                 CDlgStockPage& login = Window().LoginDialog();
-                ASSERT_TRUE(PumpUntil([&] { return login.HasWindow() && login.HasRunPageReady(); }, 10s));
+                ASSERT_TRUE(RunUntil([&] { return login.HasWindow() && login.HasRunPageReady(); }, 10s));
                 sawLoginHW =
                     PageCalls(LoginPage(), "SetLoginHW").find(m_app->State().machineIdentifier) != std::string::npos;
                 EXPECT_EQ(PageCalls(LoginPage(), "SetUserInfor"), "[]") << "no account is remembered yet";
                 Evaluate(LoginPage(), "document.getElementById('userName').value = 'demo';"
                                       "document.getElementById('password').value = 'demo123';"
                                       "document.getElementById('remember').checked = true; submitLogin(); 1");
-                ASSERT_TRUE(PumpUntil([&] { return LoadSettings(Paths()).memberUser == "demo"; }, 15s));
+                ASSERT_TRUE(RunUntil([&] { return LoadSettings(Paths()).memberUser == "demo"; }, 15s));
                 // A second report inside the 500 ms restarts the timer; the dialog still ends once. (On a
                 // loaded machine the first timer may have run already; then there is nothing to restart.)
                 restarted = Window().HasTimer(kLoginCloseTimer);
@@ -241,13 +241,13 @@ TEST_F(MainWindowTest, LoginDialogSignsInClosesOnceAndTheNextStartFillsTheAccoun
     EXPECT_FALSE(Window().HasTimer(kLoginCloseTimer));
     EXPECT_FALSE(Window().LoginDialog().HasWindow());
     EXPECT_EQ(LoadSettings(Paths()).memberPass, "demo123");
-    EXPECT_TRUE(PumpUntil([&] { return PageCalls(MainPage(), "LoadVXIndex").find("demo") != std::string::npos; }, 10s));
+    EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "LoadVXIndex").find("demo") != std::string::npos; }, 10s));
     // After signing in the user gets the service's notice in the tips pop-up, which its page closes.
-    ASSERT_TRUE(PumpUntil([&] { return Window().Tips().HasRunPageReady() && Window().Tips().IsWindowVisible(); }, 10s))
+    ASSERT_TRUE(RunUntil([&] { return Window().Tips().HasRunPageReady() && Window().Tips().IsWindowVisible(); }, 10s))
         << Window().Tips().HasWindow() << Window().Tips().HasRunPageReady() << Window().Tips().IsWindowVisible() << " "
         << Evaluate(Window().Tips().Sink(), "document.title + ' ' + location.href + ' ' + document.readyState");
     Evaluate(Window().Tips().Sink(), "telvaraCommand('$TIPS_CLOSE'); 1");
-    EXPECT_TRUE(PumpUntil([&] { return !Window().Tips().IsWindowVisible(); }, 15s));
+    EXPECT_TRUE(RunUntil([&] { return !Window().Tips().IsWindowVisible(); }, 15s));
 
     // The next start: the login page gets the remembered account.
     m_app.reset();
@@ -256,12 +256,12 @@ TEST_F(MainWindowTest, LoginDialogSignsInClosesOnceAndTheNextStartFillsTheAccoun
     RunWhen([&] { return Window().LoginDialog().IsRunningModal(); },
             [&] {
                 CDlgStockPage& login = Window().LoginDialog();
-                ASSERT_TRUE(PumpUntil([&] { return login.HasWindow() && login.HasRunPageReady(); }, 10s));
+                ASSERT_TRUE(RunUntil([&] { return login.HasWindow() && login.HasRunPageReady(); }, 10s));
                 account = PageCalls(LoginPage(), "SetUserInfor");
                 login.OnCancel();
             });
     PageCommand("$OPEN_LOGIN");
-    ASSERT_TRUE(PumpUntil([&] { return !account.empty(); }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return !account.empty(); }, 15s));
     EXPECT_EQ(account.rfind(R"([["demo","demo123")", 0), 0u) << account;
 }
 
@@ -272,16 +272,16 @@ TEST_F(MainWindowTest, OpenRegistOpensTheSignUpDialogWithTheMachineIdentity)
     RunWhen([&] { return Window().RegistrationDialog().IsRunningModal(); },
             [&] {
                 CDlgZcglq& signUp = Window().RegistrationDialog();
-                ASSERT_TRUE(PumpUntil([&] { return signUp.HasWindow() && signUp.HasRunPageReady(); }, 10s));
+                ASSERT_TRUE(RunUntil([&] { return signUp.HasWindow() && signUp.HasRunPageReady(); }, 10s));
                 identity = PageCalls(signUp.Sink(), "SetRegistHW");
                 signUp.OnCancel();
             });
     PageCommand("$OPEN_REGIST");
-    ASSERT_TRUE(PumpUntil([&] { return !identity.empty(); }, 15s));
+    ASSERT_TRUE(RunUntil([&] { return !identity.empty(); }, 15s));
     EXPECT_EQ(identity, "[[\"" + m_app->State().machineIdentifier + "\",\"" + m_app->State().sid + "\",\"" +
                             m_app->State().tid + "\"]]");
-    EXPECT_TRUE(PumpUntil([&] { return !Window().RegistrationDialog().HasWindow(); }, 10s));
+    EXPECT_TRUE(RunUntil([&] { return !Window().RegistrationDialog().HasWindow(); }, 10s));
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

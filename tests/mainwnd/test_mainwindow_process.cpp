@@ -1,13 +1,16 @@
 // The real client program from a temporary installation: a page's exit choice "leave the
 // program" ends the process with code 0 after the choice is saved.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <thread>
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Polling.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TempInstallation.h"
+#include "tests/support/XWindows.h"
+#include "tests/support/PageServer.h"
 
-#include "tests/app/ShellTestSupport.h"
-
-namespace telvara::shelltest {
+namespace telvara::testing {
 namespace {
 
 // The home page of this test: a known page that asks to leave as soon as it has loaded.
@@ -19,36 +22,14 @@ constexpr const char* kLeavingPage = R"(<!DOCTYPE html>
 <script>setTimeout(function () { location.href = '$EXIT_BTN_OK'; }, 500);</script>
 </body></html>)";
 
-class LocalPages {
-public:
-    LocalPages()
-    {
-        m_server.Get("/index.html", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(kLeavingPage, "text/html; charset=utf-8");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~LocalPages()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
 TEST(MainWindowProcess, ExitChoiceTwoSavesTheChoiceAndEndsWithCodeZero)
 {
     if (!TestDisplay().Ready())
         GTEST_SKIP() << "Xvfb is not installed";
     TempInstallation install;
     install.UseSingleProcessUpdater();
-    LocalPages pages;
+    PageServer pages;
+    pages.Add("/index.html", kLeavingPage);
     const std::string command = std::string(TELVARA_BINARY_DIR) + "/telvara-ctl host make --home " +
                                 pages.Url("/index.html") + " --login " + pages.Url("/login.html") + " --regedit " +
                                 pages.Url("/regist.html") + " --out " + (install.Folder() / "host.dat").string() +
@@ -65,4 +46,4 @@ TEST(MainWindowProcess, ExitChoiceTwoSavesTheChoiceAndEndsWithCodeZero)
 }
 
 } // namespace
-} // namespace telvara::shelltest
+} // namespace telvara::testing

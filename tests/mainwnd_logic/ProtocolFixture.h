@@ -9,7 +9,8 @@
 #include "browser/NavigationFilter.h"
 #include "config/Settings.h"
 #include "mainwnd/logic/PageCommandProtocol.h"
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 #include "tests/mainwnd_logic/Fakes.h"
 
 namespace telvara::testing {
@@ -53,7 +54,7 @@ protected:
         return Navigate(protocol, address);
     }
 
-    TestFolder folder;
+    TempFolder folder;
     DataPaths paths = DataPaths::ForFolder(folder.Path());
     AppSettings settings;
     FakePageBridge pages;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace telvara {
 namespace {
@@ -29,15 +31,92 @@ TEST(PageCommandTable, NoWordHidesALaterRow)
     }
 }
 
+TEST(PageCommandTable, EachWordFindsItsCommand)
+{
+    const struct {
+        const char* word;
+        PageCommand command;
+    } cases[] = {
+        {"$LOGIN_OK", PageCommand::LoginOk},
+        {"$SMALL_ERROR_CLOSE", PageCommand::SmallErrorClose},
+        {"$LOGIN_CLOSE", PageCommand::LoginClose},
+        {"$SYS_BTN_MIN", PageCommand::SysButtonMin},
+        {"$SYS_BTN_ZOOM", PageCommand::SysButtonZoom},
+        {"$SYS_BTN_HELP", PageCommand::SysButtonHelp},
+        {"$SYS_BTN_CLOSE_LOCAL", PageCommand::SysButtonCloseLocal},
+        {"$SYS_BTN_CLOSE", PageCommand::SysButtonClose},
+        {"$EXIT_BTN_OK", PageCommand::ExitButtonOk},
+        {"$SYS_BTN_VERSION", PageCommand::SysButtonVersion},
+        {"$SYS_BTN_UPDATE", PageCommand::SysButtonUpdate},
+        {"$SYS_BTN_USERFEEDBACK", PageCommand::SysButtonUserFeedback},
+        {"$SYS_BTN_RESTART", PageCommand::SysButtonRestart},
+        {"$THIRD_BTN_LOGINCHECK", PageCommand::ThirdLoginCheck},
+        {"$OPEN_LOGIN", PageCommand::OpenLogin},
+        {"$OPEN_REGIST", PageCommand::OpenRegister},
+        {"$TIPS_CLOSE", PageCommand::TipsClose},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(FindPageCommand(c.word), c.command);
+        EXPECT_EQ(FindPageCommand(std::string("http://127.0.0.1:8377/page.html") + c.word), c.command);
+    }
+}
+
+TEST(PageCommandTable, EveryCommandHasOneRow)
+{
+    // A command without a row could never be asked for; one with two rows would shadow itself.
+    for (int value = static_cast<int>(PageCommand::LoginOk); value <= static_cast<int>(PageCommand::TipsClose);
+         ++value) {
+        SCOPED_TRACE(value);
+        const auto command = static_cast<PageCommand>(value);
+        int rowsOfCommand = 0;
+        for (const PageCommandRow& row : PageCommandRows())
+            rowsOfCommand += row.command == command ? 1 : 0;
+        EXPECT_EQ(rowsOfCommand, 1);
+    }
+}
+
+TEST(PageCommandTable, LongerWordsComeBeforeTheWordsTheyHold)
+{
+    const auto rows = PageCommandRows();
+    const auto positionOf = [&](std::string_view word) {
+        for (size_t at = 0; at < rows.size(); ++at) {
+            if (rows[at].word == word)
+                return at;
+        }
+        ADD_FAILURE() << "no row for " << word;
+        return rows.size();
+    };
+    EXPECT_LT(positionOf("$SYS_BTN_CLOSE_LOCAL"), positionOf("$SYS_BTN_CLOSE"));
+    for (const PageCommandRow& shorter : rows) {
+        for (const PageCommandRow& longer : rows) {
+            if (longer.word.size() <= shorter.word.size() || longer.word.find(shorter.word) == std::string_view::npos)
+                continue;
+            SCOPED_TRACE(std::string(longer.word) + " holds " + std::string(shorter.word));
+            EXPECT_LT(positionOf(longer.word), positionOf(shorter.word));
+            EXPECT_EQ(FindPageCommand(longer.word), longer.command);
+        }
+    }
+}
+
 TEST(PageCommandTable, AdditionsComeAfterTheOriginalRows)
 {
     const auto rows = PageCommandRows();
-    ASSERT_EQ(rows.size(), 17u);
-    EXPECT_EQ(rows[0].word, "$LOGIN_OK");
-    EXPECT_EQ(rows[13].word, "$THIRD_BTN_LOGINCHECK");
-    EXPECT_EQ(rows[14].word, "$OPEN_LOGIN");
-    EXPECT_EQ(rows[15].word, "$OPEN_REGIST");
-    EXPECT_EQ(rows[16].word, "$TIPS_CLOSE");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().word, "$LOGIN_OK");
+    // The client's own additions are tried only once every original word has missed.
+    bool additionSeen = false;
+    for (const PageCommandRow& row : rows) {
+        SCOPED_TRACE(std::string(row.word));
+        const bool addition = static_cast<int>(row.command) >= static_cast<int>(PageCommand::OpenLogin);
+        EXPECT_TRUE(addition || !additionSeen) << "an original row after an addition";
+        additionSeen = additionSeen || addition;
+    }
+    std::vector<std::string_view> lastWords;
+    for (const PageCommandRow& row : rows.last(std::min<size_t>(4, rows.size())))
+        lastWords.push_back(row.word);
+    EXPECT_EQ(lastWords,
+              (std::vector<std::string_view>{"$THIRD_BTN_LOGINCHECK", "$OPEN_LOGIN", "$OPEN_REGIST", "$TIPS_CLOSE"}));
 }
 
 TEST(PageCommandTable, ContainingAddressesPickTheFirstRow)

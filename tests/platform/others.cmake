@@ -1,13 +1,13 @@
 # Platform services tests: the registry store, autostart entries, machine facts and the file-descriptor holder.
 telvara_add_test(NAME platform_registry_tests
   SOURCES test_registry_store.cpp test_autostart.cpp
-  LIBS telvara_files telvara_machine)
+  LIBS telvara_files telvara_machine telvara_test_support)
 telvara_add_test(NAME platform_machinefacts_tests
   SOURCES test_machinefacts.cpp
-  LIBS telvara_files telvara_machine)
+  LIBS telvara_files telvara_machine telvara_test_support)
 telvara_add_test(NAME platform_download_name_tests
   SOURCES test_download_name.cpp
-  LIBS telvara_files telvara_machine)
+  LIBS telvara_files telvara_machine telvara_test_support)
 telvara_add_test(NAME platform_unique_fd_tests
   SOURCES test_unique_fd.cpp
-  LIBS telvara_files)
+  LIBS telvara_files telvara_test_support)

@@ -9,14 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
 using testing::Exists;
 using testing::ReadFile;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 class AutostartTest : public ::testing::Test {
@@ -29,7 +31,7 @@ protected:
         WriteFile(AutostartFolder() + "/" + fileName, content);
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(AutostartTest, WrittenEntryIsAnXdgDesktopEntry)

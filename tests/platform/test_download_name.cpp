@@ -10,14 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
 using testing::Exists;
 using testing::ReadFile;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(DownloadName, SuggestedNamesCannotLeaveTheFolderOrHide)
@@ -71,7 +73,7 @@ TEST(DownloadName, NumbersGoBeforeTheExtension)
 
 TEST(DownloadName, ReservingNeverTouchesAnExistingFile)
 {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     WriteFile(folder.File("report.csv"), "mine, keep me\n");
     WriteFile(folder.File("report (1).csv"), "also mine\n");
@@ -97,7 +99,7 @@ TEST(DownloadName, ReservingNeverTouchesAnExistingFile)
 
 TEST(DownloadName, ASymbolicLinkOrFolderOfThatNameIsNeverFollowed)
 {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     WriteFile(folder.File("target.txt"), "outside\n");
     std::filesystem::create_symlink(folder.File("target.txt"), folder.File("link.txt"));
@@ -113,7 +115,7 @@ TEST(DownloadName, ASymbolicLinkOrFolderOfThatNameIsNeverFollowed)
 
 TEST(DownloadName, AFolderThatTakesNoFileReservesNothing)
 {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     EXPECT_EQ(ReserveDownloadFile(folder.File("missing"), "a.txt"), std::nullopt);
     // A folder the user may read but not write (tried as an ordinary user, as root may write).

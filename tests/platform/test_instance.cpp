@@ -19,20 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MainLoop.h"
+#include "tests/support/TempFolder.h"
 #include "platform/instance/SingleInstance.h"
 
 namespace telvara {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return done();
-}
+using testing::RunFor;
+using testing::RunUntil;
 
 template <typename T>
 T Await(std::future<T>& future)
@@ -45,14 +40,12 @@ class InstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/telvara-instance-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_folder.Valid());
+        m_dir = m_folder.Root().string();
         auto paths = InstancePathsFor("Telvara", "/opt/telvara/", m_dir);
         ASSERT_TRUE(paths.has_value());
         m_paths = *paths;
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     pid_t SpawnHelper(const char* mode, int* stdoutFd = nullptr)
     {
@@ -75,6 +68,7 @@ protected:
         return pid;
     }
 
+    testing::TempFolder m_folder{"telvara-instance"};
     std::string m_dir;
     InstancePaths m_paths;
 };
@@ -200,7 +194,7 @@ TEST_F(InstanceTest, MalformedMessagesAreRefusedAndTheServerKeepsWorking)
             std::async(std::launch::async, [&] { return SendRaw(m_paths.socketFile, c.bytes, c.closeEarly); });
         EXPECT_EQ(Await(answer), c.reply) << c.name;
     }
-    RunUntil([] { return false; }, std::chrono::milliseconds(50));
+    RunFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(received.empty());
 
     // A WM_COPYDATA text of 5000 bytes is well within the frame limit and arrives whole.
@@ -229,10 +223,7 @@ TEST_F(InstanceTest, MessagesReachABusyLoopInOrderOneHandlerAtATime)
     ASSERT_TRUE(server.Listen([&](const InstanceMessage& m) {
         deepest = std::max(deepest, ++depth);
         received.emplace_back(m.payload.begin(), m.payload.end());
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            g_main_context_iteration(nullptr, FALSE);
-        }
+        RunFor(std::chrono::milliseconds(20));
         --depth;
     }));
     const guint busy = g_idle_add_full(

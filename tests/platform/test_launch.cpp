@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MainLoop.h"
+#include "tests/support/TempFolder.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/process/UniqueChild.h"
 
@@ -26,15 +28,7 @@ extern char** environ;
 namespace telvara {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return done();
-}
+using testing::RunUntil;
 
 struct SignalLog {
     std::vector<std::pair<pid_t, int>> sent;
@@ -49,9 +43,9 @@ struct SignalLog {
 
 TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
 {
-    char pattern[] = "/tmp/telvara-launch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testing::TempFolder folder("telvara-launch");
+    ASSERT_TRUE(folder.Valid());
+    const std::string dir = folder.Root().string();
     const std::string out = dir + "/args.txt";
     // The launched program is a shell only to write its argv down; the launcher adds none.
     PosixProcessLauncher launcher;
@@ -68,7 +62,6 @@ TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
         lines.push_back(line);
     }
     EXPECT_EQ(lines, arguments);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Launch, MissingProgramGivesNoChild)

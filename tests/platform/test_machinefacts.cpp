@@ -9,12 +9,13 @@
 #include <sys/utsname.h>
 #include <vector>
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 // An adapter of a fake /sys: its device path below /sys/devices ("" for a virtual one without
@@ -32,7 +33,7 @@ const std::string kUsb = "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0";
 const std::string kPlatform = "platform/soc/30be0000.ethernet";
 
 // Builds the tree the kernel shows: /sys/class/net/NAME/{address,carrier,device ->}.
-std::string MakeSysfs(const TestFolder& folder, const std::vector<FakeAdapter>& adapters)
+std::string MakeSysfs(const TempFolder& folder, const std::vector<FakeAdapter>& adapters)
 {
     std::string root = folder.File("sys");
     std::filesystem::create_directories(root + "/class/net");
@@ -81,7 +82,7 @@ TEST(MachineFactsAdapter, ChoosesTheLastConnectedPhysicalPciAdapter)
         {"no adapters", {}, ""},
     };
     for (const Case& c : cases) {
-        TestFolder folder;
+        TempFolder folder;
         MachineFactSources sources;
         sources.sysfsRoot = MakeSysfs(folder, c.adapters);
         AdapterSearch search = MachineFacts(sources).FindAdapterAddress();
@@ -92,7 +93,7 @@ TEST(MachineFactsAdapter, ChoosesTheLastConnectedPhysicalPciAdapter)
 
 TEST(MachineFactsAdapter, AnUnreadableAdapterListIsReported)
 {
-    TestFolder folder;
+    TempFolder folder;
     MachineFactSources sources;
     sources.sysfsRoot = folder.File("no-sys");
     AdapterSearch search = MachineFacts(sources).FindAdapterAddress();
@@ -175,7 +176,7 @@ TEST(MachineFactsSystem, LongDescriptionsAreCutWithoutSplittingACharacter)
 
 TEST(MachineFactsSystem, DescribesThisSystemFromTheFirstReadableOsRelease)
 {
-    TestFolder folder;
+    TempFolder folder;
     WriteFile(folder.File("os-release"), "PRETTY_NAME=\"Testix 1.0\"\n");
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
@@ -196,7 +197,7 @@ TEST(MachineFactsSystem, DescribesThisSystemFromTheFirstReadableOsRelease)
 
 TEST(MachineFactsVolume, UnreadableRootGivesZeros)
 {
-    TestFolder folder;
+    TempFolder folder;
     MachineFactSources sources;
     sources.rootPath = folder.File("does/not/exist");
     MachineFacts facts(sources);

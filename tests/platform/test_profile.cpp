@@ -1,7 +1,9 @@
 // The profile functions on real files: defaults, atomic writes, modes, links and permissions.
 #include "platform/files/Profile.h"
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +16,7 @@ using telvara::testing::Exists;
 using telvara::testing::ModeOf;
 using telvara::testing::ReadFile;
 using telvara::testing::RunAsOrdinaryUser;
-using telvara::testing::TestFolder;
+using telvara::testing::TempFolder;
 using telvara::testing::WriteFile;
 
 class ProfileTest : public ::testing::Test {
@@ -30,7 +32,7 @@ protected:
         return names;
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(ProfileTest, MissingFileGivesDefaults)

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
 using testing::ReadFile;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 std::string AllBytes()
@@ -35,7 +36,7 @@ protected:
         WriteFile(StorePath(), content);
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(RegistryStoreTest, MissingFileIsAnEmptyStore)
@@ -143,7 +144,7 @@ TEST_F(RegistryStoreTest, CorruptLinesAreSkipped)
         "SID",         "",
     };
     for (const char* line : corrupt) {
-        TestFolder folder;
+        TempFolder folder;
         std::string path = folder.File("registry.ini");
         WriteFile(path, std::string("[Software\\Veltrano\\Stock]\n") + line + "\nTID=1:t%00\n");
         RegistryStore store(path);

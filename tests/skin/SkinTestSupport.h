@@ -12,21 +12,13 @@
 
 #include "ui/skin/AssertionReport.h"
 #include "platform/CairoHolders.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara::testing {
 
 class TempSkinFolder {
 public:
-    TempSkinFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_'); // parameterised tests have "/" in their names
-        m_root = std::filesystem::temp_directory_path() / ("telvara-skin-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root / "images");
-    }
-    ~TempSkinFolder() { std::filesystem::remove_all(m_root); }
+    TempSkinFolder() { std::filesystem::create_directories(m_root / "images"); }
 
     std::string Config(const std::string& text, const std::string& name = "spriteConfig.ini") const
     {
@@ -51,7 +43,8 @@ public:
     std::filesystem::path Root() const { return m_root; }
 
 private:
-    std::filesystem::path m_root;
+    TempFolder m_folder{"telvara-skin"};
+    std::filesystem::path m_root = m_folder.Root();
 };
 
 // Collects assertion texts while it lives.

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/config/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
 
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(FormatDiskAndName, LaysOutSerialNameAndSize)
@@ -87,7 +88,7 @@ public:
     MachineFactSources& Sources() { return m_sources; }
 
 private:
-    TestFolder m_folder;
+    TempFolder m_folder;
     MachineFactSources m_sources;
 };
 

@@ -4,10 +4,13 @@
 #include "config/CredentialCipher.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/instance/SingleInstance.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/TempFolder.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +29,8 @@ class CtlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto pattern = (fs::temp_directory_path() / "telvara-ctl-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(m_folder.Valid());
+        m_root = m_folder.Root();
         fs::create_directories(m_root / "install");
         fs::create_directories(m_root / "autostart");
         m_environment.installFolder = (m_root / "install").string() + "/";
@@ -41,8 +43,6 @@ protected:
         fs::permissions(m_root / "run", fs::perms::owner_all, fs::perm_options::replace);
         m_environment.sendTimeout = std::chrono::milliseconds(300);
     }
-    void TearDown() override { fs::remove_all(m_root); }
-
     int Run(std::vector<std::string> args)
     {
         m_out.str("");
@@ -55,6 +55,7 @@ protected:
         std::ofstream(InstallFile(name), std::ios::binary) << content;
     }
 
+    testing::TempFolder m_folder{"telvara-ctl"};
     fs::path m_root;
     CtlEnvironment m_environment;
     bool m_autostartWritable = true;
@@ -386,18 +387,14 @@ TEST_F(CtlTest, SendReachesTheRunningClientOfThisInstallation)
 
     // The tool blocks until the client answers, so the client's loop runs on this thread.
     auto sendWhileServing = [&](std::vector<std::string> args) {
-        int code = -1;
+        std::atomic<int> code = -1;
         std::thread sender([&] { code = Run(args); });
-        auto deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-        size_t before = received.size();
-        while ((code == -1 || received.size() == before) && g_get_monotonic_time() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            if (code != -1 && code != kExitOk)
-                break;
-            g_usleep(1000);
-        }
+        const size_t before = received.size();
+        // A refusal ends the wait at once; a delivery ends it once the message has arrived.
+        testing::RunUntil([&] { return code != -1 && (code != kExitOk || received.size() != before); },
+                          std::chrono::seconds(5));
         sender.join();
-        return code;
+        return code.load();
     };
 
     m_environment.sendTimeout = std::chrono::milliseconds(2000);
@@ -453,8 +450,9 @@ ProgramRun RunShell(const std::string& commandLine, const fs::path& scratch)
 TEST(CtlProgram, VersionHelpAndWrongArgumentsFromTheCommandLine)
 {
     const std::string tool = std::string(TELVARA_BINARY_DIR) + "/telvara-ctl";
-    const fs::path scratch = fs::temp_directory_path() / ("telvara-ctl-program-" + std::to_string(getpid()));
-    fs::create_directories(scratch);
+    const testing::TempFolder scratchFolder("telvara-ctl-program");
+    ASSERT_TRUE(scratchFolder.Valid());
+    const fs::path scratch = scratchFolder.Root();
     struct Case {
         const char* args;
         int status;
@@ -483,7 +481,6 @@ TEST(CtlProgram, VersionHelpAndWrongArgumentsFromTheCommandLine)
     }
     EXPECT_EQ(RunShell(tool + " --version", scratch).out, std::string("telvara-ctl ") + kVersion + "\n")
         << "the version is one line";
-    fs::remove_all(scratch);
 }
 
 // A user who may not write the system autostart folder: as root the tool runs as "nobody"
@@ -493,9 +490,9 @@ TEST(CtlProgram, AutorunEnableByAPlainUserFailsClearlyAndWritesNothing)
     const bool root = geteuid() == 0;
     if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "setpriv is not installed";
-    auto pattern = (fs::temp_directory_path() / "telvara-ctl-user-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root_folder = pattern;
+    const testing::TempFolder userFolder("telvara-ctl-user");
+    ASSERT_TRUE(userFolder.Valid());
+    const fs::path root_folder = userFolder.Root();
     // The tool is copied where any user may run it, whatever the build tree allows.
     const fs::path bin = root_folder / "bin";
     const fs::path xdg = root_folder / "xdg";
@@ -535,7 +532,6 @@ TEST(CtlProgram, AutorunEnableByAPlainUserFailsClearlyAndWritesNothing)
     std::string entry;
     EXPECT_TRUE(ReadWholeFile((xdg / "autostart" / "veltranoxis.desktop").string(), entry));
     EXPECT_NE(entry.find((bin / "telvara").string()), std::string::npos) << entry;
-    fs::remove_all(root_folder);
 }
 
 TEST(CtlProgram, TheBuiltToolRunsAndReportsExitCodes)

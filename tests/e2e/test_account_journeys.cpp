@@ -62,7 +62,7 @@ protected:
     std::optional<XWindowInfo> RestartAndOpenLoginDialog()
     {
         std::optional<XWindowInfo> box;
-        if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY))
+        if (!ClickCaptionButton(*m_main, CaptionButton::Close))
             return std::nullopt;
         if (!WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact))
             return std::nullopt;

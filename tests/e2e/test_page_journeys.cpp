@@ -305,11 +305,9 @@ class CaptionJourney : public ShownClientJourney {};
 
 TEST_F(CaptionJourney, MinimiseButtonAsksToIconifyTheMainWindow)
 {
-    // The minimise button starts 100 pixels left of the right edge, beside the more-functions button.
-    constexpr int kMinimiseFromRight = 88;
     IconifyRequests requests;
     ASSERT_TRUE(requests.Open());
-    ASSERT_TRUE(ClickIn(*m_main, m_main->width - kMinimiseFromRight, MainPlaces::kMoreY));
+    ASSERT_TRUE(ClickCaptionButton(*m_main, CaptionButton::Minimise));
     EXPECT_TRUE(WaitFor([&] { return requests.Seen(m_main->id); }, kReact)) << "the main window was not minimised";
     EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s));
     auto main = MainWindow(m_client.Pid());
@@ -319,7 +317,7 @@ TEST_F(CaptionJourney, MinimiseButtonAsksToIconifyTheMainWindow)
 
 TEST_F(CaptionJourney, AboutEntryOpensTheTestDialogWhoseButtonWritesTheAutorunEntry)
 {
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kMoreX, MainPlaces::kMoreY));
+    ASSERT_TRUE(ClickCaptionButton(*m_main, CaptionButton::More));
     auto menu = WaitPopupMenu(m_client.Pid());
     ASSERT_TRUE(menu.has_value()) << "the more-functions menu did not open";
     ASSERT_TRUE(ChooseMenuItem(*menu, menu->y + menu->height - 14)); // "关于...", the last item

@@ -39,7 +39,7 @@ protected:
     std::optional<XWindowInfo> OpenExitBox()
     {
         std::optional<XWindowInfo> box;
-        if (!ClickIn(*m_main, MainPlaces::kCloseX, MainPlaces::kCloseY))
+        if (!ClickCaptionButton(*m_main, CaptionButton::Close))
             return std::nullopt;
         WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact);
         return box;
@@ -55,7 +55,7 @@ TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes)
     const Hue expected[] = {Hue::Red, Hue::Green, Hue::Blue, Hue::Black, Hue::Red};
     for (Hue hue : expected) {
         SCOPED_TRACE(::testing::Message() << "to " << hue);
-        ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kMoreX, MainPlaces::kMoreY));
+        ASSERT_TRUE(ClickCaptionButton(*m_main, CaptionButton::More));
         auto menu = WaitPopupMenu(m_client.Pid());
         ASSERT_TRUE(menu.has_value()) << "the more-functions menu did not open";
         // "更换风格" is the middle of the menu's three items.
@@ -70,9 +70,8 @@ TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes)
 
 TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize)
 {
-    // The maximise and restore buttons share one place, 62 pixels left of the window's right edge.
-    constexpr int kFromRight = 62;
-    ASSERT_TRUE(ClickIn(*m_main, m_main->width - kFromRight, MainPlaces::kMoreY));
+    // The maximise and restore buttons share one place near the window's right edge.
+    ASSERT_TRUE(ClickCaptionButton(*m_main, CaptionButton::Maximise));
     std::optional<XWindowInfo> main;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -90,7 +89,7 @@ TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize)
         },
         kReact));
 
-    ASSERT_TRUE(ClickIn(*main, main->width - kFromRight, MainPlaces::kMoreY));
+    ASSERT_TRUE(ClickCaptionButton(*main, CaptionButton::Restore));
     EXPECT_TRUE(WaitFor(
         [&] {
             main = MainWindow(m_client.Pid());

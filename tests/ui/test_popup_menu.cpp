@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "tests/support/MainLoop.h"
+#include "tests/support/PointerInput.h"
+#include "tests/support/WidgetPlace.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/menu/MenuMetrics.h"
 #include "ui/menu/MenuShadow.h"
 
 namespace telvara {
 namespace {
+
+using testing::ClickAt;
+using testing::PlaceOnScreen;
+using testing::RunFor;
 
 constexpr int kShow = 32771;
 constexpr int kAbout = 32796;
@@ -18,13 +25,6 @@ constexpr int kExit = 32830;
 bool PressKey(const char* key)
 {
     const std::string command = std::string("xdotool key ") + key;
-    gint status = 0;
-    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
-}
-
-bool ClickAt(int x, int y)
-{
-    const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     gint status = 0;
     return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
 }
@@ -43,12 +43,6 @@ protected:
     {
         menu.Popup(40, 40, [this](int command) { results.push_back(command); });
         ASSERT_TRUE(menu.IsOpen());
-    }
-    void Spin(int milliseconds)
-    {
-        const gint64 end = g_get_monotonic_time() + milliseconds * 1000;
-        while (g_get_monotonic_time() < end)
-            g_main_context_iteration(nullptr, FALSE);
     }
     Point Centre(int index) const
     {
@@ -155,11 +149,11 @@ TEST_F(PopupMenu, SeparatorIsNeverSelected)
 TEST_F(PopupMenu, RealKeyEventsReachTheMenu)
 {
     Open();
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     // Input through the X server, as a user's keys arrive while the menu holds the grab.
     for (const char* key : {"Down", "Down", "Return"}) {
         ASSERT_TRUE(PressKey(key));
-        Spin(100);
+        RunFor(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(results, std::vector<int>{kAbout});
 }
@@ -167,16 +161,21 @@ TEST_F(PopupMenu, RealKeyEventsReachTheMenu)
 TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
 {
     Open();
-    Spin(200);
-    ASSERT_TRUE(ClickAt(600, 500));
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
+    auto place = PlaceOnScreen(menu.Widget());
+    ASSERT_TRUE(place.has_value());
+    // Well below and right of the menu and its shadow.
+    ASSERT_TRUE(ClickAt(place->x + place->width + 100, place->y + place->height + 100));
+    RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, std::vector<int>{0});
 
     Open();
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
+    place = PlaceOnScreen(menu.Widget());
+    ASSERT_TRUE(place.has_value());
     const Point p = Centre(4);
-    ASSERT_TRUE(ClickAt(40 + p.x, 40 + p.y));
-    Spin(200);
+    ASSERT_TRUE(ClickAt(place->x + p.x, place->y + p.y));
+    RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, (std::vector<int>{0, kExit}));
 }
 

@@ -1,6 +1,7 @@
 // The demo service as a running process: pages, account endpoints, status endpoints and refusals.
 #include "tests/service/ServiceProcess.h"
 #include "tests/service/TestAuthority.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -363,15 +364,13 @@ class TlsServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/telvara-tls-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        ASSERT_TRUE(m_temp.Valid());
+        m_folder = m_temp.Root();
         m_authority = std::make_unique<TestAuthority>(m_folder);
         if (!m_authority->Made())
             GTEST_SKIP() << "openssl could not make the test certificates";
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
+    testing::TempFolder m_temp{"telvara-tls"};
     std::filesystem::path m_folder;
     std::unique_ptr<TestAuthority> m_authority;
 };

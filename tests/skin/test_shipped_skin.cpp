@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/skin/Skin.h"
+#include "tests/support/SkinPlaces.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/FakeHostWindow.h"
 #include "tools/skin-art/SkinLayout.h"
 #include "ui/window/Renderer.h"
@@ -103,6 +105,31 @@ TEST_F(ShippedSkin, LayoutFitsTheTitleBarToTheWindow)
     EXPECT_LE(skin.GetButton(1).Bounds().right, skin.GetButton(2).X());
     EXPECT_LE(skin.GetButton(2).Bounds().right, skin.GetButton(4).X());
     EXPECT_EQ(skin.GetButton(5).Bounds().bottom, art::kTopBarHeight) << "the home tab opens into the page";
+}
+
+// The journeys click caption buttons where CaptionButtonPlace finds them: it must agree with the
+// skin as the window loads and lays it out.
+TEST_F(ShippedSkin, CaptionButtonPlacesAreWhereTheLaidOutSkinDrawsTheButtons)
+{
+    for (const auto& [width, height] : {std::pair{1024, 700}, std::pair{1280, 800}}) {
+        art::LayoutTitleBar(skin, window.GetSurface(), width, height);
+        for (testing::CaptionButton button :
+             {testing::CaptionButton::More, testing::CaptionButton::Minimise, testing::CaptionButton::Maximise,
+              testing::CaptionButton::Restore, testing::CaptionButton::Close}) {
+            const int id = static_cast<int>(button);
+            SCOPED_TRACE(::testing::Message() << "button " << id << " at " << width << " x " << height);
+            const auto place = testing::CaptionButtonPlace(kDemo, button, width, height);
+            ASSERT_TRUE(place.has_value());
+            const Rect drawn = skin.GetButton(id).Bounds();
+            EXPECT_EQ((Rect{place->x, place->y, place->x + place->width, place->y + place->height}), drawn);
+        }
+    }
+}
+
+TEST(CaptionButtonPlace, NoneWithoutASkin)
+{
+    const testing::TempFolder empty("telvara-no-skin");
+    EXPECT_FALSE(testing::CaptionButtonPlace(empty.Root(), testing::CaptionButton::Close, 1024, 700).has_value());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuFont.h"
 #include "ui/menu/MenuMetrics.h"
@@ -142,13 +143,8 @@ TEST(MenuFontText, StripMnemonicsShowsDoubledAmpersands)
 
 class ProfileFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() / ("telvara-menu-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    testing::TempFolder m_temp{"telvara-menu"};
+    std::filesystem::path folder = m_temp.Root();
 };
 
 TEST_F(ProfileFolder, SettingsComeFromTheirSections)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 namespace telvara {
 namespace {
 
@@ -77,26 +79,15 @@ std::vector<std::uint8_t> TransparentPng()
     return bytes;
 }
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/telvara-picture-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
-        const std::string path = m_path + "/" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+// Writes bytes to a file of that name in folder; returns its path.
+std::string WriteBytes(const testing::TempFolder& folder, const std::string& name,
+                       const std::vector<std::uint8_t>& bytes)
+{
+    const std::string path = folder.File(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
 
 // A canvas filled with one colour, drawn on through cairo.
 class Canvas {
@@ -153,11 +144,11 @@ const FormatCase kFormats[] = {
 
 TEST(Picture, LoadsEachFormatFromAFileAndDrawsItStretched)
 {
-    TempFolder folder;
+    testing::TempFolder folder{"telvara-picture"};
     for (const auto& c : kFormats) {
         SCOPED_TRACE(c.name);
         const auto bytes = QuadrantPicture(c.format);
-        const std::string path = folder.Write(c.name, bytes);
+        const std::string path = WriteBytes(folder, c.name, bytes);
         std::vector<std::string> reported;
         CPicture picture([&](const std::string& text) { reported.push_back(text); });
         ASSERT_TRUE(picture.Load(path));
@@ -206,13 +197,13 @@ TEST(Picture, TransparentPixelsLeaveTheBackground)
 
 TEST(Picture, MissingFileReportsTheSystemTextAndDrawsNothing)
 {
-    TempFolder folder;
+    testing::TempFolder folder{"telvara-picture"};
     const auto good = QuadrantPicture(FIF_PNG);
     std::vector<std::string> reported;
     CPicture picture([&](const std::string& text) { reported.push_back(text); });
-    ASSERT_TRUE(picture.Load(folder.Write("good.png", good)));
+    ASSERT_TRUE(picture.Load(WriteBytes(folder, "good.png", good)));
 
-    EXPECT_FALSE(picture.Load(folder.Path() + "/startapp_bj.jpg"));
+    EXPECT_FALSE(picture.Load(folder.File("startapp_bj.jpg")));
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], std::strerror(ENOENT));
     EXPECT_FALSE(picture.HasPicture());
@@ -226,7 +217,7 @@ TEST(Picture, MissingFileReportsTheSystemTextAndDrawsNothing)
 
 TEST(Picture, DataThatIsNoPictureFailsAndDrawsNothing)
 {
-    TempFolder folder;
+    testing::TempFolder folder{"telvara-picture"};
     auto truncatedPng = QuadrantPicture(FIF_PNG);
     truncatedPng.resize(40);
     auto truncatedJpeg = QuadrantPicture(FIF_JPEG);
@@ -241,7 +232,7 @@ TEST(Picture, DataThatIsNoPictureFailsAndDrawsNothing)
         SCOPED_TRACE(name);
         std::vector<std::string> reported;
         CPicture picture([&](const std::string& text) { reported.push_back(text); });
-        EXPECT_FALSE(picture.Load(folder.Write(name, bytes)));
+        EXPECT_FALSE(picture.Load(WriteBytes(folder, name, bytes)));
         EXPECT_FALSE(picture.LoadFromBuffer(bytes.data(), bytes.size()));
         EXPECT_FALSE(picture.HasPicture());
         EXPECT_EQ(picture.Width(), 0);
@@ -256,9 +247,9 @@ TEST(Picture, DataThatIsNoPictureFailsAndDrawsNothing)
 
 TEST(Picture, FileSizeIsKeptEvenWhenTheDataIsNoPicture)
 {
-    TempFolder folder;
+    testing::TempFolder folder{"telvara-picture"};
     CPicture picture;
-    EXPECT_FALSE(picture.Load(folder.Write("text.jpg", {'a', 'b', 'c', 'd', 'e'})));
+    EXPECT_FALSE(picture.Load(WriteBytes(folder, "text.jpg", {'a', 'b', 'c', 'd', 'e'})));
     EXPECT_EQ(picture.Size(), 5);
 }
 

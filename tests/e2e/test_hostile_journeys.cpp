@@ -188,7 +188,7 @@ protected:
     // The client still takes a click on its caption: the close button brings up the exit box.
     void ExpectExitBoxFromCaption(const XWindowInfo& main)
     {
-        ASSERT_TRUE(ClickIn(main, MainPlaces::kCloseX, MainPlaces::kCloseY));
+        ASSERT_TRUE(ClickCaptionButton(main, CaptionButton::Close));
         EXPECT_TRUE(WaitFor([&] { return ViewableNamed(m_client.Pid(), "提示信息").has_value(); }, kReact))
             << "the caption's close button brought up no exit box";
     }

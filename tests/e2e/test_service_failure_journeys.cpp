@@ -70,13 +70,15 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays over the error page";
 
     // Once the service answers, the page's "重新加载" brings the main page.
-    Child service = StartDemoServiceOn(*port, m_install.Root() / "late-service.log");
+    const fs::path lateLog = m_install.Root() / "late-service.log";
+    Child service = StartDemoService(*port, lateLog);
+    WaitListeningPort(lateLog);
     ASSERT_TRUE(service.Started());
     ASSERT_TRUE(ClickIn(*main, ErrorPlaces::kRetryX, ErrorPlaces::kRetryY));
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the retry did not reach the main page";
 
     // Leave through the exit box; the client's navigation trace names the message it showed.
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kCloseX, MainPlaces::kCloseY));
+    ASSERT_TRUE(ClickCaptionButton(*main, CaptionButton::Close));
     std::optional<XWindowInfo> box;
     ASSERT_TRUE(WaitFor([&] { return (box = ViewableNamed(pid, "提示信息")).has_value(); }, kReact));
     ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"

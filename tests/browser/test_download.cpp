@@ -5,6 +5,7 @@
 #include "browser/ErrorText.h"
 #include "platform/webkit/DownloadWatch.h"
 #include "tests/browser/ViewFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara::test {
 namespace {
@@ -24,9 +25,8 @@ protected:
         ViewTest::SetUp();
         if (IsSkipped())
             return;
-        char pattern[] = "/tmp/telvara-downloads-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(m_downloads.Valid());
+        folder = m_downloads.Root();
         watch = std::make_unique<DownloadWatch>([this](const DownloadOutcome& outcome) { outcomes.push_back(outcome); },
                                                 [this] { return folder.string(); });
         server.Add("/home.html", "<html><head><title>Index</title></head><body>"
@@ -44,8 +44,6 @@ protected:
     {
         watch.reset();
         ViewTest::TearDown();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     // Clicks a link of the shown page and waits until its download has ended.
@@ -60,6 +58,7 @@ protected:
         return false;
     }
 
+    testing::TempFolder m_downloads{"telvara-downloads"};
     fs::path folder;
     std::unique_ptr<DownloadWatch> watch;
     std::vector<DownloadOutcome> outcomes;

@@ -3,6 +3,7 @@
 #include "service/JsonText.h"
 #include "service/PackedCredential.h"
 #include "service/StaticRoot.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,8 @@ class StaticRootTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_base = fs::temp_directory_path() / ("telvara-static-" + std::to_string(getpid()));
-        fs::remove_all(m_base);
+        ASSERT_TRUE(m_temp.Valid());
+        m_base = m_temp.Root();
         fs::create_directories(m_base / "www" / "css");
         std::ofstream(m_base / "www" / "index.html") << "home";
         std::ofstream(m_base / "www" / "css" / "a.css") << "css";
@@ -99,8 +100,7 @@ protected:
         fs::create_symlink(m_base / "secret.txt", m_base / "www" / "leak.txt");
         fs::create_directory_symlink(m_base, m_base / "www" / "up");
     }
-    void TearDown() override { fs::remove_all(m_base); }
-
+    testing::TempFolder m_temp{"telvara-static"};
     fs::path m_base;
 };
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "tests/support/MainLoop.h"
+#include "tests/support/PointerInput.h"
+#include "tests/support/WidgetPlace.h"
 #include "tests/ui/PixelTools.h"
 #include "ui/window/GtkSpriteWindow.h"
 #include "ui/window/ImageSprite.h"
@@ -11,18 +14,9 @@
 namespace telvara {
 namespace {
 
-void Spin(int milliseconds)
-{
-    const gint64 end = g_get_monotonic_time() + milliseconds * 1000;
-    while (g_get_monotonic_time() < end)
-        g_main_context_iteration(nullptr, FALSE);
-}
-
-bool RunCommand(const std::string& command)
-{
-    gint status = 0;
-    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) && status == 0;
-}
+using testing::PlaceOnScreen;
+using testing::RunFor;
+using testing::Xdotool;
 
 class CountingWindow : public kw_wnd2 {
 public:
@@ -74,7 +68,7 @@ protected:
 TEST_F(GtkSpriteWindowTest, ShowingCreatesSizesAndDrawsTheWindow)
 {
     gtk_widget_show_all(top);
-    Spin(300);
+    RunFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(binding.Created());
     EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{200, 120}));
     EXPECT_GE(window.scenes, 1);
@@ -84,7 +78,7 @@ TEST_F(GtkSpriteWindowTest, ShowingCreatesSizesAndDrawsTheWindow)
 TEST_F(GtkSpriteWindowTest, SpriteChangesAreRedrawnThroughThePostedMessage)
 {
     gtk_widget_show_all(top);
-    Spin(300);
+    RunFor(std::chrono::milliseconds(300));
     const int scenes = window.scenes;
     const int image =
         renderer.AddImage(testing::ColumnImage(10, 10, [](int) { return testing::Argb(255, 0, 0, 255); }));
@@ -92,7 +86,7 @@ TEST_F(GtkSpriteWindowTest, SpriteChangesAreRedrawnThroughThePostedMessage)
     window.GetSurface().AddSprite(sprite, 1);
     sprite.SetImage(image, 1);
     sprite.SetPosition(20, 30);
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(window.scenes, scenes + 1) << "several changes, one redraw";
     EXPECT_EQ(testing::PixelAt(window.BackBufferSurface(), 25, 35), testing::Argb(255, 0, 0, 255));
 }
@@ -100,11 +94,11 @@ TEST_F(GtkSpriteWindowTest, SpriteChangesAreRedrawnThroughThePostedMessage)
 TEST_F(GtkSpriteWindowTest, PostedMessagesReachTheHandlerInOrder)
 {
     gtk_widget_show_all(top);
-    Spin(200);
+    RunFor(std::chrono::milliseconds(200));
     binding.PostMessage(kWmCommand, 7004, 0);
     binding.PostMessage(kWmCommand, 7001, 0);
     EXPECT_TRUE(messages.empty()) << "posted, not sent";
-    Spin(100);
+    RunFor(std::chrono::milliseconds(100));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].wParam, 7004u);
     EXPECT_EQ(messages[1].wParam, 7001u);
@@ -113,10 +107,13 @@ TEST_F(GtkSpriteWindowTest, PostedMessagesReachTheHandlerInOrder)
 TEST_F(GtkSpriteWindowTest, MouseInputArrivesAsMouseMessages)
 {
     gtk_widget_show_all(top);
-    Spin(300);
-    ASSERT_TRUE(RunCommand("xdotool mousemove 50 40"));
-    ASSERT_TRUE(RunCommand("xdotool click 1"));
-    Spin(200);
+    RunFor(std::chrono::milliseconds(300));
+    // A point 50 across and 40 down inside the window, wherever the window is on the screen.
+    const auto place = PlaceOnScreen(top);
+    ASSERT_TRUE(place.has_value());
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(place->x + 50) + " " + std::to_string(place->y + 40)), 0);
+    ASSERT_EQ(Xdotool("click 1"), 0);
+    RunFor(std::chrono::milliseconds(200));
     bool sawMove = false, sawDown = false, sawUp = false;
     for (const Received& m : messages) {
         sawMove = sawMove || (m.message == kWmMouseMove && m.point == Point{50, 40});

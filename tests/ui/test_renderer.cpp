@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
 #include "tests/ui/PixelTools.h"
 #include "tests/ui/PngWriter.h"
 #include "ui/window/DirtyRegion.h"
@@ -118,17 +119,10 @@ TEST_F(RendererFixture, DrawingIsLimitedToDirtyRectanglesAndBlendsOverlapsOnce)
 
 class ImageFiles : public RendererFixture {
 protected:
-    void SetUp() override
-    {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_'); // parameterised tests have "/" in their names
-        folder = std::filesystem::temp_directory_path() / ("telvara-img-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     std::string PathOf(const std::string& name) const { return (folder / name).string(); }
 
-    std::filesystem::path folder;
+    testing::TempFolder m_temp{"telvara-img"};
+    std::filesystem::path folder = m_temp.Root();
 };
 
 TEST_F(ImageFiles, TypeComesFromTheExtensionWithoutCase)

@@ -1,0 +1,20 @@
+// Where the main window's skinned caption buttons are drawn, found from an installation's skin.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/support/ScreenPlace.h"
+
+namespace telvara::testing {
+
+// The caption buttons in the skin's order.
+enum class CaptionButton { More, Minimise, Maximise, Restore, Close };
+
+// The button's place inside a main window of width x height, from the window's top-left corner:
+// the installation's spriteConfig.ini and button images laid out as the window lays them out.
+// None when the skin cannot be read or has no such button.
+std::optional<ScreenPlace> CaptionButtonPlace(const std::filesystem::path& installFolder, CaptionButton button,
+                                              int width, int height);
+
+} // namespace telvara::testing
