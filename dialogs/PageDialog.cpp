@@ -9,6 +9,7 @@
 #include "browser/ScriptBridge.h"
 #include "dialogs/DialogColour.h"
 #include "dialogs/EditableFocus.h"
+#include "platform/display/DisplayGeometry.h"
 
 namespace telvara {
 
@@ -23,20 +24,9 @@ constexpr std::chrono::milliseconds kReadyStateTimeout{2000};
 
 void ScreenSize(int& width, int& height)
 {
-    width = 1280;
-    height = 800;
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr)
-        return;
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
-        monitor = gdk_display_get_monitor(display, 0);
-    if (monitor == nullptr)
-        return;
-    GdkRectangle geometry;
-    gdk_monitor_get_geometry(monitor, &geometry);
-    width = geometry.width;
-    height = geometry.height;
+    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
+    width = monitor ? monitor->bounds.width : kFallbackScreenWidth;
+    height = monitor ? monitor->bounds.height : kFallbackScreenHeight;
 }
 
 BEGIN_MESSAGE_MAP(PageDialog, CDialog)

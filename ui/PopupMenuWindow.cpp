@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "diag/DebugConsole.h"
+#include "platform/display/DisplayGeometry.h"
 #include "ui/menu/GradientFill.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuItemPainter.h"
@@ -206,9 +207,8 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
         Close(0);
     m_done = std::move(done);
     GdkDisplay* display = gtk_widget_get_display(m_widget);
-    if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) {
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
+    if (const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().MonitorAt(x, y)) {
+        const DisplayRect& area = monitor->bounds;
         if (x + m_size.width > area.x + area.width)
             x = std::max(area.x, area.x + area.width - m_size.width);
         if (y + m_size.height > area.y + area.height)
