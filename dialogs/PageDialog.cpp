@@ -15,8 +15,6 @@ namespace telvara {
 
 namespace {
 
-// The style bits a page dialog keeps after creation: no caption and no frame.
-constexpr std::uint32_t kKeptStyleBits = 0x160B0000;
 constexpr UINT kBrowserControlId = 109;
 constexpr std::chrono::milliseconds kReadyStateTimeout{2000};
 
@@ -76,7 +74,7 @@ LRESULT PageDialog::OnCreate(WPARAM, LPARAM)
     const WindowGeometry geometry = InitialGeometry();
     SetWindowPos(ZOrder::Unchanged, geometry.x, geometry.y, geometry.width, geometry.height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
-    ModifyStyle(GetStyle() & ~kKeptStyleBits, 0);
+    ModifyStyle(GetStyle() & ~kCaptionlessKeptStyles, 0);
     if (m_traits.roundAndCentre)
         SetRoundedShape(kDialogCornerEllipse);
     if (GtkWidget* window = GetWidget()) {

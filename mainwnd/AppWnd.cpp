@@ -21,6 +21,10 @@ namespace telvara {
 
 namespace {
 
+// The start-up window's size; its page sits inside a one-pixel border.
+constexpr DialogPlacement kStartupPagePlacement{0, 0, 596, 293};
+constexpr BrowserRect kStartupBrowserRect{1, 1, 594, 291};
+
 ClientIdentity IdentityOf(const ClientState& state)
 {
     return ClientIdentity{state.machineIdentifier, state.sid, state.tid};
@@ -136,7 +140,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 
 void CAppWnd::RunStartupPage()
 {
-    m_splash.SetPage("", DialogPlacement{0, 0, 596, 293}, BrowserRect{1, 1, 594, 291});
+    m_splash.SetPage("", kStartupPagePlacement, kStartupBrowserRect);
     SetTimer(kStartupTimeoutTimer, kStartupTimeoutMs);
     m_splash.DoModal();
     KillTimer(kStartupTimeoutTimer);
