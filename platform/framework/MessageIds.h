@@ -135,7 +135,7 @@ inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // WM_SYSCOMMAND commands.
-// The part of a system command that names it; the window system keeps the low four bits.
+// The low four bits of a WM_SYSCOMMAND request are the system's own; the command is the rest.
 inline constexpr WPARAM kSystemCommandTypeMask = 0xFFF0;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
