@@ -204,10 +204,7 @@ void CAppWnd::OpenTipsPage()
 
 void CAppWnd::TraceIdleTime()
 {
-    std::string text = IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes);
-    m_lastIdleTrace = text;
-    ++m_idleTraceCount;
-    DebugLog(std::move(text));
+    DebugLog(IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes));
 }
 
 LRESULT CAppWnd::OnExternalHandoff(WPARAM size, LPARAM record)
