@@ -13,6 +13,7 @@
 #include "mainwnd/shell/WindowPlacement.h"
 #include "platform/webkit/CookieStore.h"
 #include "platform/AppIdentity.h"
+#include "platform/display/DisplayGeometry.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/ProgramClass.h"
 #include "sysinfo/MachineIdentifier.h"
@@ -22,21 +23,10 @@ namespace telvara {
 namespace {
 
 // The screen the main window is centred on: the primary monitor.
-GdkRectangle PrimaryScreenArea()
+DisplayRect PrimaryScreenArea()
 {
-    GdkRectangle area{0, 0, 0, 0};
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr) {
-        return area;
-    }
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) {
-        monitor = gdk_display_get_monitor(display, 0);
-    }
-    if (monitor != nullptr) {
-        gdk_monitor_get_geometry(monitor, &area);
-    }
-    return area;
+    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
+    return monitor ? monitor->bounds : DisplayRect{};
 }
 
 // What a user who started the client from the menu is told when host.dat cannot be used.
@@ -140,7 +130,7 @@ void CClientApp::PositionMainWindow(bool show)
     if (m_frame == nullptr || m_frame->GetWidget() == nullptr) {
         return;
     }
-    const GdkRectangle screen = PrimaryScreenArea();
+    const DisplayRect screen = PrimaryScreenArea();
     m_state.screenWidth = screen.width;
     m_state.screenHeight = screen.height;
     AppSettings& settings = m_state.settings;

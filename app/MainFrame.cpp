@@ -5,6 +5,7 @@
 #include "app/ReadyTrace.h"
 #include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
+#include "mainwnd/logic/FrameLayout.h"
 #include "mainwnd/shell/CopyDataText.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/MessageBox.h"
@@ -59,7 +60,7 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
         return -1;
     }
     SetProp(kMenuXpProperty, 1);
-    ModifyStyle(~kFrameStyleMask, 0);
+    ModifyStyle(~kCaptionlessKeptStyles, 0);
     m_hotKeyRegistered = RegisterHotKey(this, kHotKeyId, MOD_ALT, kHotKeyCode);
     m_mainPageLoaded = false;
     m_mainPage.SetLoadedHandler([this](const std::string& uri) { OnMainPageLoaded(uri); });
@@ -110,7 +111,8 @@ LRESULT CMainFrame::OnSize(WPARAM, LPARAM size)
     const int cy = GET_Y_LPARAM(size);
     CWnd& browser = m_mainPage.Window();
     if (m_state.settings.winHaveCaption) {
-        browser.SetWindowPos(ZOrder::Unchanged, 3, 96, cx - 6, cy - 100, SWP_NOZORDER);
+        browser.SetWindowPos(ZOrder::Unchanged, kSkinSideBorder, kSkinCaptionHeight, cx - 2 * kSkinSideBorder,
+                             cy - kSkinCaptionHeight - kSkinBottomBorder, SWP_NOZORDER);
     } else {
         browser.SetWindowPos(ZOrder::Unchanged, 0, 0, cx, cy, SWP_NOZORDER);
     }

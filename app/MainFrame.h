@@ -22,8 +22,6 @@ inline constexpr const char* kMenuXpProperty = "XPWndProp_MenuXP";
 inline constexpr int kHotKeyId = 0;
 inline constexpr UINT kHotKeyCode = 0x44; // 'D'
 inline constexpr int kRoundedEllipse = 5;
-// Styles the frame keeps of its own: no caption, no border.
-inline constexpr std::uint32_t kFrameStyleMask = 0x160B0000;
 
 class CMainFrame : public CFrameWnd, public FrameServices {
 public:

@@ -17,8 +17,20 @@ inline constexpr size_t kTraceLineLimit = 4096;
 inline constexpr char kTraceLineWarning[] = "缓冲区大于%d";
 
 // The trace-line operation. Trace lines are not shown in normal operation: a text shorter than
-// 4096 bytes is discarded; a longer one writes the over-long warning to the console.
+// 4096 bytes is discarded; a longer one writes the over-long warning to the console. An installed
+// observer is given every text first.
 void DebugLog(std::string text);
+
+// Where a developer's tool or a test reads the trace lines the client writes.
+class TraceObserver {
+public:
+    virtual ~TraceObserver() = default;
+    virtual void OnTraceLine(const std::string& text) = 0;
+};
+
+// Installs observer (not owned; null removes it) and returns the one it replaces. None is
+// installed in the client.
+TraceObserver* SetTraceObserver(TraceObserver* observer);
 
 // Writes a hexadecimal dump of bytes to the debug console (nothing while it is closed): per line
 // the address of its first byte ("%08X | ", low 32 bits), 16 cells "%02X " (missing ones "__ "),

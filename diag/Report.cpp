@@ -32,8 +32,18 @@ std::string ReportedText(ReportLevel level, const std::string& text)
     return text;
 }
 
+TraceObserver*& InstalledObserver()
+{
+    static TraceObserver* observer = nullptr;
+    return observer;
+}
+
 int Deliver(ReportLevel level, const std::string& text)
 {
+    if (level == ReportLevel::Debug) {
+        if (TraceObserver* observer = InstalledObserver())
+            observer->OnTraceLine(text);
+    }
     const std::string reported = ReportedText(level, text);
     if (reported.empty())
         return 0;
@@ -55,6 +65,13 @@ std::string FormatUnbounded(const char* format, va_list arguments)
 }
 
 } // namespace
+
+TraceObserver* SetTraceObserver(TraceObserver* observer)
+{
+    TraceObserver* previous = InstalledObserver();
+    InstalledObserver() = observer;
+    return previous;
+}
 
 int Report(ReportLevel level, const char* format, ...)
 {

@@ -1,8 +1,6 @@
 // Window colours written 0x00BBGGRR.
 #include "dialogs/DialogColour.h"
 
-#include <cstdio>
-
 namespace telvara {
 
 GdkRGBA ColourFromRef(std::uint32_t colourRef)
@@ -15,14 +13,6 @@ void SetSourceColour(cairo_t* cr, std::uint32_t colourRef)
 {
     const GdkRGBA colour = ColourFromRef(colourRef);
     cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
-}
-
-std::string ColourRefToHex(std::uint32_t colourRef)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colourRef & 0xFF, (colourRef >> 8) & 0xFF,
-                  (colourRef >> 16) & 0xFF);
-    return text;
 }
 
 } // namespace telvara

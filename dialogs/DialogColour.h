@@ -12,7 +12,5 @@ namespace telvara {
 // The colour's red, green and blue bytes: red is the lowest byte.
 GdkRGBA ColourFromRef(std::uint32_t colourRef);
 void SetSourceColour(cairo_t* cr, std::uint32_t colourRef);
-// "#RRGGBB" for style sheets.
-std::string ColourRefToHex(std::uint32_t colourRef);
 
 } // namespace telvara

@@ -11,13 +11,12 @@
 #include "dialogs/DialogColour.h"
 #include "dialogs/EditableFocus.h"
 #include "platform/framework/CallbackGuard.h"
+#include "platform/display/DisplayGeometry.h"
 
 namespace telvara {
 
 namespace {
 
-// The style bits a page dialog keeps after creation: no caption and no frame.
-constexpr std::uint32_t kKeptStyleBits = 0x160B0000;
 constexpr UINT kBrowserControlId = 109;
 constexpr std::chrono::milliseconds kReadyStateTimeout{2000};
 
@@ -25,20 +24,9 @@ constexpr std::chrono::milliseconds kReadyStateTimeout{2000};
 
 void ScreenSize(int& width, int& height)
 {
-    width = 1280;
-    height = 800;
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr)
-        return;
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
-        monitor = gdk_display_get_monitor(display, 0);
-    if (monitor == nullptr)
-        return;
-    GdkRectangle geometry;
-    gdk_monitor_get_geometry(monitor, &geometry);
-    width = geometry.width;
-    height = geometry.height;
+    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
+    width = monitor ? monitor->bounds.width : kFallbackScreenWidth;
+    height = monitor ? monitor->bounds.height : kFallbackScreenHeight;
 }
 
 BEGIN_MESSAGE_MAP(PageDialog, CDialog)
@@ -88,7 +76,7 @@ LRESULT PageDialog::OnCreate(WPARAM, LPARAM)
     const WindowGeometry geometry = InitialGeometry();
     SetWindowPos(ZOrder::Unchanged, geometry.x, geometry.y, geometry.width, geometry.height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
-    ModifyStyle(GetStyle() & ~kKeptStyleBits, 0);
+    ModifyStyle(GetStyle() & ~kCaptionlessKeptStyles, 0);
     if (m_traits.roundAndCentre)
         SetRoundedShape(kDialogCornerEllipse);
     if (GtkWidget* window = GetWidget()) {

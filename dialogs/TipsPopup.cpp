@@ -5,22 +5,17 @@
 
 #include "browser/PageHost.h"
 #include "platform/framework/CallbackGuard.h"
+#include "platform/display/DisplayGeometry.h"
 
 namespace telvara {
 
 namespace {
 
 // The work area of the primary monitor (the screen without panels).
-GdkRectangle WorkArea()
+DisplayRect WorkArea()
 {
-    GdkRectangle area{0, 0, 1280, 800};
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
-    if (monitor == nullptr && display != nullptr && gdk_display_get_n_monitors(display) > 0)
-        monitor = gdk_display_get_monitor(display, 0);
-    if (monitor != nullptr)
-        gdk_monitor_get_workarea(monitor, &area);
-    return area;
+    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
+    return monitor ? monitor->workArea : DisplayRect{0, 0, kFallbackScreenWidth, kFallbackScreenHeight};
 }
 
 } // namespace
@@ -44,7 +39,7 @@ void TipsPopup::SetTipsSize(int width, int height)
 
 WindowGeometry TipsPopup::InitialGeometry() const
 {
-    const GdkRectangle area = WorkArea();
+    const DisplayRect area = WorkArea();
     return PlaceInCorner(area.x, area.y, area.width, area.height, m_width, m_height);
 }
 

@@ -20,6 +20,10 @@ namespace telvara {
 
 namespace {
 
+// The start-up window's size; its page sits inside a one-pixel border.
+constexpr DialogPlacement kStartupPagePlacement{0, 0, 596, 293};
+constexpr BrowserRect kStartupBrowserRect{1, 1, 594, 291};
+
 ClientIdentity IdentityOf(const ClientState& state)
 {
     return ClientIdentity{state.machineIdentifier, state.sid, state.tid};
@@ -136,7 +140,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 
 void CAppWnd::RunStartupPage()
 {
-    m_splash.SetPage("", DialogPlacement{0, 0, 596, 293}, BrowserRect{1, 1, 594, 291});
+    m_splash.SetPage("", kStartupPagePlacement, kStartupBrowserRect);
     SetTimer(kStartupTimeoutTimer, kStartupTimeoutMs);
     m_splash.DoModal();
     KillTimer(kStartupTimeoutTimer);
@@ -200,10 +204,8 @@ void CAppWnd::OpenTipsPage()
 
 void CAppWnd::TraceIdleTime()
 {
-    std::string text = IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes);
-    m_lastIdleTrace = text;
-    ++m_idleTraceCount;
-    Report(ReportLevel::Debug, TraceText(std::move(text)));
+    Report(ReportLevel::Debug,
+           TraceText(IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes)));
 }
 
 LRESULT CAppWnd::OnExternalHandoff(WPARAM size, LPARAM record)

@@ -107,8 +107,6 @@ public:
     CaptionSkin& SkinView() { return m_skin; }
     PageCommandProtocol& Protocol() { return m_protocol; }
     int SelectedButton() const { return m_selectedButton; }
-    const std::optional<std::string>& LastIdleTrace() const { return m_lastIdleTrace; }
-    unsigned IdleTraceCount() const { return m_idleTraceCount; }
     unsigned HandoffCount() const { return m_handoffCount; }
     unsigned FrameMoveCount() const { return m_frameMoveCount; }
     bool IsIdleWatchAvailable() const { return m_idleAvailable; }
@@ -189,8 +187,6 @@ private:
     bool m_moveCursorShown = false;
     std::string m_deferredMessage;
     std::int32_t m_idleThresholdMinutes = 0;
-    std::optional<std::string> m_lastIdleTrace;
-    unsigned m_idleTraceCount = 0;
     unsigned m_handoffCount = 0;
     unsigned m_frameMoveCount = 0;
 };

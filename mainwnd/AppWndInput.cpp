@@ -29,7 +29,7 @@ InputKind KindOf(UINT message)
 
 SystemCommand SystemCommandOf(WPARAM command)
 {
-    switch (command & 0xFFF0) {
+    switch (command & kSystemCommandTypeMask) {
     case SC_MAXIMIZE: return SystemCommand::Maximize;
     case SC_RESTORE: return SystemCommand::Restore;
     case SC_MINIMIZE: return SystemCommand::Minimize;

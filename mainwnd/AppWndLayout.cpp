@@ -3,6 +3,7 @@
 
 #include "browser/ScriptBridge.h"
 #include "mainwnd/logic/FrameLayout.h"
+#include "platform/display/DisplayGeometry.h"
 #include "platform/framework/MenuResources.h"
 #include "platform/framework/PopupMenu.h"
 
@@ -20,22 +21,11 @@ CWnd* FrameOf(CWnd& window)
 
 std::optional<MonitorAreas> MonitorAreasOf(CWnd& window)
 {
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr)
+    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().MonitorOf(window.GetSafeHwnd());
+    if (!monitor)
         return std::nullopt;
-    GdkMonitor* monitor = nullptr;
-    if (GtkWidget* widget = window.GetWidget(); widget != nullptr && gtk_widget_get_window(widget) != nullptr)
-        monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(widget));
-    if (monitor == nullptr)
-        monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr)
-        monitor = gdk_display_get_monitor(display, 0);
-    if (monitor == nullptr)
-        return std::nullopt;
-    GdkRectangle geometry;
-    GdkRectangle work;
-    gdk_monitor_get_geometry(monitor, &geometry);
-    gdk_monitor_get_workarea(monitor, &work);
+    const DisplayRect& geometry = monitor->bounds;
+    const DisplayRect& work = monitor->workArea;
     // The arithmetic of the maximised place works in the monitor's own coordinates.
     MonitorAreas areas;
     areas.screenWidth = geometry.width;

@@ -6,6 +6,7 @@
 #include "diag/Report.h"
 #include "platform/GObjectHolders.h"
 #include "platform/framework/CallbackGuard.h"
+#include "platform/display/DisplayGeometry.h"
 #include "ui/menu/GradientFill.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuItemPainter.h"
@@ -205,9 +206,8 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
         Close(0);
     m_done = std::move(done);
     GdkDisplay* display = gtk_widget_get_display(m_widget.get());
-    if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) {
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
+    if (const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().MonitorAt(x, y)) {
+        const DisplayRect& area = monitor->bounds;
         if (x + m_size.width > area.x + area.width)
             x = std::max(area.x, area.x + area.width - m_size.width);
         if (y + m_size.height > area.y + area.height)

@@ -27,6 +27,10 @@ struct WindowGeometry {
     bool operator==(const WindowGeometry&) const = default;
 };
 
+// The screen a dialog is placed on when no monitor answers (no display).
+inline constexpr int kFallbackScreenWidth = 1280;
+inline constexpr int kFallbackScreenHeight = 800;
+
 // The login and sign-up windows are one pixel larger than their placement each way; the
 // start-up window one pixel smaller.
 enum class DialogSizing { OnePixelLarger, OnePixelSmaller };

@@ -13,9 +13,9 @@ std::optional<ExternalHandoff> ParseExternalHandoff(std::span<const std::uint8_t
     const auto end = std::find(textArea.begin(), textArea.end(), std::uint8_t{0});
     ExternalHandoff handoff;
     handoff.text.assign(textArea.begin(), end);
-    const std::uint32_t kind = static_cast<std::uint32_t>(record[100]) | static_cast<std::uint32_t>(record[101]) << 8 |
-                               static_cast<std::uint32_t>(record[102]) << 16 |
-                               static_cast<std::uint32_t>(record[103]) << 24;
+    std::uint32_t kind = 0;
+    for (size_t byte = 0; byte < 4; ++byte)
+        kind |= static_cast<std::uint32_t>(record[kExternalHandoffKindOffset + byte]) << (8 * byte);
     handoff.kind = static_cast<std::int32_t>(kind);
     return handoff;
 }

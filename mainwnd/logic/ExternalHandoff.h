@@ -15,6 +15,8 @@ inline constexpr size_t kExternalHandoffSize = 104;
 // Bytes 0-99 hold the text; byte 99 is the last place its terminating zero can be, so the text
 // has at most 99 bytes.
 inline constexpr size_t kExternalHandoffTextLimit = 99;
+// Bytes 100-103 hold the kind, least significant byte first.
+inline constexpr size_t kExternalHandoffKindOffset = 100;
 
 struct ExternalHandoff {
     std::string text;

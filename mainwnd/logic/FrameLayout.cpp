@@ -13,10 +13,10 @@ constexpr std::array<int, 5> kButtonOffsets{125, 100, 74, 74, 48};
 std::vector<SkinPlacement> FrameSkinPlacements(int cx, int cy, const FrameSkinSizes& sizes, FrameParts parts)
 {
     std::vector<SkinPlacement> places{
-        {SkinElementKind::Piece, 0, 0, 0, cx, 96},
-        {SkinElementKind::Piece, 1, cx - 3, 0, 3, cy},
-        {SkinElementKind::Piece, 2, 0, cy - 4, cx, 4},
-        {SkinElementKind::Piece, 3, 0, 0, 3, cy},
+        {SkinElementKind::Piece, 0, 0, 0, cx, kSkinCaptionHeight},
+        {SkinElementKind::Piece, 1, cx - kSkinSideBorder, 0, kSkinSideBorder, cy},
+        {SkinElementKind::Piece, 2, 0, cy - kSkinBottomBorder, cx, kSkinBottomBorder},
+        {SkinElementKind::Piece, 3, 0, 0, kSkinSideBorder, cy},
     };
     for (int index = 4; index <= 9; ++index) {
         const auto& size = sizes.images[static_cast<size_t>(index - 4)];

@@ -8,6 +8,12 @@
 
 namespace telvara {
 
+// The skin's frame around the main page: the caption band on top, the borders on the sides and
+// at the bottom. The main page fills what they leave.
+inline constexpr int kSkinCaptionHeight = 96;
+inline constexpr int kSkinSideBorder = 3;
+inline constexpr int kSkinBottomBorder = 4;
+
 struct SkinSize {
     int width = 0;
     int height = 0;

@@ -155,7 +155,6 @@ bool CWnd::CreateTopLevel(const std::string& title, std::uint32_t style, const R
     m_parent = owner;
     m_style = style;
     m_rect = rect;
-    m_text = title;
     gtk_window_set_title(GTK_WINDOW(m_widget), title.c_str());
     gtk_window_set_decorated(GTK_WINDOW(m_widget), (style & WS_CAPTION) == WS_CAPTION);
     if (rect.Width() > 0 && rect.Height() > 0) {

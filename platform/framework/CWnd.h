@@ -79,8 +79,6 @@ public:
     // Show, position and size. ShowWindow returns whether the window was visible before.
     bool ShowWindow(int command);
     bool IsWindowVisible() const;
-    bool IsIconic() const;
-    bool IsZoomed() const;
     bool SetWindowPos(ZOrder order, int x, int y, int cx, int cy, UINT flags);
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
     void MoveWindow(const RECT& rect, bool repaint = true);
@@ -94,8 +92,6 @@ public:
     void BringWindowToTop();
     void SetForegroundWindow();
 
-    void SetWindowText(const std::string& text);
-    std::string GetWindowText() const;
     std::uint32_t GetStyle() const { return m_style; }
     // Changes style bits; on a top-level window the caption bits decide the decorations.
     void ModifyStyle(std::uint32_t remove, std::uint32_t add);
@@ -139,7 +135,6 @@ private:
     bool m_topLevel = false;
     UINT m_id = 0;
     std::uint32_t m_style = 0;
-    std::string m_text;
     RECT m_rect; // last requested or configured place
     SIZE m_lastSize{-1, -1};
     GdkWindowState m_windowState = GdkWindowState(0);

@@ -29,19 +29,6 @@ std::intptr_t CWnd::RemoveProp(const std::string& name)
     return value;
 }
 
-void CWnd::SetWindowText(const std::string& text)
-{
-    m_text = text;
-    if (m_topLevel && m_widget != nullptr) {
-        gtk_window_set_title(GTK_WINDOW(m_widget), text.c_str());
-    }
-}
-
-std::string CWnd::GetWindowText() const
-{
-    return m_text;
-}
-
 void CWnd::ModifyStyle(std::uint32_t remove, std::uint32_t add)
 {
     m_style = (m_style & ~remove) | add;

@@ -51,16 +51,6 @@ bool CWnd::IsWindowVisible() const
     return m_widget != nullptr && gtk_widget_get_visible(m_widget);
 }
 
-bool CWnd::IsIconic() const
-{
-    return (m_windowState & GDK_WINDOW_STATE_ICONIFIED) != 0;
-}
-
-bool CWnd::IsZoomed() const
-{
-    return (m_windowState & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-}
-
 void CWnd::ApplyTopLevelGeometry(int x, int y, int cx, int cy, UINT flags)
 {
     GtkWindow* window = GTK_WINDOW(m_widget);

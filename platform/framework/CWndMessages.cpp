@@ -10,9 +10,6 @@ namespace {
 
 const MessageMapEntry kNoEntries[] = {{0, 0, nullptr, nullptr}};
 
-// The low four bits of a WM_SYSCOMMAND request are the system's own; the command is the rest.
-constexpr WPARAM kSystemCommandMask = 0xFFF0;
-
 // A caption drag is a drag with the primary button, the one whose press asked for it.
 constexpr gint kPrimaryButton = 1;
 
@@ -90,7 +87,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!m_topLevel) {
             return 0;
         }
-        switch (wParam & kSystemCommandMask) {
+        switch (wParam & kSystemCommandTypeMask) {
         case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(SW_RESTORE); break;

@@ -135,6 +135,8 @@ inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // WM_SYSCOMMAND commands.
+// The low four bits of a WM_SYSCOMMAND request are the system's own; the command is the rest.
+inline constexpr WPARAM kSystemCommandTypeMask = 0xFFF0;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
@@ -157,6 +159,10 @@ inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
 inline constexpr std::uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
+// What a window drawn without caption or frame keeps of its style: shown, clipping its children
+// and siblings, and the system menu with its minimise and maximise boxes.
+inline constexpr std::uint32_t kCaptionlessKeptStyles =
+    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Message box flags and results.
 inline constexpr UINT MB_OK = 0x00000000;

@@ -7,6 +7,15 @@
 
 namespace telvara {
 
+namespace {
+
+// The longest tooltip: a 128-byte field with its terminating zero.
+constexpr std::size_t kTooltipLimit = 127;
+// The edge of the drawn icon shown when the caller gives none.
+constexpr int kFallbackIconSize = 22;
+
+} // namespace
+
 TrayIcon::TrayIcon(std::unique_ptr<StatusIcon> backend)
     : m_backend(backend != nullptr ? std::move(backend) : MakeDefaultStatusIcon())
 {
@@ -32,7 +41,7 @@ bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, co
     m_id = id;
     m_hidden = hidden;
     // The tooltip is cut like the 128-byte field it stands for, without splitting a character.
-    std::string tip = tooltip.size() > 127 ? tooltip.substr(0, 127) : tooltip;
+    std::string tip = tooltip.size() > kTooltipLimit ? tooltip.substr(0, kTooltipLimit) : tooltip;
     while (!tip.empty() && !g_utf8_validate(tip.data(), static_cast<gssize>(tip.size()), nullptr)) {
         tip.pop_back();
     }
@@ -40,7 +49,7 @@ bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, co
         return true;
     }
     UpdateBackendMenu();
-    GObjectPtr<GdkPixbuf> fallback(icon == nullptr ? CreateFallbackTrayPixbuf(22) : nullptr);
+    GObjectPtr<GdkPixbuf> fallback(icon == nullptr ? CreateFallbackTrayPixbuf(kFallbackIconSize) : nullptr);
     const bool added = m_backend->Add(icon != nullptr ? icon : fallback.get(), tip);
     m_removed = m_hidden = !added;
     m_reAddPending = added;

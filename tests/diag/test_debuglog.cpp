@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/diag/ConsoleCapture.h"
+#include "tests/diag/TraceRecorder.h"
 
 namespace telvara {
 namespace {
@@ -31,6 +32,27 @@ TEST(DebugLog, TextIsNeverTreatedAsAFormat)
     std::string overlong(5000, '%');
     DebugLog(overlong);
     EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), "缓冲区大于4096");
+}
+
+TEST(DebugLog, AnObserverReadsEveryTextWhileItIsInstalled)
+{
+    const std::string overlong(5000, 'b');
+    {
+        TraceRecorder recorder;
+        size_t before = ConsoleLog::Instance().Content().size();
+        for (const std::string& text : {std::string("."), std::string(), std::string("%s%n"), overlong})
+            DebugLog(text);
+        EXPECT_EQ(recorder.lines, (std::vector<std::string>{".", "", "%s%n", overlong}));
+        EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), "缓冲区大于4096") << "the warning stays";
+        {
+            TraceRecorder inner;
+            DebugLog("inner");
+            EXPECT_EQ(inner.lines, std::vector<std::string>{"inner"});
+        }
+        DebugLog("outer again");
+        EXPECT_EQ(recorder.lines.back(), "outer again") << "removing an observer puts back the one before";
+    }
+    EXPECT_EQ(SetTraceObserver(nullptr), nullptr) << "the last observer took itself away";
 }
 
 } // namespace

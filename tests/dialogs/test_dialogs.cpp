@@ -15,6 +15,7 @@
 #include "dialogs/SplashPage.h"
 #include "dialogs/TipsPopup.h"
 #include "tests/browser/BrowserTestSupport.h"
+#include "tests/gui/FakeDisplayGeometry.h"
 
 namespace telvara {
 namespace {
@@ -357,10 +358,43 @@ TEST_F(DialogsTest, MissingStartupPictureLeavesTheWindowsOwnBackground)
     splash.OnCancel();
 }
 
+// A page dialog is centred on the primary monitor's size by its placement; without a display
+// it is centred on a screen of 1280 by 800.
+TEST_F(DialogsTest, PageDialogIsCentredOnThePrimaryMonitor)
+{
+    struct Case {
+        const char* name;
+        std::vector<MonitorGeometry> monitors;
+        RECT expected;
+    };
+    const std::vector<Case> cases = {
+        {"one monitor", {{{0, 0, 1000, 700}, {0, 0, 1000, 670}, 1}}, RECT{201, 203, 797, 496}},
+        {"the primary of two",
+         {{{0, 0, 1200, 760}, {0, 0, 1200, 760}, 1}, {{1200, 0, 80, 800}, {1200, 0, 80, 800}, 1}},
+         RECT{301, 233, 897, 526}},
+        {"no monitor", {}, RECT{341, 253, 937, 546}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeDisplayGeometry display(c.monitors);
+        CSplashPage splash(context);
+        router.splash = &splash;
+        splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+        ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
+        const RECT place = splash.GetWindowRect();
+        EXPECT_EQ(place, c.expected) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
+        splash.OnCancel();
+        router.splash = nullptr;
+    }
+}
+
 TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
 {
     server.Add("/plain.html", RecordingPage("notice"));
     server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
+    // Panels on the left and at the top and bottom leave this part of the screen free.
+    const DisplayRect workArea{100, 30, 1100, 740};
+    testing::FakeDisplayGeometry display({{{0, 0, 1280, 800}, workArea, 1}});
     TipsPopup tips(context);
     router.tips = &tips;
     tips.SetTipsSize(300, 180);
@@ -375,11 +409,7 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     EXPECT_TRUE(tips.HasRunPageReady());
     EXPECT_EQ(Calls(tips), "[]");
     const RECT place = tips.GetWindowRect();
-    GdkRectangle area;
-    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()) != nullptr
-                                 ? gdk_display_get_primary_monitor(gdk_display_get_default())
-                                 : gdk_display_get_monitor(gdk_display_get_default(), 0),
-                             &area);
+    const DisplayRect area = workArea;
     EXPECT_EQ(place.right, area.x + area.width);
     EXPECT_EQ(place.bottom, area.y + area.height);
     Screenshot("tips");

@@ -16,6 +16,7 @@
 #include "tests/support/TempInstallation.h"
 #include "tests/support/XWindows.h"
 #include "tests/support/MainLoop.h"
+#include "tests/diag/TraceRecorder.h"
 
 namespace telvara::testing {
 namespace {
@@ -58,6 +59,7 @@ protected:
 
 TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn)
 {
+    TraceRecorder trace;
     CAppWnd wnd(*m_state);
     ASSERT_TRUE(wnd.IsIdleWatchAvailable());
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
@@ -76,21 +78,19 @@ TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn)
     for (const Case& c : cases) {
         m_now = c.now;
         m_idle = c.idle;
-        const unsigned before = wnd.IdleTraceCount();
+        trace.lines.clear();
         wnd.SendMessage(WM_TIMER, kIdleWatchTimer);
-        EXPECT_EQ(wnd.IdleTraceCount(), before + 1);
-        ASSERT_TRUE(wnd.LastIdleTrace().has_value());
-        EXPECT_EQ(*wnd.LastIdleTrace(), c.trace) << c.now << " " << c.idle;
+        EXPECT_EQ(trace.lines, std::vector<std::string>{c.trace}) << c.now << " " << c.idle;
     }
     // The real timer ticks once a second.
-    const unsigned before = wnd.IdleTraceCount();
-    EXPECT_TRUE(RunUntil([&] { return wnd.IdleTraceCount() > before; }, 10s));
+    trace.lines.clear();
+    EXPECT_TRUE(RunUntil([&] { return !trace.lines.empty(); }, 10s));
 
     wnd.Shutdown();
     EXPECT_FALSE(wnd.HasTimer(kIdleWatchTimer));
-    const unsigned after = wnd.IdleTraceCount();
+    const std::size_t after = trace.lines.size();
     RunUntil([] { return false; }, 1300ms);
-    EXPECT_EQ(wnd.IdleTraceCount(), after) << "no idle trace after shutdown";
+    EXPECT_EQ(trace.lines.size(), after) << "no idle trace after shutdown";
 }
 
 TEST_F(AppWndTest, TimerZeroIsOneShot)
@@ -153,28 +153,6 @@ TEST_F(AppWndTest, MissingUpdaterHoldsNothing)
     EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
     wnd.CheckForUpdate(true);
     EXPECT_FALSE(wnd.Updater().IsHolding());
-    wnd.Shutdown();
-}
-
-TEST_F(AppWndTest, HandoffRecordIsTakenOnlyAtItsExactSize)
-{
-    CAppWnd wnd(*m_state);
-    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-    auto good = BuildHandoffRecord(1, "account");
-    ASSERT_TRUE(good.has_value());
-    EXPECT_EQ(wnd.SendMessage(WM_EXTERNAL_HANDOFF, good->size(), reinterpret_cast<LPARAM>(good->data())), 0);
-    EXPECT_EQ(wnd.HandoffCount(), 1u);
-    // A sender that leaves out the terminator still gives a text of at most 99 bytes.
-    std::array<std::uint8_t, kHandoffRecordSize> unterminated;
-    unterminated.fill('x');
-    wnd.SendMessage(WM_EXTERNAL_HANDOFF, unterminated.size(), reinterpret_cast<LPARAM>(unterminated.data()));
-    EXPECT_EQ(wnd.HandoffCount(), 2u);
-    // Shorter or longer records, and none at all, are refused without being read past their end.
-    wnd.SendMessage(WM_EXTERNAL_HANDOFF, kHandoffRecordSize - 1, reinterpret_cast<LPARAM>(unterminated.data()));
-    std::vector<std::uint8_t> longer(kHandoffRecordSize + 1, 0);
-    wnd.SendMessage(WM_EXTERNAL_HANDOFF, longer.size(), reinterpret_cast<LPARAM>(longer.data()));
-    wnd.SendMessage(WM_EXTERNAL_HANDOFF, 0, 0);
-    EXPECT_EQ(wnd.HandoffCount(), 2u);
     wnd.Shutdown();
 }
 

@@ -3,6 +3,7 @@
 #include "mainwnd/CaptionSkin.h"
 #include "mainwnd/MenuPresenter.h"
 #include "platform/framework/MenuResources.h"
+#include "tests/gui/FakeDisplayGeometry.h"
 #include "tests/mainwnd/MainWindowFixture.h"
 
 // The X headers come last: their macros clash with names of the program's own headers.
@@ -98,6 +99,38 @@ TEST_F(MainWindowTest, MaximiseFillsTheMonitorAndRestoreGoesBackWithTheButtonsSw
         EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
         EXPECT_TRUE(Window().SkinView().Button(kMaximizeButton).IsVisible());
         EXPECT_FALSE(Window().SkinView().Button(kRestoreButton).IsVisible());
+    }
+}
+
+// Without a window manager the frame maximises itself into the work area of the monitor that
+// shows it, leaving that monitor's taskbar free.
+TEST_F(MainWindowTest, MaximiseLeavesTheTaskbarOfTheFramesMonitorFree)
+{
+    StartClient();
+    struct Case {
+        const char* name;
+        std::vector<MonitorGeometry> monitors;
+        RECT expected;
+    };
+    const std::vector<Case> cases = {
+        {"taskbar at the top", {{{0, 0, 1280, 800}, {0, 30, 1280, 770}, 1}}, RECT{0, 30, 1280, 800}},
+        {"taskbar at the bottom", {{{0, 0, 1280, 800}, {0, 0, 1280, 760}, 1}}, RECT{0, 0, 1280, 760}},
+        {"taskbar on the left", {{{0, 0, 1280, 800}, {60, 0, 1220, 800}, 1}}, RECT{60, 0, 1280, 800}},
+        {"frame on the second monitor",
+         {{{0, 0, 600, 800}, {0, 0, 600, 770}, 1}, {{600, 0, 680, 800}, {600, 40, 680, 760}, 1}},
+         RECT{600, 40, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeDisplayGeometry display(c.monitors);
+        Window().SendMessage(WM_COMMAND, 402);
+        ASSERT_TRUE(RunUntil([&] { return Window().IsMaximized(); }, 10s));
+        ASSERT_TRUE(RunUntil([&] { return Frame().GetWindowRect() == c.expected; }, 5s))
+            << Frame().GetWindowRect().left << "," << Frame().GetWindowRect().top << ","
+            << Frame().GetWindowRect().right << "," << Frame().GetWindowRect().bottom;
+        Window().SendMessage(WM_COMMAND, 403);
+        ASSERT_TRUE(RunUntil([&] { return !Window().IsMaximized(); }, 10s));
+        RunFor(200ms);
     }
 }
 

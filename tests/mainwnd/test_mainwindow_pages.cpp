@@ -1,5 +1,7 @@
 // The main application window and the pages in the real client: the login steps, the exit
 // choice, the external-account checks and hand-off, the input filter and the login dialog.
+#include <array>
+
 #include "config/CredentialCipher.h"
 #include "mainwnd/logic/CredentialPacking.h"
 #include "platform/instance/InstanceProtocol.h"
@@ -116,13 +118,11 @@ TEST_F(MainWindowTest, HandoffOverTheInstanceSocketReachesTheInnerFrameByKind)
     const Row rows[] = {{"3", "DoThirdLogin"}, {"2", "DoThirdLogin_MF"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
-        const unsigned before = Window().HandoffCount();
         Child ctl({std::string(TELVARA_BINARY_DIR) + "/telvara-ctl", "send", "handoff", row.kind, "token-42",
                    "--install", m_install.FolderText()},
                   m_install.Root() / "ctl.log");
-        ASSERT_TRUE(RunUntil([&] { return Window().HandoffCount() == before + 1; }, 15s))
-            << ReadText(m_install.Root() / "ctl.log");
-        EXPECT_EQ(PageCalls(MainPage(), row.function, true), R"([["token-42"]])");
+        ASSERT_TRUE(RunUntil([&] { return PageCalls(MainPage(), row.function, true) == R"([["token-42"]])"; }, 15s))
+            << ReadText(m_install.Root() / "ctl.log") << PageCalls(MainPage(), row.function, true);
         ctl.WaitExit(3s);
     }
     // A negative kind is taken and ignored; nothing reaches a page.
@@ -131,6 +131,39 @@ TEST_F(MainWindowTest, HandoffOverTheInstanceSocketReachesTheInnerFrameByKind)
     ASSERT_TRUE(negative.has_value());
     EXPECT_EQ(Window().ReceiveHandoff(*negative), HandoffOutcome::Ignored);
     EXPECT_EQ(PageCalls(MainPage(), "DoThirdLogin", true), "[]");
+}
+
+// The record is taken only at its exact size: a taken one calls the inner frame's page, a refused
+// one calls nothing and is not read past its end.
+TEST_F(MainWindowTest, HandoffRecordIsTakenOnlyAtItsExactSize)
+{
+    StartClient();
+    Evaluate(MainPage(), "window.frames['divIframe'].__telvaraCalls = []; 1");
+    const auto send = [&](std::size_t size, const std::uint8_t* bytes) {
+        return Window().SendMessage(WM_EXTERNAL_HANDOFF, size, reinterpret_cast<LPARAM>(bytes));
+    };
+    auto good = BuildHandoffRecord(3, "account");
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(send(good->size(), good->data()), 0);
+    std::string expected = R"([["account"]])";
+    EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "DoThirdLogin", true) == expected; }, 10s))
+        << PageCalls(MainPage(), "DoThirdLogin", true);
+    // A sender that leaves out the terminator still gives a text of at most 99 bytes.
+    std::array<std::uint8_t, kHandoffRecordSize> unterminated;
+    unterminated.fill('x');
+    std::copy(good->end() - 4, good->end(), unterminated.end() - 4);
+    send(unterminated.size(), unterminated.data());
+    expected = R"([["account"],[")" + std::string(99, 'x') + R"("]])";
+    EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "DoThirdLogin", true) == expected; }, 10s))
+        << PageCalls(MainPage(), "DoThirdLogin", true);
+    // Shorter or longer records, and none at all, are refused without being read past their end.
+    send(kHandoffRecordSize - 1, unterminated.data());
+    std::vector<std::uint8_t> longer(kHandoffRecordSize + 1, 0);
+    std::copy(good->begin(), good->end(), longer.begin());
+    send(longer.size(), longer.data());
+    send(0, nullptr);
+    RunFor(500ms);
+    EXPECT_EQ(PageCalls(MainPage(), "DoThirdLogin", true), expected);
 }
 
 // A left press, aimed at the main window, at a client point.

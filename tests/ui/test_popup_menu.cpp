@@ -6,6 +6,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/PointerInput.h"
 #include "tests/support/WidgetPlace.h"
+#include "tests/gui/FakeDisplayGeometry.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/menu/MenuMetrics.h"
 #include "ui/menu/MenuShadow.h"
@@ -177,6 +178,45 @@ TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
     ASSERT_TRUE(ClickAt(place->x + p.x, place->y + p.y));
     RunFor(std::chrono::milliseconds(200));
     EXPECT_EQ(results, (std::vector<int>{0, kExit}));
+}
+
+// The menu stays on the monitor that holds the point it was asked for: it moves left from a
+// right edge and opens upwards from a bottom edge; without a monitor it goes where it was asked.
+TEST_F(PopupMenu, StaysOnTheMonitorThatHoldsThePoint)
+{
+    const Size size = menu.WindowSize();
+    const std::vector<MonitorGeometry> twoMonitors = {{{0, 0, 640, 800}, {0, 0, 640, 770}, 1},
+                                                      {{640, 0, 640, 800}, {640, 0, 640, 800}, 1}};
+    struct Case {
+        const char* name;
+        std::vector<MonitorGeometry> monitors;
+        Point asked;
+        Point shown;
+    };
+    const std::vector<Case> cases = {
+        {"inside", twoMonitors, {40, 40}, {40, 40}},
+        {"right edge of the first", twoMonitors, {630, 40}, {640 - size.width, 40}},
+        {"right edge of the second", twoMonitors, {1270, 40}, {1280 - size.width, 40}},
+        {"bottom edge of the second", twoMonitors, {700, 795}, {700, 795 - size.height}},
+        {"no monitor", {}, {1270, 795}, {1270, 795}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeDisplayGeometry display(c.monitors);
+        menu.Popup(c.asked.x, c.asked.y, [this](int command) { results.push_back(command); });
+        // The X server reports the move a little later under load.
+        Point shown;
+        const gint64 end = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
+        do {
+            RunFor(std::chrono::milliseconds(20));
+            gdk_window_get_origin(gtk_widget_get_window(menu.Widget()), &shown.x, &shown.y);
+        } while (!(shown == c.shown) && g_get_monotonic_time() < end);
+        EXPECT_EQ(shown.x, c.shown.x);
+        EXPECT_EQ(shown.y, c.shown.y);
+        menu.Close(0);
+        // A menu opened again at once is closed by the end of the grab it just let go.
+        RunFor(std::chrono::milliseconds(200));
+    }
 }
 
 TEST(RunPopupMenu, ReturnsTheChosenCommandFromANestedLoop)

@@ -1,7 +1,6 @@
 // The flat menu item: background, separator, texts, check box and marks.
 #include "ui/menu/MenuItemPainter.h"
 
-#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -11,8 +10,6 @@
 namespace telvara {
 
 namespace {
-
-std::atomic<unsigned> g_drawCounter{0};
 
 void SetColour(cairo_t* cr, ColourRef c)
 {
@@ -138,7 +135,6 @@ void DrawMenuItem(cairo_t* cr, const MenuItem& item, const Rect& r, const MenuIt
     const bool menuBar = !separator && (item.itemData & 0xFF) == 0;
     const bool disabled = item.Is(kMenuDisabled);
     const MenuPalette& p = look.palette;
-    ++g_drawCounter;
 
     DrawBackground(cr, item, r, state, look, menuBar);
     const int middle = r.top + r.Height() / 2;
@@ -175,11 +171,6 @@ void DrawMenuItem(cairo_t* cr, const MenuItem& item, const Rect& r, const MenuIt
         else
             CheckMark(cr, r.left, r.top, r.Height(), disabled ? p.disabledImage : p.system.menuText);
     }
-}
-
-unsigned MenuDrawCounter()
-{
-    return g_drawCounter.load();
 }
 
 } // namespace telvara

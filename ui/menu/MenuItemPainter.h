@@ -38,7 +38,4 @@ inline constexpr int kMenuPlainColumnWidth = 22;
 void DrawMenuItem(cairo_t* cr, const MenuItem& item, const Rect& rect, const MenuItemState& state,
                   const MenuLook& look);
 
-// Counts drawn items; the pop-up frame uses it to tell whether items were drawn meanwhile.
-unsigned MenuDrawCounter();
-
 } // namespace telvara

@@ -18,12 +18,6 @@ const std::string& ImagesFolder()
     return folder;
 }
 
-const std::string& DefaultSpriteConfigFile()
-{
-    static const std::string file = ProgramFolder() + "spriteConfig.ini";
-    return file;
-}
-
 std::string SkinImagePath(const std::string& imagesFolder, const std::string& skinFolder, const std::string& path)
 {
     std::string tail = skinFolder + path;

@@ -9,8 +9,6 @@ namespace telvara {
 const std::string& ProgramFolder();
 // Program folder + "images/".
 const std::string& ImagesFolder();
-// Program folder + "spriteConfig.ini".
-const std::string& DefaultSpriteConfigFile();
 
 // images folder + skin folder + path, with any backslash of the stored values read as "/".
 std::string SkinImagePath(const std::string& imagesFolder, const std::string& skinFolder, const std::string& path);
