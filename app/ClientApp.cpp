@@ -11,7 +11,7 @@
 #include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
 #include "mainwnd/shell/WindowPlacement.h"
-#include "platform/webkit/CookieStore.h"
+#include "platform/webview/CookieStore.h"
 #include "platform/AppIdentity.h"
 #include "platform/display/DisplayGeometry.h"
 #include "platform/framework/MessageBox.h"

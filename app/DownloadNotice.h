@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/notify/DesktopNotifier.h"
-#include "platform/webkit/DownloadWatch.h"
+#include "platform/webview/DownloadWatch.h"
 
 namespace telvara {
 

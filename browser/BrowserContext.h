@@ -6,7 +6,7 @@
 
 #include "browser/NavigationFilter.h"
 #include "diag/Report.h"
-#include "platform/webkit/ExternalBrowser.h"
+#include "platform/webview/ExternalBrowser.h"
 
 namespace telvara {
 

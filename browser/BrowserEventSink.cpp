@@ -15,7 +15,7 @@
 #include "browser/ScriptBridge.h"
 #include "diag/DebugLog.h"
 #include "diag/TraceText.h"
-#include "platform/webkit/AddressText.h"
+#include "platform/webview/AddressText.h"
 
 namespace telvara {
 

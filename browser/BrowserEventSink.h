@@ -2,8 +2,8 @@
 #pragma once
 
 #include "browser/BrowserContext.h"
-#include "platform/webkit/BrowserEvents.h"
-#include "platform/webkit/WebViewHost.h"
+#include "platform/webview/BrowserEvents.h"
+#include "platform/webview/WebViewHost.h"
 
 namespace telvara {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browser/TrustedOrigins.h"
-#include "platform/webkit/BrowserEvents.h"
+#include "platform/webview/BrowserEvents.h"
 
 namespace telvara {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "browser/BrowserEventSink.h"
-#include "platform/webkit/WebViewHost.h"
+#include "platform/webview/WebViewHost.h"
 
 namespace telvara {
 

@@ -4,7 +4,7 @@
 #include "browser/BrowserEventSink.h"
 #include "browser/LocalPage.h"
 #include "browser/PageWindows.h"
-#include "platform/webkit/AddressText.h"
+#include "platform/webview/AddressText.h"
 
 namespace telvara {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/webkit/WebViewHost.h"
+#include "platform/webview/WebViewHost.h"
 
 namespace telvara {
 

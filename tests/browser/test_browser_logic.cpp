@@ -8,10 +8,10 @@
 #include "browser/LocalPage.h"
 #include "browser/NavigationFilter.h"
 #include "browser/TrustedOrigins.h"
-#include "platform/webkit/AddressText.h"
-#include "platform/webkit/ErrorAddress.h"
-#include "platform/webkit/ExternalBrowser.h"
-#include "platform/webkit/HostUiPolicy.h"
+#include "platform/webview/AddressText.h"
+#include "platform/webview/ErrorAddress.h"
+#include "platform/webview/ExternalBrowser.h"
+#include "platform/webview/HostUiPolicy.h"
 #include "tests/browser/BrowserTestSupport.h"
 
 namespace telvara {

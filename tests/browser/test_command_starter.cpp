@@ -4,7 +4,7 @@
 #include "browser/CommandStarter.h"
 #include "browser/NavigationFilter.h"
 #include "mainwnd/logic/PageCommandTable.h"
-#include "platform/webkit/FrameDocuments.h"
+#include "platform/webview/FrameDocuments.h"
 
 namespace telvara {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "browser/ErrorText.h"
-#include "platform/webkit/DownloadWatch.h"
+#include "platform/webview/DownloadWatch.h"
 #include "tests/browser/ViewFixture.h"
 #include "tests/support/TempFolder.h"
 

@@ -3,7 +3,7 @@
 // the client hands to a page. The client must stay up and answering, and run nothing it was fed.
 #include "tests/e2e/JourneyFixture.h"
 
-#include "platform/webkit/PopupLimit.h"
+#include "platform/webview/PopupLimit.h"
 
 namespace telvara::e2e {
 namespace {

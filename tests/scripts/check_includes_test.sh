@@ -17,7 +17,7 @@ for header in '<webkit2/webkit2.h>' '<X11/Xlib.h>' '<jsc/jsc.h>' '<gdk/gdkx.h>' 
     exit 1
   fi
 done
-printf '#include <gtk/gtk.h>\n#include "platform/webkit/WebViewHost.h"\n// #include <X11/Xlib.h> is not wanted here\nconst char* k = "<webkit2/webkit2.h>";\n' >"$dir/clean.cpp"
+printf '#include <gtk/gtk.h>\n#include "platform/webview/WebViewHost.h"\n// #include <X11/Xlib.h> is not wanted here\nconst char* k = "<webkit2/webkit2.h>";\n' >"$dir/clean.cpp"
 if ! "$check" "$dir/clean.cpp"; then
   echo "a file without such includes was refused"
   exit 1

@@ -1,5 +1,5 @@
 // Maps load failures and HTTP statuses to the browser's own error addresses.
-#include "platform/webkit/ErrorAddress.h"
+#include "platform/webview/ErrorAddress.h"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>

@@ -1,5 +1,5 @@
 // One web process for every page the client shows.
-#include "platform/webkit/SharedWebProcess.h"
+#include "platform/webview/webkit/SharedWebProcess.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The default launcher for addresses opened outside the client.
-#include "platform/webkit/ExternalBrowser.h"
+#include "platform/webview/ExternalBrowser.h"
 
 #include <gio/gio.h>
 

@@ -1,8 +1,8 @@
 // The plain window a page's new-window request opens when the client lets it.
 #include "diag/Report.h"
-#include "platform/webkit/PopupLimit.h"
-#include "platform/webkit/SharedWebProcess.h"
-#include "platform/webkit/WebViewState.h"
+#include "platform/webview/PopupLimit.h"
+#include "platform/webview/webkit/SharedWebProcess.h"
+#include "platform/webview/webkit/WebViewState.h"
 
 namespace telvara {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/webkit/BrowserEvents.h"
-#include "platform/webkit/ScriptResult.h"
+#include "platform/webview/BrowserEvents.h"
+#include "platform/webview/ScriptResult.h"
 
 namespace telvara {
 

@@ -1,8 +1,8 @@
 // Synchronous script calls: start the call, then wait in nested main-loop iterations.
 #include "platform/GObjectHolders.h"
-#include "platform/webkit/AddressText.h"
-#include "platform/webkit/WebViewHost.h"
-#include "platform/webkit/WebViewState.h"
+#include "platform/webview/AddressText.h"
+#include "platform/webview/WebViewHost.h"
+#include "platform/webview/webkit/WebViewState.h"
 
 #include <optional>
 

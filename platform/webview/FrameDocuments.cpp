@@ -1,5 +1,5 @@
 // Bookkeeping of the documents a view's frames reported.
-#include "platform/webkit/FrameDocuments.h"
+#include "platform/webview/FrameDocuments.h"
 
 namespace telvara {
 

@@ -1,5 +1,5 @@
 // Percent-decoding of addresses and UTF-8 repair of texts bound for a page.
-#include "platform/webkit/AddressText.h"
+#include "platform/webview/AddressText.h"
 
 #include <glib.h>
 

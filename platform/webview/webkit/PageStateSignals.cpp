@@ -1,7 +1,7 @@
 // The web view's title and load progress signals.
 #include <cmath>
 
-#include "platform/webkit/ViewSignalSupport.h"
+#include "platform/webview/webkit/ViewSignalSupport.h"
 
 namespace telvara::view_signals {
 

@@ -7,8 +7,8 @@
 #include <glib.h>
 
 #include "diag/Report.h"
-#include "platform/webkit/AddressText.h"
-#include "platform/webkit/WebViewState.h"
+#include "platform/webview/AddressText.h"
+#include "platform/webview/webkit/WebViewState.h"
 
 namespace telvara::view_signals {
 

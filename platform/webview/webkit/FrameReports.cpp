@@ -1,9 +1,9 @@
 // The frame-reporting script and the handler of its messages.
-#include "platform/webkit/FrameReports.h"
+#include "platform/webview/webkit/FrameReports.h"
 
 #include "diag/Report.h"
 #include "platform/GObjectHolders.h"
-#include "platform/webkit/WebViewState.h"
+#include "platform/webview/webkit/WebViewState.h"
 
 namespace telvara {
 

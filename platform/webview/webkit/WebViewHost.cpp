@@ -1,13 +1,13 @@
 // The web view host: construction, navigation, the overlay and the state's lifetime.
-#include "platform/webkit/WebViewHost.h"
+#include "platform/webview/WebViewHost.h"
 #include "diag/Report.h"
 
 #include "platform/GObjectHolders.h"
-#include "platform/webkit/ErrorAddress.h"
-#include "platform/webkit/FrameReports.h"
-#include "platform/webkit/HostUiPolicy.h"
-#include "platform/webkit/SharedWebProcess.h"
-#include "platform/webkit/WebViewState.h"
+#include "platform/webview/ErrorAddress.h"
+#include "platform/webview/webkit/FrameReports.h"
+#include "platform/webview/HostUiPolicy.h"
+#include "platform/webview/webkit/SharedWebProcess.h"
+#include "platform/webview/webkit/WebViewState.h"
 
 namespace telvara {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/webkit/BrowserEvents.h"
+#include "platform/webview/BrowserEvents.h"
 
 namespace telvara {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/GObjectHolders.h"
-#include "platform/webkit/BrowserEvents.h"
-#include "platform/webkit/FrameDocuments.h"
+#include "platform/webview/BrowserEvents.h"
+#include "platform/webview/FrameDocuments.h"
 
 namespace telvara {
 

@@ -1,5 +1,5 @@
 // Signal handlers that make a web view behave like part of the application, not a browser.
-#include "platform/webkit/HostUiPolicy.h"
+#include "platform/webview/HostUiPolicy.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,5 +1,5 @@
 // Keeps persistent cookies in a private SQLite file of the user's data folder.
-#include "platform/webkit/CookieStore.h"
+#include "platform/webview/CookieStore.h"
 
 #include <fcntl.h>
 #include <glib/gstdio.h>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include "platform/webkit/SharedWebProcess.h"
+#include "platform/webview/webkit/SharedWebProcess.h"
 
 namespace telvara {
 

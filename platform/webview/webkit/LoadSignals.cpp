@@ -1,7 +1,7 @@
 // The web view's load events and failures (TLS and a lost web process too), and the host's error page.
 #include "diag/Report.h"
-#include "platform/webkit/ErrorAddress.h"
-#include "platform/webkit/ViewSignalSupport.h"
+#include "platform/webview/ErrorAddress.h"
+#include "platform/webview/webkit/ViewSignalSupport.h"
 
 namespace telvara::view_signals {
 

@@ -1,5 +1,5 @@
 // Saving downloads under free names and reporting how they ended.
-#include "platform/webkit/DownloadWatch.h"
+#include "platform/webview/DownloadWatch.h"
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "diag/Report.h"
 #include "platform/files/DownloadName.h"
 #include "platform/GObjectHolders.h"
-#include "platform/webkit/SharedWebProcess.h"
+#include "platform/webview/webkit/SharedWebProcess.h"
 
 namespace telvara {
 

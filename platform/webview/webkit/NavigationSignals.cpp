@@ -1,7 +1,7 @@
 // The web view's navigation decisions: decide-policy for navigations and responses, and new windows.
-#include "platform/webkit/ErrorAddress.h"
+#include "platform/webview/ErrorAddress.h"
 #include "diag/Report.h"
-#include "platform/webkit/ViewSignalSupport.h"
+#include "platform/webview/webkit/ViewSignalSupport.h"
 
 namespace telvara::view_signals {
 

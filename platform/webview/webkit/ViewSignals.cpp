@@ -1,5 +1,5 @@
 // Connects a web view's signals to the handlers of its host's state.
-#include "platform/webkit/ViewSignalSupport.h"
+#include "platform/webview/webkit/ViewSignalSupport.h"
 
 namespace telvara {
 
