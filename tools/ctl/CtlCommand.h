@@ -48,6 +48,7 @@ int RunEncipher(CtlContext& context);
 int RunDecipher(CtlContext& context);
 int RunHost(CtlContext& context);
 int RunSettings(CtlContext& context);
+int RunDoctor(CtlContext& context);
 int RunMachineId(CtlContext& context);
 int RunOs(CtlContext& context);
 int RunAutorun(CtlContext& context);

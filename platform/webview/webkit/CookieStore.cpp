@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/webview/webkit/SharedWebProcess.h"
+#include "platform/UniqueFd.h"
 
 namespace telvara {
 
@@ -28,14 +29,12 @@ bool EnsurePrivateFolder(const std::string& folder)
 // private before the engine creates it with the default mode.
 bool EnsurePrivateFile(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    const UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.Get() < 0)
         return false;
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              ((info.st_mode & 077) == 0 || fchmod(fd, info.st_mode & 0600) == 0);
-    close(fd);
-    return ok;
+    return fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ((info.st_mode & 077) == 0 || fchmod(fd.Get(), info.st_mode & 0600) == 0);
 }
 
 } // namespace
