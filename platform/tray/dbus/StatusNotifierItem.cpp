@@ -1,4 +1,4 @@
-// The status-notifier item and its menu over GDBus.
+// The status-notifier item over GDBus.
 #include "platform/tray/dbus/StatusNotifierItem.h"
 
 #include <unistd.h>
@@ -17,11 +17,7 @@ namespace {
 constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kItemPath[] = "/StatusNotifierItem";
-constexpr char kMenuPath[] = "/MenuBar";
 constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
-constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
-// The menu protocol's version this side speaks.
-constexpr guint32 kMenuProtocolVersion = 3;
 
 constexpr char kIntrospection[] = R"xml(<node>
  <interface name="org.kde.StatusNotifierItem">
@@ -52,44 +48,6 @@ constexpr char kIntrospection[] = R"xml(<node>
   <signal name="NewToolTip"/>
   <signal name="NewStatus"><arg name="status" type="s"/></signal>
  </interface>
- <interface name="com.canonical.dbusmenu">
-  <property name="Version" type="u" access="read"/>
-  <property name="TextDirection" type="s" access="read"/>
-  <property name="Status" type="s" access="read"/>
-  <property name="IconThemePath" type="as" access="read"/>
-  <method name="GetLayout">
-   <arg type="i" name="parentId" direction="in"/><arg type="i" name="recursionDepth" direction="in"/>
-   <arg type="as" name="propertyNames" direction="in"/>
-   <arg type="u" name="revision" direction="out"/><arg type="(ia{sv}av)" name="layout" direction="out"/>
-  </method>
-  <method name="GetGroupProperties">
-   <arg type="ai" name="ids" direction="in"/><arg type="as" name="propertyNames" direction="in"/>
-   <arg type="a(ia{sv})" name="properties" direction="out"/>
-  </method>
-  <method name="GetProperty">
-   <arg type="i" name="id" direction="in"/><arg type="s" name="name" direction="in"/>
-   <arg type="v" name="value" direction="out"/>
-  </method>
-  <method name="Event">
-   <arg type="i" name="id" direction="in"/><arg type="s" name="eventId" direction="in"/>
-   <arg type="v" name="data" direction="in"/><arg type="u" name="timestamp" direction="in"/>
-  </method>
-  <method name="EventGroup">
-   <arg type="a(isvu)" name="events" direction="in"/><arg type="ai" name="idErrors" direction="out"/>
-  </method>
-  <method name="AboutToShow">
-   <arg type="i" name="id" direction="in"/><arg type="b" name="needUpdate" direction="out"/>
-  </method>
-  <method name="AboutToShowGroup">
-   <arg type="ai" name="ids" direction="in"/>
-   <arg type="ai" name="updatesNeeded" direction="out"/><arg type="ai" name="idErrors" direction="out"/>
-  </method>
-  <signal name="ItemsPropertiesUpdated">
-   <arg type="a(ia{sv})" name="updatedProps"/><arg type="a(ias)" name="removedProps"/>
-  </signal>
-  <signal name="LayoutUpdated"><arg type="u" name="revision"/><arg type="i" name="parent"/></signal>
-  <signal name="ItemActivationRequested"><arg type="i" name="id"/><arg type="u" name="timestamp"/></signal>
- </interface>
 </node>)xml";
 
 GDBusNodeInfo* Introspection()
@@ -116,7 +74,11 @@ GVariant* EmptyPixmaps()
 
 } // namespace
 
-StatusNotifierItem::StatusNotifierItem() : m_cancellable(g_cancellable_new()), m_busName(NextBusName()) {}
+StatusNotifierItem::StatusNotifierItem()
+    : m_cancellable(g_cancellable_new()), m_busName(NextBusName()),
+      m_menu([this](UINT command) { RaiseCommand(command); })
+{
+}
 
 StatusNotifierItem::~StatusNotifierItem()
 {
@@ -168,12 +130,7 @@ bool StatusNotifierItem::Remove()
 
 void StatusNotifierItem::SetMenu(const std::vector<MenuItemData>& items, std::optional<std::size_t> defaultPosition)
 {
-    m_menu = StatusMenuLayout(items, defaultPosition);
-    ++m_menuRevision;
-    if (m_connection != nullptr && m_menuObject != 0) {
-        g_dbus_connection_emit_signal(m_connection.get(), nullptr, kMenuPath, kMenuInterface, "LayoutUpdated",
-                                      g_variant_new("(ui)", m_menuRevision, 0), nullptr);
-    }
+    m_menu.SetItems(items, defaultPosition);
 }
 
 void StatusNotifierItem::OnBusReady(GObject*, GAsyncResult* result, gpointer self)
@@ -208,17 +165,14 @@ void StatusNotifierItem::Export()
     }
     static const GDBusInterfaceVTable itemTable = {
         &StatusNotifierItem::OnItemCall, &StatusNotifierItem::OnItemProperty, nullptr, {}};
-    static const GDBusInterfaceVTable menuTable = {
-        &StatusNotifierItem::OnMenuCall, &StatusNotifierItem::OnMenuProperty, nullptr, {}};
     GError* failure = nullptr;
     m_itemObject = g_dbus_connection_register_object(m_connection.get(), kItemPath, Introspection()->interfaces[0],
                                                      &itemTable, this, nullptr, &failure);
     if (m_itemObject != 0) {
-        m_menuObject = g_dbus_connection_register_object(m_connection.get(), kMenuPath, Introspection()->interfaces[1],
-                                                         &menuTable, this, nullptr, &failure);
+        m_menu.Export(m_connection.get(), &failure);
     }
     GErrorPtr error(failure);
-    if (m_itemObject == 0 || m_menuObject == 0) {
+    if (m_itemObject == 0 || !m_menu.Exported()) {
         Report(ReportLevel::Trace, "tray: the status-notifier item could not be exported: %s\n",
                error ? error->message : "unknown error");
         Unexport();
@@ -241,11 +195,9 @@ void StatusNotifierItem::Unexport()
         if (m_itemObject != 0) {
             g_dbus_connection_unregister_object(m_connection.get(), m_itemObject);
         }
-        if (m_menuObject != 0) {
-            g_dbus_connection_unregister_object(m_connection.get(), m_menuObject);
-        }
     }
-    m_itemObject = m_menuObject = 0;
+    m_menu.Unexport();
+    m_itemObject = 0;
 }
 
 void StatusNotifierItem::OnNameAcquired(GDBusConnection*, const gchar*, gpointer self)
@@ -351,22 +303,6 @@ GVariant* StatusNotifierItem::OnItemProperty(GDBusConnection*, const gchar*, con
     return value;
 }
 
-void StatusNotifierItem::OnMenuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                                    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
-{
-    Guarded("tray: a host's call to the menu failed",
-            [&] { static_cast<StatusNotifierItem*>(self)->MenuCall(method, parameters, invocation); });
-}
-
-GVariant* StatusNotifierItem::OnMenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                             const gchar* name, GError** error, gpointer self)
-{
-    GVariant* value = nullptr;
-    Guarded("tray: a host's read of a menu property failed",
-            [&] { value = static_cast<StatusNotifierItem*>(self)->MenuProperty(name, error); });
-    return value;
-}
-
 void StatusNotifierItem::ItemCall(const gchar* method, GDBusMethodInvocation* invocation)
 {
     // The host gets its answer first: what the event starts may take a while (a menu, a window).
@@ -418,116 +354,7 @@ GVariant* StatusNotifierItem::ItemProperty(const gchar* name, GError** error)
         return g_variant_new_boolean(FALSE);
     }
     if (property == "Menu") {
-        return g_variant_new_object_path(kMenuPath);
-    }
-    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
-    return nullptr;
-}
-
-void StatusNotifierItem::MenuCall(const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation)
-{
-    const StatusMenuLayout& menu = m_menu;
-    const std::string name = method;
-    if (name == "GetLayout") {
-        gint32 parent = 0;
-        gint32 depth = -1;
-        g_variant_get(parameters, "(ii@as)", &parent, &depth, nullptr);
-        std::optional<GVariant*> layout = menu.Layout(parent, depth);
-        if (!layout) {
-            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
-                                                  "no menu item %d", parent);
-            return;
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", m_menuRevision, *layout));
-    } else if (name == "GetGroupProperties") {
-        GVariantPtr ids(g_variant_get_child_value(parameters, 0));
-        std::vector<int> wanted;
-        gsize count = 0;
-        const auto* values = static_cast<const gint32*>(g_variant_get_fixed_array(ids.get(), &count, sizeof(gint32)));
-        wanted.assign(values, values + count);
-        if (wanted.empty()) {
-            wanted = menu.Ids();
-        }
-        GVariantBuilder properties;
-        g_variant_builder_init(&properties, G_VARIANT_TYPE("a(ia{sv})"));
-        for (int id : wanted) {
-            if (std::optional<GVariant*> one = menu.Properties(id)) {
-                g_variant_builder_add(&properties, "(i@a{sv})", id, *one);
-            }
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &properties));
-    } else if (name == "GetProperty") {
-        gint32 id = 0;
-        const gchar* wanted = nullptr;
-        g_variant_get(parameters, "(i&s)", &id, &wanted);
-        std::optional<GVariant*> properties = menu.Properties(id);
-        GVariantPtr held(properties ? g_variant_ref_sink(*properties) : nullptr);
-        GVariantPtr value(held ? g_variant_lookup_value(held.get(), wanted, nullptr) : nullptr);
-        if (!value) {
-            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
-                                                  "no property %s of menu item %d", wanted, id);
-            return;
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value.get()));
-    } else if (name == "Event" || name == "EventGroup") {
-        std::vector<std::pair<gint32, std::string>> events;
-        if (name == "Event") {
-            gint32 id = 0;
-            const gchar* eventId = nullptr;
-            g_variant_get(parameters, "(i&svu)", &id, &eventId, nullptr, nullptr);
-            events.emplace_back(id, eventId);
-            g_dbus_method_invocation_return_value(invocation, nullptr);
-        } else {
-            GVariantIter* iter = nullptr;
-            g_variant_get(parameters, "(a(isvu))", &iter);
-            gint32 id = 0;
-            const gchar* eventId = nullptr;
-            GVariantBuilder errors;
-            g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-            while (g_variant_iter_loop(iter, "(i&svu)", &id, &eventId, nullptr, nullptr)) {
-                if (id != 0 && !menu.Properties(id)) {
-                    g_variant_builder_add(&errors, "i", id);
-                } else {
-                    events.emplace_back(id, eventId);
-                }
-            }
-            g_variant_iter_free(iter);
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
-        }
-        for (const auto& [id, eventId] : events) {
-            if (eventId != "clicked") {
-                continue;
-            }
-            if (std::optional<UINT> command = m_menu.CommandFor(id)) {
-                RaiseCommand(*command);
-            }
-        }
-    } else if (name == "AboutToShow") {
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-    } else if (name == "AboutToShowGroup") {
-        g_dbus_method_invocation_return_value(
-            invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                                      g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
-    } else {
-        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",
-                                              method);
-    }
-}
-
-GVariant* StatusNotifierItem::MenuProperty(const gchar* name, GError** error)
-{
-    const std::string property = name;
-    if (property == "Version") {
-        return g_variant_new_uint32(kMenuProtocolVersion);
-    }
-    if (property == "TextDirection") {
-        return g_variant_new_string("ltr");
-    }
-    if (property == "Status") {
-        return g_variant_new_string("normal");
-    }
-    if (property == "IconThemePath") {
-        return g_variant_new_strv(nullptr, 0);
+        return g_variant_new_object_path(StatusNotifierMenu::kPath);
     }
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
     return nullptr;

@@ -9,7 +9,7 @@
 
 #include "platform/GObjectHolders.h"
 #include "platform/tray/StatusIcon.h"
-#include "platform/tray/StatusMenuLayout.h"
+#include "platform/tray/dbus/StatusNotifierMenu.h"
 
 namespace telvara {
 
@@ -49,15 +49,9 @@ private:
                            GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
     static GVariant* OnItemProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
                                     GError**, gpointer self);
-    static void OnMenuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
-    static GVariant* OnMenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
-                                    GError**, gpointer self);
 
     void ItemCall(const gchar* method, GDBusMethodInvocation* invocation);
     GVariant* ItemProperty(const gchar* name, GError** error);
-    void MenuCall(const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation);
-    GVariant* MenuProperty(const gchar* name, GError** error);
     void Export();
     void Unexport();
     void RegisterWithWatcher();
@@ -69,7 +63,6 @@ private:
     GObjectPtr<GDBusConnection> m_connection;
     std::string m_busName;
     unsigned m_itemObject = 0;
-    unsigned m_menuObject = 0;
     unsigned m_nameOwner = 0;
     unsigned m_watcherWatch = 0;
     bool m_busRequested = false;
@@ -82,8 +75,7 @@ private:
     int m_iconWidth = 0;
     int m_iconHeight = 0;
     std::vector<std::uint8_t> m_iconArgb;
-    StatusMenuLayout m_menu;
-    unsigned m_menuRevision = 1;
+    StatusNotifierMenu m_menu;
 };
 
 } // namespace telvara
