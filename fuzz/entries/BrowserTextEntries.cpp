@@ -136,7 +136,8 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
         return std::string("a page without a scheme is trusted");
 
     if (const auto found = FindPageCommand(address)) {
-        bool present = false;
+        // The link command has no row: it is the whole address kLink1Address.
+        bool present = *found == PageCommand::Link1 && address == kLink1Address;
         for (const PageCommandRow& row : PageCommandRows())
             present = present || (row.command == *found && Contains(address, row.word));
         if (!present)
