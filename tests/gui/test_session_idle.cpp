@@ -9,6 +9,7 @@
 
 #include "platform/idle/dbus/SessionBusIdleSource.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/PrivateSessionBus.h"
 
 namespace telvara {
 namespace {
@@ -61,28 +62,12 @@ private:
     unsigned m_owner = 0;
 };
 
-class SessionIdle : public ::testing::Test {
+class SessionIdle : public testing::PrivateSessionBus {
 protected:
-    void SetUp() override
-    {
-        m_dbus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(m_dbus);
-        m_bus = g_dbus_connection_new_for_address_sync(
-            g_test_dbus_get_bus_address(m_dbus),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        ASSERT_NE(m_bus, nullptr);
-    }
     void TearDown() override
     {
         m_services.clear();
-        if (m_bus != nullptr) {
-            g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
-            g_object_unref(m_bus);
-        }
-        g_test_dbus_down(m_dbus);
-        g_object_unref(m_dbus);
+        PrivateSessionBus::TearDown();
     }
     FakeIdleService& Mutter(std::uint64_t idle)
     {
@@ -109,8 +94,6 @@ protected:
         return RunUntil([&] { return source.IdleMilliseconds() == std::optional<std::uint32_t>(expected); });
     }
 
-    GTestDBus* m_dbus = nullptr;
-    GDBusConnection* m_bus = nullptr;
     std::vector<std::unique_ptr<FakeIdleService>> m_services;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/tray/TrayHostSwitch.h"
 #include "platform/tray/dbus/StatusNotifierItem.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/PrivateSessionBus.h"
 
 namespace telvara {
 namespace {
@@ -303,30 +304,8 @@ private:
     unsigned m_owner = 0;
 };
 
-class StatusNotifierBus : public ::testing::Test {
+class StatusNotifierBus : public testing::PrivateSessionBus {
 protected:
-    void SetUp() override
-    {
-        m_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(m_bus);
-        GError* error = nullptr;
-        m_host = g_dbus_connection_new_for_address_sync(
-            g_test_dbus_get_bus_address(m_bus),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        ASSERT_NE(m_host, nullptr) << (error != nullptr ? error->message : "");
-    }
-    void TearDown() override
-    {
-        if (m_host != nullptr) {
-            g_dbus_connection_close_sync(m_host, nullptr, nullptr);
-            g_object_unref(m_host);
-        }
-        g_test_dbus_down(m_bus);
-        g_object_unref(m_bus);
-    }
-
     // Calls a method of the item's bus name as a tray host would, waiting for the answer.
     GVariantPtr Call(const std::string& busName, const char* path, const char* interface, const char* method,
                      GVariant* parameters)
@@ -338,8 +317,7 @@ protected:
             bool* done;
         } pending{&reply, &done};
         g_dbus_connection_call(
-            m_host, busName.c_str(), path, interface, method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-            nullptr,
+            m_bus, busName.c_str(), path, interface, method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* p = static_cast<Pending*>(data);
                 p->reply->reset(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr));
@@ -349,14 +327,11 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return done; }));
         return reply;
     }
-
-    GTestDBus* m_bus = nullptr;
-    GDBusConnection* m_host = nullptr;
 };
 
 TEST_F(StatusNotifierBus, RegistersWithTheWatcherAnswersTheHostAndRegistersAgainWithANewWatcher)
 {
-    auto watcher = std::make_unique<FakeWatcher>(m_host);
+    auto watcher = std::make_unique<FakeWatcher>(m_bus);
     StatusNotifierItem item;
     std::vector<StatusIconEvent> events;
     std::vector<UINT> commands;
@@ -432,7 +407,7 @@ TEST_F(StatusNotifierBus, RegistersWithTheWatcherAnswersTheHostAndRegistersAgain
     events.clear();
     watcher.reset();
     ASSERT_TRUE(RunUntil([&] { return !item.IsEmbedded(); }));
-    watcher = std::make_unique<FakeWatcher>(m_host);
+    watcher = std::make_unique<FakeWatcher>(m_bus);
     ASSERT_TRUE(RunUntil([&] { return item.IsEmbedded(); }));
     EXPECT_EQ(watcher->registered, (std::vector<std::string>{item.BusName()}));
     EXPECT_EQ(events, (std::vector<StatusIconEvent>{StatusIconEvent::Unembedded, StatusIconEvent::Embedded}));
