@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "diag/Report.h"
+#include "platform/DbusErrors.h"
 
 namespace telvara {
 namespace {
@@ -25,11 +26,6 @@ constexpr IdleService kServices[SessionBusIdleSource::kServiceCount] = {
 
 // How long a service may take to answer before the next one is tried.
 constexpr int kAnswerTimeoutMs = 2000;
-
-bool Cancelled(const GError* error)
-{
-    return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "diag/Report.h"
 #include "platform/AppIdentity.h"
+#include "platform/DbusErrors.h"
 #include "platform/GObjectHolders.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/tray/IconPixmap.h"
@@ -54,11 +55,6 @@ GDBusNodeInfo* Introspection()
 {
     static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     return info;
-}
-
-bool Cancelled(const GError* error)
-{
-    return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
 }
 
 std::string NextBusName()
