@@ -10,8 +10,12 @@ namespace telvara {
 class HotKeyService {
 public:
     virtual ~HotKeyService() = default;
-    // False when the key cannot be bound (taken by another program, unknown key, no display)
-    // or owner already has a hot key with id.
+    // Never waits for another process. False when the key cannot be bound as far as can be told
+    // at once: an unknown key, owner already has a hot key with id, and for the X11 grab no
+    // display or the key taken by another program. The portal's answer comes later: there true
+    // means the binding was asked for, and a desktop that cannot or will not bind the key is
+    // reported in one warning line; the key then never arrives. Unregister is right in both
+    // cases after a true.
     virtual bool Register(HWND owner, int id, UINT modifiers, UINT virtualKey) = 0;
     virtual bool Unregister(HWND owner, int id) = 0;
 };
