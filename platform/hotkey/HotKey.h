@@ -20,7 +20,8 @@ public:
     virtual bool Unregister(HWND owner, int id) = 0;
 };
 
-// The backend's service, made on first use; the backend CMake builds defines it (X11 today).
+// The session's service, made on first use: the X11 key grab on an X11 display, the desktop's
+// GlobalShortcuts portal on any other (platform/hotkey/HotKeyBackend.h).
 HotKeyService& DefaultHotKeyService();
 
 // The service in use: the backend's unless a test installed another (not owned; null restores).

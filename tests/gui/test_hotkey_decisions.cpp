@@ -1,6 +1,8 @@
-// How a hot key is written for the GlobalShortcuts portal and in log lines.
+// How a hot key is written for the GlobalShortcuts portal and in log lines, and which backend a
+// session gets.
 #include <gtest/gtest.h>
 
+#include "platform/hotkey/HotKeyBackend.h"
 #include "platform/hotkey/ShortcutTrigger.h"
 
 namespace telvara {
@@ -31,6 +33,21 @@ TEST(ShortcutTrigger, KeysWithoutAKeysymNameHaveNoTrigger)
     for (UINT key : {VK_RETURN, UINT('a'), UINT('@'), UINT(VK_F12 + 1), UINT(0)})
         EXPECT_FALSE(PortalTrigger(MOD_ALT, key).has_value()) << key;
     EXPECT_EQ(HotKeyName(MOD_ALT, VK_RETURN), "Alt+key 13");
+}
+
+TEST(HotKeyBackendChoice, X11GrabsThePortalServesOtherDisplaysAndTheVariableOverrides)
+{
+    const struct {
+        bool x11OrNoDisplay;
+        const char* variable;
+        HotKeyBackend chosen;
+    } cases[] = {
+        {true, "", HotKeyBackend::X11Grab},      {false, "", HotKeyBackend::Portal},
+        {true, "portal", HotKeyBackend::Portal}, {false, "x11", HotKeyBackend::X11Grab},
+        {true, "gnome", HotKeyBackend::X11Grab}, {false, "gnome", HotKeyBackend::Portal},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseHotKeyBackend(c.x11OrNoDisplay, c.variable), c.chosen) << c.x11OrNoDisplay << c.variable;
 }
 
 } // namespace
