@@ -437,6 +437,24 @@ TEST_F(PortalHotKey, APortalLeavingTheBusEndsTheKeyWithOneLine)
     EXPECT_EQ(said, "telvara: no hot key Alt+D: the desktop portal left the session bus\n");
 }
 
+TEST_F(PortalHotKey, WithoutASessionBusTheKeyIsReportedOnceAndNotBound)
+{
+    testing::Watchdog watchdog(30);
+    // The session bus is looked up when the first key is registered; here its address leads nowhere.
+    const std::string address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/telvara-bus", TRUE);
+    PortalHotKeyService& service = Service();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(service.Register(Owner(), 0, MOD_ALT, 'D'));
+    const bool failed = Settles(State::Failed);
+    RunFor(100ms);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(said.rfind("telvara: no hot key Alt+D: no session bus (", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 TEST_F(PortalHotKey, AServiceGoneWhileItsRequestsAreUnderWayIsNotCalledBack)
 {
     testing::Watchdog watchdog(30);
