@@ -31,7 +31,7 @@ std::string CutToField(const std::string& text, std::size_t limit)
 
 const char* BalloonIconName(UINT iconFlags)
 {
-    switch (iconFlags) {
+    switch (iconFlags & NIIF_ICON_MASK) {
     case NIIF_INFO: return "dialog-information";
     case NIIF_WARNING: return "dialog-warning";
     case NIIF_ERROR: return "dialog-error";
@@ -90,7 +90,8 @@ void TrayIcon::ShowBalloon(const std::string& title, const std::string& text, UI
         std::swap(notice.summary, notice.body);
     }
     notice.iconName = BalloonIconName(iconFlags);
-    notice.isError = iconFlags == NIIF_ERROR;
+    notice.isError = (iconFlags & NIIF_ICON_MASK) == NIIF_ERROR;
+    // The expiry is a 32-bit count of milliseconds; a day is more than any balloon asks for.
     notice.expireMilliseconds = seconds == 0 ? -1 : static_cast<int>(std::min<UINT>(seconds, 24 * 60 * 60) * 1000);
     if (m_balloons == nullptr) {
         // No fallback: a balloon is a passing notice, and the notifier reports one it could not show.

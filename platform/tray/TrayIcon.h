@@ -20,6 +20,8 @@ inline constexpr UINT NIIF_NONE = 0;
 inline constexpr UINT NIIF_INFO = 1;
 inline constexpr UINT NIIF_WARNING = 2;
 inline constexpr UINT NIIF_ERROR = 3;
+// The bits that choose the icon; the others (no sound, large icon, ...) change nothing here.
+inline constexpr UINT NIIF_ICON_MASK = 0x0F;
 
 // Icon events reach the parent window as the callback message with wParam = the icon id and
 // lParam = WM_RBUTTONUP or WM_LBUTTONDBLCLK; the parent's handler passes them on to
