@@ -11,6 +11,7 @@ namespace telvara {
 DesktopNotice NoticeForDownload(const DownloadOutcome& outcome)
 {
     DesktopNotice notice;
+    notice.iconName = "folder-download";
     if (outcome.result == DownloadOutcome::Result::Saved) {
         notice.summary = "下载完成";
         notice.body = "“" + outcome.name + "”已保存到 " + outcome.folder;

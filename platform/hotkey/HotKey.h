@@ -10,13 +10,18 @@ namespace telvara {
 class HotKeyService {
 public:
     virtual ~HotKeyService() = default;
-    // False when the key cannot be bound (taken by another program, unknown key, no display)
-    // or owner already has a hot key with id.
+    // Never waits for another process. False when the key cannot be bound as far as can be told
+    // at once: an unknown key, owner already has a hot key with id, and for the X11 grab no
+    // display or the key taken by another program. The portal's answer comes later: there true
+    // means the binding was asked for, and a desktop that cannot or will not bind the key is
+    // reported in one warning line; the key then never arrives. Unregister is right in both
+    // cases after a true.
     virtual bool Register(HWND owner, int id, UINT modifiers, UINT virtualKey) = 0;
     virtual bool Unregister(HWND owner, int id) = 0;
 };
 
-// The backend's service, made on first use; the backend CMake builds defines it (X11 today).
+// The session's service, made on first use: the X11 key grab on an X11 display, the desktop's
+// GlobalShortcuts portal on any other (platform/hotkey/HotKeyBackend.h).
 HotKeyService& DefaultHotKeyService();
 
 // The service in use: the backend's unless a test installed another (not owned; null restores).

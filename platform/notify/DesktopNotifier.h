@@ -11,9 +11,11 @@ namespace telvara {
 struct DesktopNotice {
     std::string summary;
     std::string body;
-    std::string actionLabel; // shown on the action's button; empty for no action
-    std::string openUri;     // what the action opens with the desktop's default handler
-    bool isError = false;    // it reports a failure
+    std::string actionLabel;     // shown on the action's button; empty for no action
+    std::string openUri;         // what the action opens with the desktop's default handler
+    bool isError = false;        // it reports a failure
+    std::string iconName;        // an icon-theme name; empty for none
+    int expireMilliseconds = -1; // how long it shows; -1 for the notification service's choice
 };
 
 // Sends notifications with async GDBus calls only. A notice no notification service takes (no

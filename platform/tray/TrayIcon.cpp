@@ -1,6 +1,8 @@
 // TrayIcon: state, callback messages and the tray menu.
 #include "platform/tray/TrayIcon.h"
 
+#include <algorithm>
+
 #include "platform/GObjectHolders.h"
 #include "platform/framework/MenuResources.h"
 #include "platform/tray/FallbackTrayArt.h"
@@ -9,10 +11,33 @@ namespace telvara {
 
 namespace {
 
-// The longest tooltip: a 128-byte field with its terminating zero.
+// The longest tooltip, balloon title and balloon text: fields of 128, 64 and 256 bytes with their
+// terminating zero.
 constexpr std::size_t kTooltipLimit = 127;
+constexpr std::size_t kBalloonTitleLimit = 63;
+constexpr std::size_t kBalloonTextLimit = 255;
 // The edge of the drawn icon shown when the caller gives none.
 constexpr int kFallbackIconSize = 22;
+
+// The text cut like the fixed-size field it stands for, without splitting a character.
+std::string CutToField(const std::string& text, std::size_t limit)
+{
+    std::string cut = text.size() > limit ? text.substr(0, limit) : text;
+    while (!cut.empty() && !g_utf8_validate(cut.data(), static_cast<gssize>(cut.size()), nullptr)) {
+        cut.pop_back();
+    }
+    return cut;
+}
+
+const char* BalloonIconName(UINT iconFlags)
+{
+    switch (iconFlags & NIIF_ICON_MASK) {
+    case NIIF_INFO: return "dialog-information";
+    case NIIF_WARNING: return "dialog-warning";
+    case NIIF_ERROR: return "dialog-error";
+    default: return "";
+    }
+}
 
 } // namespace
 
@@ -30,8 +55,9 @@ TrayIcon::~TrayIcon()
     RemoveIcon();
 }
 
-bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, const std::string& tooltip,
-                      GdkPixbuf* icon, UINT id, bool hidden, const std::string&, UINT, UINT)
+bool TrayIcon::Create(const std::string& balloonTitle, CWnd* parent, UINT callbackMessage, const std::string& tooltip,
+                      GdkPixbuf* icon, UINT id, bool hidden, const std::string& balloonText, UINT balloonIconFlags,
+                      UINT balloonSeconds)
 {
     // Every desktop here can hold tray icons; one without a tray host simply leaves the icon
     // waiting until a host appears.
@@ -40,11 +66,7 @@ bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, co
     m_callbackMessage = callbackMessage;
     m_id = id;
     m_hidden = hidden;
-    // The tooltip is cut like the 128-byte field it stands for, without splitting a character.
-    std::string tip = tooltip.size() > kTooltipLimit ? tooltip.substr(0, kTooltipLimit) : tooltip;
-    while (!tip.empty() && !g_utf8_validate(tip.data(), static_cast<gssize>(tip.size()), nullptr)) {
-        tip.pop_back();
-    }
+    const std::string tip = CutToField(tooltip, kTooltipLimit);
     if (hidden) {
         return true;
     }
@@ -53,7 +75,29 @@ bool TrayIcon::Create(const std::string&, CWnd* parent, UINT callbackMessage, co
     const bool added = m_backend->Add(icon != nullptr ? icon : fallback.get(), tip);
     m_removed = m_hidden = !added;
     m_reAddPending = added;
+    if (added && !balloonText.empty()) {
+        ShowBalloon(balloonTitle, balloonText, balloonIconFlags, balloonSeconds);
+    }
     return added;
+}
+
+void TrayIcon::ShowBalloon(const std::string& title, const std::string& text, UINT iconFlags, UINT seconds)
+{
+    DesktopNotice notice;
+    notice.summary = CutToField(title, kBalloonTitleLimit);
+    notice.body = CutToField(text, kBalloonTextLimit);
+    if (notice.summary.empty()) {
+        std::swap(notice.summary, notice.body);
+    }
+    notice.iconName = BalloonIconName(iconFlags);
+    notice.isError = (iconFlags & NIIF_ICON_MASK) == NIIF_ERROR;
+    // The expiry is a 32-bit count of milliseconds; a day is more than any balloon asks for.
+    notice.expireMilliseconds = seconds == 0 ? -1 : static_cast<int>(std::min<UINT>(seconds, 24 * 60 * 60) * 1000);
+    if (m_balloons == nullptr) {
+        // No fallback: a balloon is a passing notice, and the notifier reports one it could not show.
+        m_balloons = std::make_unique<DesktopNotifier>(DesktopNotifier::Fallback());
+    }
+    m_balloons->Notify(notice);
 }
 
 void TrayIcon::RemoveIcon()

@@ -278,7 +278,11 @@ TEST(ClientCommandLine, VersionHelpAndWrongArgumentsEndAtOnce)
     };
     const Case cases[] = {
         {"--version", false, 0, {std::string("telvara ") + kVersion + "\n"}, ""},
-        {"--help", false, 0, {"usage: telvara", "--version", "TELVARA_DEBUG_LOG", "TELVARA_TRACE_READY"}, ""},
+        {"--help",
+         false,
+         0,
+         {"usage: telvara", "--version", "TELVARA_DEBUG_LOG", "TELVARA_TRACE_READY", "TELVARA_HOTKEY"},
+         ""},
         {"-h", false, 0, {"usage: telvara", "--help"}, ""},
         {"--sync --version", false, 0, {std::string("telvara ") + kVersion + "\n"}, ""},
     };

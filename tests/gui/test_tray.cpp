@@ -1,5 +1,6 @@
-// The tray icon: its states, callback messages and menu with a fake tray host, and a real
-// GtkStatusIcon embedded in trayer and clicked with xdotool.
+// The tray icon: its states, callback messages and menu with a fake tray host, a real
+// GtkStatusIcon embedded in trayer and clicked with xdotool, and its balloons shown through a
+// notification service on a private session bus.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -9,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "platform/tray/TrayIcon.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/PrivateSessionBus.h"
 
 namespace telvara {
 namespace {
@@ -324,6 +328,217 @@ TEST_F(TrayTest, IconEmbedsInTrayerAndAnswersRealClicks)
 
     tray.RemoveIcon();
     EXPECT_FALSE(tray.IsEmbedded());
+}
+
+// A notification service of the test's own that records each Notify call.
+class FakeNotificationService {
+public:
+    struct Notice {
+        std::string icon;
+        std::string summary;
+        std::string body;
+        gint32 expire;
+    };
+
+    explicit FakeNotificationService(GDBusConnection* bus) : m_bus(bus)
+    {
+        m_info = g_dbus_node_info_new_for_xml(R"xml(<node>
+ <interface name="org.freedesktop.Notifications">
+  <method name="Notify">
+   <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+   <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+   <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+  </method>
+ </interface>
+</node>)xml",
+                                              nullptr);
+        static const GDBusInterfaceVTable table = {&FakeNotificationService::OnCall, nullptr, nullptr, {}};
+        m_object = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", m_info->interfaces[0],
+                                                     &table, this, nullptr, nullptr);
+        m_owner = g_bus_own_name_on_connection(
+            bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, gpointer self) {
+                static_cast<FakeNotificationService*>(self)->owned = true;
+            },
+            nullptr, this, nullptr);
+    }
+    ~FakeNotificationService()
+    {
+        g_bus_unown_name(m_owner);
+        g_dbus_connection_unregister_object(m_bus, m_object);
+        g_dbus_node_info_unref(m_info);
+    }
+    FakeNotificationService(const FakeNotificationService&) = delete;
+    FakeNotificationService& operator=(const FakeNotificationService&) = delete;
+
+    bool owned = false;
+    std::vector<Notice> notices;
+
+private:
+    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                       GDBusMethodInvocation* invocation, gpointer self)
+    {
+        auto* service = static_cast<FakeNotificationService*>(self);
+        const gchar* icon = nullptr;
+        const gchar* summary = nullptr;
+        const gchar* body = nullptr;
+        gint32 expire = 0;
+        g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", nullptr, nullptr, &icon, &summary, &body, nullptr, nullptr,
+                      &expire);
+        service->notices.push_back(Notice{icon, summary, body, expire});
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", guint32(service->notices.size())));
+    }
+
+    GDBusConnection* m_bus;
+    GDBusNodeInfo* m_info = nullptr;
+    unsigned m_object = 0;
+    unsigned m_owner = 0;
+};
+
+class TrayBalloonTest : public testing::PrivateSessionBus {
+protected:
+    void SetUp() override
+    {
+        // GTK first: the private bus takes DISPLAY away from what starts after it.
+        TELVARA_REQUIRE_DISPLAY();
+        PrivateSessionBus::SetUp();
+        ASSERT_TRUE(m_frame.LoadFrame("balloons"));
+    }
+    void TearDown() override
+    {
+        // The icons' notifiers hold the session bus; they go before it.
+        m_trays.clear();
+        RunFor(std::chrono::milliseconds(100));
+        m_service.reset();
+        if (m_dbus != nullptr) {
+            PrivateSessionBus::TearDown();
+        }
+    }
+    FakeNotificationService& Service()
+    {
+        m_service = std::make_unique<FakeNotificationService>(m_bus);
+        EXPECT_TRUE(RunUntil([&] { return m_service->owned; }));
+        return *m_service;
+    }
+    TrayIcon& Tray(bool addWorks)
+    {
+        auto backend = std::make_unique<FakeStatusIcon>();
+        backend->addResult = addWorks;
+        m_lastBackend = backend.get();
+        m_trays.push_back(std::make_unique<TrayIcon>(std::move(backend)));
+        return *m_trays.back();
+    }
+
+    TrayFrame m_frame;
+    std::unique_ptr<FakeNotificationService> m_service;
+    std::vector<std::unique_ptr<TrayIcon>> m_trays;
+    FakeStatusIcon* m_lastBackend = nullptr;
+};
+
+TEST_F(TrayBalloonTest, ABalloonGivenToCreateIsShownOnceAsADesktopNotification)
+{
+    testing::Watchdog watchdog(60);
+    FakeNotificationService& service = Service();
+    // 85 three-byte characters: the 255-byte text field holds all of them, one more is cut.
+    std::string longText;
+    for (int i = 0; i < 86; ++i)
+        longText += "价";
+    const struct {
+        const char* name;
+        std::string title;
+        std::string text;
+        UINT flags;
+        UINT seconds;
+        bool hidden;
+        bool addWorks;
+        bool shown;
+        FakeNotificationService::Notice expected;
+    } cases[] = {
+        {"titled information",
+         "Telvara",
+         "已在后台运行",
+         NIIF_INFO,
+         10,
+         false,
+         true,
+         true,
+         {"dialog-information", "Telvara", "已在后台运行", 10000}},
+        {"a warning shown briefly",
+         "注意",
+         "text",
+         NIIF_WARNING,
+         3,
+         false,
+         true,
+         true,
+         {"dialog-warning", "注意", "text", 3000}},
+        {"an error without sound, for the service's time",
+         "Error",
+         "body",
+         NIIF_ERROR | 0x10,
+         0,
+         false,
+         true,
+         true,
+         {"dialog-error", "Error", "body", -1}},
+        {"no title: the text is the summary",
+         "",
+         "only text",
+         NIIF_NONE,
+         10,
+         false,
+         true,
+         true,
+         {"", "only text", "", 10000}},
+        {"a long text is cut on a character",
+         "T",
+         longText,
+         NIIF_NONE,
+         10,
+         false,
+         true,
+         true,
+         {"", "T", longText.substr(0, 255), 10000}},
+        {"no balloon text, as the main frame adds its icon", "", "", NIIF_NONE, 10, false, true, false, {}},
+        {"a hidden icon", "Telvara", "text", NIIF_INFO, 10, true, true, false, {}},
+        {"an icon that could not be added", "Telvara", "text", NIIF_INFO, 10, false, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = service.notices.size();
+        TrayIcon& tray = Tray(c.addWorks);
+        tray.Create(c.title, &m_frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, c.hidden, c.text, c.flags,
+                    c.seconds);
+        if (!c.shown) {
+            RunFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(service.notices.size(), before);
+            continue;
+        }
+        ASSERT_TRUE(RunUntil([&] { return service.notices.size() == before + 1; }));
+        const FakeNotificationService::Notice& shown = service.notices.back();
+        EXPECT_EQ(shown.icon, c.expected.icon);
+        EXPECT_EQ(shown.summary, c.expected.summary);
+        EXPECT_EQ(shown.body, c.expected.body);
+        EXPECT_EQ(shown.expire, c.expected.expire);
+        // A new tray host taking the icon again does not repeat the balloon.
+        m_lastBackend->Fire(StatusIconEvent::Embedded);
+        RunFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(service.notices.size(), before + 1);
+    }
+}
+
+TEST_F(TrayBalloonTest, WithoutANotificationServiceABalloonIsDroppedWithOneLine)
+{
+    testing::Watchdog watchdog(30);
+    TrayIcon& tray = Tray(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(tray.Create("Telvara", &m_frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false, "text",
+                            NIIF_INFO, 10));
+    RunFor(std::chrono::milliseconds(800));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("no desktop notification: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_FALSE(tray.IsHidden()) << "the icon itself is there";
 }
 
 } // namespace

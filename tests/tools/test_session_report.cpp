@@ -85,6 +85,42 @@ TEST(SessionReport, TrayHotKeyAndIdleFollowTheSession)
     }
 }
 
+TEST(SessionReport, TheHotKeyOffX11GoesThroughTheDesktopPortalWhereItOffersGlobalShortcuts)
+{
+    const struct {
+        const char* name;
+        const char* wayland;
+        const char* x11;
+        bool bus;
+        bool portal;
+        unsigned portalVersion;
+        const char* override;
+        const char* hotKey;
+    } cases[] = {
+        {"KDE on Wayland", "wayland-0", "", true, true, 1, "",
+         "Alt+D through the desktop portal's GlobalShortcuts (version 1)"},
+        {"a Wayland portal without the interface", "wayland-0", "", true, true, 0, "",
+         "not bound (the desktop portal offers no GlobalShortcuts)"},
+        {"a Wayland session bus without a portal", "wayland-0", "", true, false, 0, "",
+         "not bound (no desktop portal on the session bus)"},
+        {"Wayland without a session bus", "wayland-0", "", false, false, 0, "",
+         "not bound (no session bus for the desktop portal)"},
+        {"XWayland with the portal asked for", "", ":0", true, true, 2, "portal",
+         "Alt+D through the desktop portal's GlobalShortcuts (version 2)"},
+        {"X11 with a portal there", "", ":0", true, true, 2, "", "Alt+D through a key grab on the X11 root window"},
+        {"Wayland with the grab asked for", "wayland-0", "", true, true, 1, "x11",
+         "not bound (no global key grab on this display)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFacts facts = Session(c.wayland, c.x11, c.bus, false, false, false);
+        facts.desktopPortal = c.portal;
+        facts.globalShortcutsVersion = c.portalVersion;
+        facts.hotKeyOverride = c.override;
+        EXPECT_EQ(Line(DescribeSession(facts), "hot key").rfind(c.hotKey, 0), 0u) << DescribeSession(facts);
+    }
+}
+
 TEST(SessionReport, EveryLineIsThereWithTheEngineAndRenderer)
 {
     SessionFacts facts;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/GObjectHolders.h"
+#include "platform/hotkey/HotKeyBackend.h"
 #include "tools/ctl/CtlCommand.h"
 #include "tools/ctl/SessionReport.h"
 
@@ -34,6 +35,28 @@ bool HasOwner(GDBusConnection* bus, const char* name)
     return owned != FALSE;
 }
 
+// Whether a desktop portal answers, and the version of its GlobalShortcuts interface (0 for none).
+// The portal may be started by the question, so it gets longer than a name lookup.
+void AskDesktopPortal(GDBusConnection* bus, SessionFacts& facts)
+{
+    GError* failure = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Properties",
+        "Get", g_variant_new("(ss)", "org.freedesktop.portal.GlobalShortcuts", "version"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, 3 * kBusTimeoutMs, nullptr, &failure));
+    GErrorPtr error(failure);
+    facts.desktopPortal =
+        reply != nullptr || !(g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                              g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+                              g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_TIMED_OUT));
+    if (!reply)
+        return;
+    GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
+    GVariantPtr version(g_variant_get_variant(value.get()));
+    if (g_variant_is_of_type(version.get(), G_VARIANT_TYPE_UINT32))
+        facts.globalShortcutsVersion = g_variant_get_uint32(version.get());
+}
+
 } // namespace
 
 int RunDoctor(CtlContext& context)
@@ -51,6 +74,7 @@ int RunDoctor(CtlContext& context)
     facts.desktop = Environment("XDG_CURRENT_DESKTOP");
     facts.sessionType = Environment("XDG_SESSION_TYPE");
     facts.compositingDisabled = !Environment("WEBKIT_DISABLE_COMPOSITING_MODE").empty();
+    facts.hotKeyOverride = Environment(kHotKeyBackendVariable);
 #ifdef TELVARA_WEBKIT_VERSION
     facts.webEngineVersion = TELVARA_WEBKIT_VERSION;
 #endif
@@ -62,6 +86,7 @@ int RunDoctor(CtlContext& context)
             facts.statusNotifierWatcher = HasOwner(bus.get(), "org.kde.StatusNotifierWatcher");
             facts.gnomeIdleMonitor = HasOwner(bus.get(), "org.gnome.Mutter.IdleMonitor");
             facts.screenSaver = HasOwner(bus.get(), "org.freedesktop.ScreenSaver");
+            AskDesktopPortal(bus.get(), facts);
         }
     }
     context.out << DescribeSession(facts);

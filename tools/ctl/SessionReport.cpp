@@ -1,6 +1,8 @@
 // The lines of telvara-ctl doctor, decided from the facts the command found.
 #include "tools/ctl/SessionReport.h"
 
+#include "platform/hotkey/HotKeyBackend.h"
+
 namespace telvara::ctl {
 
 std::string ChosenDisplayServer(const SessionFacts& facts)
@@ -38,8 +40,19 @@ std::string DescribeSession(const SessionFacts& facts)
                ", and XEmbed icons exist only on X11";
     line("tray icon", tray);
 
-    line("hot key", server == "x11" ? "Alt+D through a key grab on the X11 root window"
-                                    : "not bound (no global key grab on this display)");
+    std::string hotKey;
+    if (ChooseHotKeyBackend(server != "wayland", facts.hotKeyOverride) == HotKeyBackend::X11Grab)
+        hotKey = server == "x11" ? "Alt+D through a key grab on the X11 root window"
+                                 : "not bound (no global key grab on this display)";
+    else if (facts.globalShortcutsVersion > 0)
+        hotKey = "Alt+D through the desktop portal's GlobalShortcuts (version " +
+                 std::to_string(facts.globalShortcutsVersion) + "), once the desktop accepts it";
+    else if (!facts.sessionBus)
+        hotKey = "not bound (no session bus for the desktop portal)";
+    else
+        hotKey = facts.desktopPortal ? "not bound (the desktop portal offers no GlobalShortcuts)"
+                                     : "not bound (no desktop portal on the session bus)";
+    line("hot key", hotKey);
 
     std::string idle;
     if (server == "x11")

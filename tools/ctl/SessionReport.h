@@ -13,11 +13,14 @@ struct SessionFacts {
     std::string desktop;        // XDG_CURRENT_DESKTOP
     std::string sessionType;    // XDG_SESSION_TYPE
     bool sessionBus = false;
-    bool statusNotifierWatcher = false; // org.kde.StatusNotifierWatcher has an owner
-    bool gnomeIdleMonitor = false;      // org.gnome.Mutter.IdleMonitor has an owner
-    bool screenSaver = false;           // org.freedesktop.ScreenSaver has an owner
-    bool compositingDisabled = false;   // WEBKIT_DISABLE_COMPOSITING_MODE is set
-    std::string webEngineVersion;       // the WebKitGTK version the client was built with
+    bool statusNotifierWatcher = false;  // org.kde.StatusNotifierWatcher has an owner
+    bool gnomeIdleMonitor = false;       // org.gnome.Mutter.IdleMonitor has an owner
+    bool screenSaver = false;            // org.freedesktop.ScreenSaver has an owner
+    bool desktopPortal = false;          // org.freedesktop.portal.Desktop answers
+    unsigned globalShortcutsVersion = 0; // the desktop portal's GlobalShortcuts version, 0 for none
+    std::string hotKeyOverride;          // TELVARA_HOTKEY
+    bool compositingDisabled = false;    // WEBKIT_DISABLE_COMPOSITING_MODE is set
+    std::string webEngineVersion;        // the WebKitGTK version the client was built with
 };
 
 // The display server the client's toolkit would choose: "wayland", "x11" or "" for none.

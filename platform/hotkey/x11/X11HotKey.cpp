@@ -183,10 +183,4 @@ GdkFilterReturn X11HotKeyService::Filter(GdkXEvent* xevent, GdkEvent*, gpointer 
     return GDK_FILTER_CONTINUE;
 }
 
-HotKeyService& DefaultHotKeyService()
-{
-    static X11HotKeyService service;
-    return service;
-}
-
 } // namespace telvara

@@ -152,8 +152,9 @@ void SendNotify(std::unique_ptr<NotifyCall> call)
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    GVariant* parameters = g_variant_new("(susssasa{sv}i)", "Telvara", 0u, "folder-download",
-                                         call->notice.summary.c_str(), call->notice.body.c_str(), &actions, &hints, -1);
+    GVariant* parameters =
+        g_variant_new("(susssasa{sv}i)", "Telvara", 0u, call->notice.iconName.c_str(), call->notice.summary.c_str(),
+                      call->notice.body.c_str(), &actions, &hints, call->notice.expireMilliseconds);
     // No auto-start: a desktop without a running notification service gets the fallback at once.
     g_dbus_connection_call(core.bus.get(), kName, kPath, kName, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, OnNotified, call.release());
