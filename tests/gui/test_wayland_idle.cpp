@@ -3,9 +3,16 @@
 // from a compositor without the notifier or one that went away.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <future>
 
 #include "platform/idle/wayland/IdleNotifyIdleSource.h"
+#include "platform/idle/wayland/IdleNotifyProbe.h"
 #include "tests/gui/FakeIdleCompositor.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/TempFolder.h"
@@ -116,6 +123,42 @@ TEST_F(CompositorIdle, ASourceThatGoesEndsItsNotification)
 TEST_F(CompositorIdle, NoCompositorToConnectToGivesNoSource)
 {
     EXPECT_EQ(IdleNotifyIdleSource::Open("telvara-no-such-compositor"), nullptr);
+}
+
+// The doctor's question waits for its answer, so it runs beside the main loop the compositor uses.
+std::optional<bool> ProbeBesideTheLoop(const std::string& socketName, std::chrono::milliseconds limit)
+{
+    auto answer = std::async(std::launch::async, [&] { return CompositorOffersIdleNotify(socketName, limit); });
+    EXPECT_TRUE(RunUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }));
+    return answer.get();
+}
+
+TEST_F(CompositorIdle, TheDoctorsQuestionTellsWhetherTheNotifierIsOffered)
+{
+    FakeIdleCompositor offering(FakeIdleCompositor::Notifier::Offered);
+    FakeIdleCompositor lacking(FakeIdleCompositor::Notifier::Absent);
+    ASSERT_TRUE(offering.Ready() && lacking.Ready());
+    EXPECT_EQ(ProbeBesideTheLoop(offering.SocketName(), 5s), std::optional<bool>(true));
+    EXPECT_EQ(ProbeBesideTheLoop(lacking.SocketName(), 5s), std::optional<bool>(false));
+    EXPECT_EQ(ProbeBesideTheLoop("telvara-no-such-compositor", 5s), std::nullopt);
+}
+
+TEST_F(CompositorIdle, TheDoctorsQuestionEndsWhenTheCompositorIsSilent)
+{
+    // A socket that takes the connection and never says anything.
+    const std::string name = "telvara-silent";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = m_runtime.File(name);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CompositorOffersIdleNotify(name, 300ms), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    close(listener);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "platform/GObjectHolders.h"
+#ifdef TELVARA_IDLE_NOTIFY_PROBE
+#include "platform/idle/wayland/IdleNotifyProbe.h"
+#endif
 #include "tools/ctl/CtlCommand.h"
 #include "tools/ctl/SessionReport.h"
 
@@ -16,6 +19,10 @@ constexpr std::string_view kDoctorUsage = "usage: telvara-ctl doctor\n"
 
 // How long the session bus may take to answer one question.
 constexpr int kBusTimeoutMs = 1000;
+#ifdef TELVARA_IDLE_NOTIFY_PROBE
+// How long the compositor may take to list its globals.
+constexpr std::chrono::milliseconds kCompositorAnswerLimit{1000};
+#endif
 
 std::string Environment(const char* name)
 {
@@ -64,6 +71,11 @@ int RunDoctor(CtlContext& context)
             facts.screenSaver = HasOwner(bus.get(), "org.freedesktop.ScreenSaver");
         }
     }
+#ifdef TELVARA_IDLE_NOTIFY_PROBE
+    // A compositor that does not list its globals within the limit counts as offering nothing.
+    if (ChosenDisplayServer(facts) == "wayland")
+        facts.idleNotifier = CompositorOffersIdleNotify(facts.waylandDisplay, kCompositorAnswerLimit).value_or(false);
+#endif
     context.out << DescribeSession(facts);
     return kExitOk;
 }

@@ -16,6 +16,7 @@ struct SessionFacts {
     bool statusNotifierWatcher = false; // org.kde.StatusNotifierWatcher has an owner
     bool gnomeIdleMonitor = false;      // org.gnome.Mutter.IdleMonitor has an owner
     bool screenSaver = false;           // org.freedesktop.ScreenSaver has an owner
+    bool idleNotifier = false;          // the Wayland compositor offers ext_idle_notifier_v1
     bool compositingDisabled = false;   // WEBKIT_DISABLE_COMPOSITING_MODE is set
     std::string webEngineVersion;       // the WebKitGTK version the client was built with
 };
