@@ -79,18 +79,17 @@ std::optional<std::uint32_t> IdleNotifyIdleSource::IdleMilliseconds()
 gboolean IdleNotifyIdleSource::OnConnectionEvents(gint, GIOCondition condition, gpointer data)
 {
     auto* self = static_cast<IdleNotifyIdleSource*>(data);
-    return Guarded("idle notifications: reading the compositor's events failed", G_SOURCE_REMOVE, [&]() -> gboolean {
-        // Events that arrived before a hang-up are still read, then the connection counts as gone.
-        bool gone = (condition & (G_IO_HUP | G_IO_ERR)) != 0;
-        if ((condition & G_IO_IN) != 0 && !self->ReadEvents())
-            gone = true;
-        if (gone) {
-            self->m_watch = 0;
-            self->Lose();
-            return G_SOURCE_REMOVE;
-        }
-        return G_SOURCE_CONTINUE;
+    // Events that arrived before a hang-up are still read, then the connection counts as gone; so
+    // does one whose events could not be handled.
+    const bool open = Guarded("idle notifications: reading the compositor's events failed", false, [&] {
+        const bool hungUp = (condition & (G_IO_HUP | G_IO_ERR)) != 0;
+        return ((condition & G_IO_IN) == 0 || self->ReadEvents()) && !hungUp;
     });
+    if (open)
+        return G_SOURCE_CONTINUE;
+    self->m_watch = 0;
+    Guarded("idle notifications: ending the watch failed", [&] { self->Lose(); });
+    return G_SOURCE_REMOVE;
 }
 
 bool IdleNotifyIdleSource::ReadEvents()
