@@ -14,6 +14,7 @@
 #include "platform/webview/CookieStore.h"
 #include "platform/AppIdentity.h"
 #include "platform/display/DisplayGeometry.h"
+#include "platform/display/WorkAreaFit.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/ProgramClass.h"
 #include "sysinfo/MachineIdentifier.h"
@@ -23,10 +24,9 @@ namespace telvara {
 namespace {
 
 // The screen the main window is centred on: the primary monitor.
-DisplayRect PrimaryScreenArea()
+MonitorGeometry PrimaryScreen()
 {
-    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
-    return monitor ? monitor->bounds : DisplayRect{};
+    return CurrentDisplayGeometry().PrimaryMonitor().value_or(MonitorGeometry{});
 }
 
 // What a user who started the client from the menu is told when host.dat cannot be used.
@@ -130,17 +130,22 @@ void CClientApp::PositionMainWindow(bool show)
     if (m_frame == nullptr || m_frame->GetWidget() == nullptr) {
         return;
     }
-    const DisplayRect screen = PrimaryScreenArea();
+    const MonitorGeometry monitor = PrimaryScreen();
+    const DisplayRect& screen = monitor.bounds;
     m_state.screenWidth = screen.width;
     m_state.screenHeight = screen.height;
     AppSettings& settings = m_state.settings;
     const MainWindowPlacement place =
         PlaceMainWindow(screen.width, screen.height, settings.winWidth, settings.winHeight);
-    settings.winWidth = place.width;
-    settings.winHeight = place.height;
-    const int x = screen.x + place.x;
-    const int y = screen.y + place.y;
-    m_frame->SetWindowPos(ZOrder::Unchanged, x, y, place.width, place.height, SWP_NOZORDER | SWP_NOREDRAW);
+    // Panels may leave less than the screen, and at a scale factor of 2 a large screen is a small
+    // one in logical pixels: the window opens inside the work area, its caption buttons on screen.
+    const DisplayRect shown = FitIntoWorkArea(
+        DisplayRect{screen.x + place.x, screen.y + place.y, place.width, place.height}, monitor.workArea);
+    settings.winWidth = shown.width;
+    settings.winHeight = shown.height;
+    // The configured size is the frame's minimum, which must not hold the window larger than that.
+    m_frame->ApplyMinTrackSize();
+    m_frame->SetWindowPos(ZOrder::Unchanged, shown.x, shown.y, shown.width, shown.height, SWP_NOZORDER | SWP_NOREDRAW);
     if (!show) {
         m_frame->ShowWindow(SW_HIDE);
         m_frame->UpdateWindow();

@@ -12,6 +12,7 @@
 #include "dialogs/EditableFocus.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/display/DisplayGeometry.h"
+#include "platform/display/WorkAreaFit.h"
 
 namespace telvara {
 
@@ -61,7 +62,14 @@ WindowGeometry PageDialog::InitialGeometry() const
     int screenWidth = 0;
     int screenHeight = 0;
     ScreenSize(screenWidth, screenHeight);
-    return PlaceDialog(screenWidth, screenHeight, m_placement, m_traits.sizing);
+    const WindowGeometry placed = PlaceDialog(screenWidth, screenHeight, m_placement, m_traits.sizing);
+    const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
+    if (!monitor)
+        return placed;
+    // A dialog never opens larger than the work area, nor past its edges.
+    const DisplayRect shown =
+        FitIntoWorkArea(DisplayRect{placed.x, placed.y, placed.width, placed.height}, monitor->workArea);
+    return WindowGeometry{shown.x, shown.y, shown.width, shown.height};
 }
 
 RECT PageDialog::LoadingBrowserRect() const

@@ -16,7 +16,8 @@ public:
 };
 
 // The idle source this display gets: the X screen-saver extension on X11 (null without it), else
-// the session's idle-time services over D-Bus.
+// the session's idle-time services over D-Bus and then the compositor's ext-idle-notify-v1
+// notifications.
 std::unique_ptr<IdleSource> OpenDefaultIdleSource();
 
 // Makes source the one idleInit takes (tests drive the idle time through it); null returns to

@@ -358,8 +358,8 @@ TEST_F(DialogsTest, MissingStartupPictureLeavesTheWindowsOwnBackground)
     splash.OnCancel();
 }
 
-// A page dialog is centred on the primary monitor's size by its placement; without a display
-// it is centred on a screen of 1280 by 800.
+// A page dialog is centred on the primary monitor's size by its placement, kept inside the
+// monitor's work area; without a display it is centred on a screen of 1280 by 800.
 TEST_F(DialogsTest, PageDialogIsCentredOnThePrimaryMonitor)
 {
     struct Case {
@@ -373,6 +373,11 @@ TEST_F(DialogsTest, PageDialogIsCentredOnThePrimaryMonitor)
          {{{0, 0, 1200, 760}, {0, 0, 1200, 760}, 1}, {{1200, 0, 80, 800}, {1200, 0, 80, 800}, 1}},
          RECT{301, 233, 897, 526}},
         {"no monitor", {}, RECT{341, 253, 937, 546}},
+        // 1000 x 500 device pixels at a scale factor of 2: smaller than the window both ways.
+        {"a smaller screen at scale 2", {{{0, 0, 500, 250}, {0, 0, 500, 250}, 2}}, RECT{0, 0, 500, 250}},
+        {"below a panel that leaves too little above",
+         {{{0, 0, 640, 400}, {0, 100, 640, 300}, 2}},
+         RECT{21, 100, 617, 393}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,7 +84,9 @@ public:
     std::vector<Rgb> Area(int x, int y, int width, int height)
     {
         std::vector<Rgb> pixels;
-        if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > kScreenWidth || y + height > kScreenHeight) {
+        const int screen = DefaultScreen(m_display);
+        if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > DisplayWidth(m_display, screen) ||
+            y + height > DisplayHeight(m_display, screen)) {
             return pixels;
         }
         XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),

@@ -45,7 +45,7 @@ protected:
             if (!HaveCommand(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        m_display = std::make_unique<PrivateDisplay>();
+        m_display = std::make_unique<PrivateDisplay>(m_screenSize);
         ASSERT_TRUE(m_display->Ready()) << "Xvfb did not start";
         m_x = std::make_unique<XConnection>();
         m_screen = std::make_unique<ScreenReader>();
@@ -230,6 +230,8 @@ protected:
         return place.has_value() && ClickIn(window, place->CentreX(), place->CentreY());
     }
 
+    // The journey's X screen, as Xvfb takes it; a journey may set another before SetUp.
+    std::string m_screenSize = "1280x800x24";
     TempInstallation m_install;
     std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<XConnection> m_x;

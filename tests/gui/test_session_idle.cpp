@@ -1,5 +1,6 @@
 // The idle time from the session's services on a private session bus: GNOME's idle monitor first,
-// the screen saver's session idle time next, and nothing (the user counts as active) without them.
+// the screen saver's session idle time next, then a compositor's idle notifications, and nothing
+// (the user counts as active) without them.
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -7,9 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/idle/SessionIdleChain.h"
 #include "platform/idle/dbus/SessionBusIdleSource.h"
+#include "tests/gui/FakeIdleCompositor.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
@@ -141,6 +145,73 @@ TEST_F(SessionIdle, ASourceGoneBeforeItsAnswerLeavesTheNextOneWorking)
     testing::RunFor(std::chrono::milliseconds(200));
     SessionBusIdleSource next;
     EXPECT_TRUE(Reads(next, 5));
+}
+
+// The chain a session without X11 gets, with a compositor of the test's own as its Wayland display.
+class SessionIdleWithCompositor : public SessionIdle {
+protected:
+    void SetUp() override
+    {
+        SessionIdle::SetUp();
+        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("WAYLAND_DISPLAY");
+        SessionIdle::TearDown();
+    }
+    void UseCompositor(const testing::FakeIdleCompositor& compositor)
+    {
+        ASSERT_TRUE(compositor.Ready());
+        setenv("WAYLAND_DISPLAY", compositor.SocketName().c_str(), 1);
+    }
+    static bool Chooses(SessionIdleChain& chain, SessionIdleChain::Choice choice)
+    {
+        return RunUntil([&] {
+            chain.IdleMilliseconds();
+            return chain.CurrentChoice() == choice;
+        });
+    }
+
+    testing::TempFolder m_runtime{"telvara-wayland"};
+};
+
+TEST_F(SessionIdleWithCompositor, TheBusServicesComeBeforeTheCompositor)
+{
+    testing::FakeIdleCompositor compositor(testing::FakeIdleCompositor::Notifier::Offered);
+    ASSERT_NO_FATAL_FAILURE(UseCompositor(compositor));
+    Mutter(4200);
+    SessionIdleChain chain;
+    ASSERT_TRUE(RunUntil([&] { return chain.IdleMilliseconds() == std::optional<std::uint32_t>(4200); }));
+    EXPECT_EQ(chain.CurrentChoice(), SessionIdleChain::Choice::SessionBus);
+    testing::RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(compositor.Notifications(), 0) << "the compositor was asked as well";
+}
+
+TEST_F(SessionIdleWithCompositor, WithoutBusServicesTheCompositorsNotificationsAnswer)
+{
+    testing::FakeIdleCompositor compositor(testing::FakeIdleCompositor::Notifier::Offered);
+    ASSERT_NO_FATAL_FAILURE(UseCompositor(compositor));
+    SessionIdleChain chain;
+    ASSERT_TRUE(Chooses(chain, SessionIdleChain::Choice::Compositor));
+    EXPECT_EQ(chain.IdleMilliseconds(), std::optional<std::uint32_t>(0));
+    ASSERT_TRUE(RunUntil([&] { return compositor.Notifications() == 1; }));
+    compositor.SendIdled();
+    EXPECT_TRUE(RunUntil([&] { return chain.IdleMilliseconds().value_or(0) >= 1000; }));
+}
+
+TEST_F(SessionIdleWithCompositor, WithNeitherTheIdleTimeStaysUnknown)
+{
+    for (bool compositorRuns : {true, false}) {
+        SCOPED_TRACE(compositorRuns ? "a compositor without the notifier" : "no compositor at all");
+        testing::FakeIdleCompositor compositor(testing::FakeIdleCompositor::Notifier::Absent);
+        ASSERT_NO_FATAL_FAILURE(UseCompositor(compositor));
+        if (!compositorRuns)
+            compositor.Stop();
+        SessionIdleChain chain;
+        ASSERT_TRUE(Chooses(chain, SessionIdleChain::Choice::Nothing));
+        EXPECT_EQ(chain.IdleMilliseconds(), std::nullopt);
+    }
 }
 
 } // namespace

@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 // selection never meet another test's. DISPLAY points at it while it runs.
 class PrivateDisplay {
 public:
-    PrivateDisplay()
+    // The screen is given as Xvfb takes it: width x height x depth.
+    explicit PrivateDisplay(const std::string& screen = "1280x800x24")
     {
         if (!HaveCommand("Xvfb")) {
             return;
@@ -32,7 +33,7 @@ public:
             return;
         }
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> args;
         for (std::string& a : argv)
             args.push_back(a.data());

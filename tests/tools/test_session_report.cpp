@@ -57,6 +57,13 @@ SessionFacts Session(const char* wayland, const char* x11, bool bus, bool watche
     return facts;
 }
 
+// The same session whose Wayland compositor offers ext_idle_notifier_v1.
+SessionFacts WithIdleNotifier(SessionFacts facts)
+{
+    facts.idleNotifier = true;
+    return facts;
+}
+
 TEST(SessionReport, TrayHotKeyAndIdleFollowTheSession)
 {
     const struct {
@@ -75,6 +82,12 @@ TEST(SessionReport, TrayHotKeyAndIdleFollowTheSession)
          "Alt+D", "the X11 screen-saver"},
         {"a bare Wayland compositor", Session("wayland-0", "", false, false, false, false), "none", "not bound",
          "none"},
+        {"sway with idle notifications", WithIdleNotifier(Session("wayland-1", "", true, true, false, false)),
+         "status-notifier item", "not bound", "the compositor's idle notifications"},
+        {"KDE on Wayland that also offers them", WithIdleNotifier(Session("wayland-0", "", true, true, false, true)),
+         "status-notifier item", "not bound", "the screen saver"},
+        {"X11 beside a compositor that offers them", WithIdleNotifier(Session("", ":0", true, false, false, false)),
+         "XEmbed icon", "Alt+D", "the X11 screen-saver"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,10 +23,12 @@ public:
     }
     std::optional<Point> CursorPosition() const override { return cursor; }
     void PresentRects(const std::vector<Rect>& rects) override { presented.push_back(rects); }
+    int ScaleFactor() const override { return scale; }
 
     std::vector<PostedMessage> posted;
     std::vector<std::vector<Rect>> presented;
     std::optional<Point> cursor;
+    int scale = 1;
 };
 
 } // namespace telvara::testing

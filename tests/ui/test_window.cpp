@@ -140,6 +140,50 @@ TEST_F(WindowFixture, HiddenSpriteIsClearedToTheBackground)
     EXPECT_EQ(PixelAt(window.BackBufferSurface(), 1, 1), Argb(255, 255, 255, 255));
 }
 
+// On a screen of scale factor 2 the window is laid out in logical pixels and its back buffer
+// holds four device pixels for each: the 1x art is doubled pixel for pixel, never smoothed.
+TEST_F(WindowFixture, ScaledScreenGetsADeviceResolutionBackBufferWithTheSameLayout)
+{
+    host.scale = 2;
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(20, 10);
+    EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{20, 10}));
+    cairo_surface_t* back = window.BackBufferSurface();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(back), 40);
+    EXPECT_EQ(cairo_image_surface_get_height(back), 20);
+
+    const uint32_t red = Argb(255, 255, 0, 0);
+    const uint32_t blue = Argb(255, 0, 0, 255);
+    const int image = renderer.AddImage(testing::ColumnImage(4, 3, [&](int x) { return x % 2 == 0 ? red : blue; }));
+    ImageSprite sprite;
+    window.GetSurface().AddSprite(sprite, 1);
+    sprite.SetImage(image, 1);
+    sprite.SetPosition(3, 2);
+    window.OnRedraw(0);
+    ASSERT_FALSE(host.presented.empty());
+    EXPECT_EQ(host.presented.back(), (std::vector<Rect>{{0, 0, 20, 10}})) << "presented in logical pixels";
+
+    // Logical column 3 + x is device columns 6 + 2x and 7 + 2x; rows 4 to 9.
+    for (int x = 0; x < 4; ++x) {
+        SCOPED_TRACE(x);
+        const uint32_t expected = x % 2 == 0 ? red : blue;
+        for (int y : {4, 9}) {
+            EXPECT_EQ(PixelAt(back, 6 + 2 * x, y), expected);
+            EXPECT_EQ(PixelAt(back, 7 + 2 * x, y), expected);
+        }
+    }
+    EXPECT_EQ(PixelAt(back, 5, 4), Argb(255, 255, 255, 255)) << "left of the sprite";
+    EXPECT_EQ(PixelAt(back, 6, 3), Argb(255, 255, 255, 255)) << "above the sprite";
+    EXPECT_EQ(PixelAt(back, 14, 4), Argb(255, 255, 255, 255)) << "right of the sprite";
+
+    // A move back to a screen of scale 1 gives a back buffer of logical size again.
+    host.scale = 1;
+    window.OnSize(20, 10);
+    EXPECT_EQ(cairo_image_surface_get_width(window.BackBufferSurface()), 20);
+    EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{20, 10}));
+}
+
 TEST_F(WindowFixture, PrintClientCopiesTheCurrentPicture)
 {
     ASSERT_EQ(window.OnCreate(&host), 0);

@@ -5,6 +5,9 @@
 
 #include "platform/GObjectHolders.h"
 #include "platform/hotkey/HotKeyBackend.h"
+#ifdef TELVARA_IDLE_NOTIFY_PROBE
+#include "platform/idle/wayland/IdleNotifyProbe.h"
+#endif
 #include "tools/ctl/CtlCommand.h"
 #include "tools/ctl/SessionReport.h"
 
@@ -17,6 +20,10 @@ constexpr std::string_view kDoctorUsage = "usage: telvara-ctl doctor\n"
 
 // How long the session bus may take to answer one question.
 constexpr int kBusTimeoutMs = 1000;
+#ifdef TELVARA_IDLE_NOTIFY_PROBE
+// How long the compositor may take to list its globals.
+constexpr std::chrono::milliseconds kCompositorAnswerLimit{1000};
+#endif
 
 std::string Environment(const char* name)
 {
@@ -89,6 +96,11 @@ int RunDoctor(CtlContext& context)
             AskDesktopPortal(bus.get(), facts);
         }
     }
+#ifdef TELVARA_IDLE_NOTIFY_PROBE
+    // A compositor that does not list its globals within the limit counts as offering nothing.
+    if (ChosenDisplayServer(facts) == "wayland")
+        facts.idleNotifier = CompositorOffersIdleNotify(facts.waylandDisplay, kCompositorAnswerLimit).value_or(false);
+#endif
     context.out << DescribeSession(facts);
     return kExitOk;
 }

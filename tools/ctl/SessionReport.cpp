@@ -61,6 +61,8 @@ std::string DescribeSession(const SessionFacts& facts)
         idle = "GNOME's idle monitor (org.gnome.Mutter.IdleMonitor)";
     else if (facts.screenSaver)
         idle = "the screen saver's session idle time (org.freedesktop.ScreenSaver)";
+    else if (server == "wayland" && facts.idleNotifier)
+        idle = "the compositor's idle notifications (ext-idle-notify-v1)";
     else
         idle = "none (the user counts as always active)";
     line("idle time", idle);

@@ -17,6 +17,7 @@ struct SessionFacts {
     bool gnomeIdleMonitor = false;       // org.gnome.Mutter.IdleMonitor has an owner
     bool screenSaver = false;            // org.freedesktop.ScreenSaver has an owner
     bool desktopPortal = false;          // org.freedesktop.portal.Desktop answers
+    bool idleNotifier = false;           // the Wayland compositor offers ext_idle_notifier_v1
     unsigned globalShortcutsVersion = 0; // the desktop portal's GlobalShortcuts version, 0 for none
     std::string hotKeyOverride;          // TELVARA_HOTKEY
     bool compositingDisabled = false;    // WEBKIT_DISABLE_COMPOSITING_MODE is set

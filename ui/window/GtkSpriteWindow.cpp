@@ -22,6 +22,7 @@ GtkSpriteWindow::GtkSpriteWindow(kw_wnd2& window) : m_window(window)
     gtk_widget_add_events(m_widget.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(m_widget.get(), "realize", G_CALLBACK(OnRealize), this);
     g_signal_connect(m_widget.get(), "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+    g_signal_connect(m_widget.get(), "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_widget.get(), "draw", G_CALLBACK(OnDraw), this);
     g_signal_connect(m_widget.get(), "button-press-event", G_CALLBACK(OnButton), this);
     g_signal_connect(m_widget.get(), "button-release-event", G_CALLBACK(OnButton), this);
@@ -62,6 +63,11 @@ void GtkSpriteWindow::PresentRects(const std::vector<Rect>& rects)
 {
     for (const Rect& rect : rects)
         gtk_widget_queue_draw_area(m_widget.get(), rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+int GtkSpriteWindow::ScaleFactor() const
+{
+    return gtk_widget_get_scale_factor(m_widget.get());
 }
 
 gboolean GtkSpriteWindow::OnIdle(gpointer data)
@@ -110,6 +116,20 @@ void GtkSpriteWindow::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpoin
 {
     auto* self = static_cast<GtkSpriteWindow*>(data);
     Guarded("sprite window: size change failed", [&] { self->m_window.OnSize(allocation->width, allocation->height); });
+}
+
+// A window moved to a monitor of another scale gets a back buffer of that monitor's resolution.
+void GtkSpriteWindow::OnScaleChanged(GtkWidget*, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<GtkSpriteWindow*>(data);
+    Guarded("sprite window: scale change failed", [&] {
+        if (!self->m_created)
+            return;
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(self->m_widget.get(), &allocation);
+        self->m_window.OnSize(allocation.width, allocation.height);
+        gtk_widget_queue_draw(self->m_widget.get());
+    });
 }
 
 gboolean GtkSpriteWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)

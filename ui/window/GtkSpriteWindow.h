@@ -48,6 +48,7 @@ public:
     void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
     std::optional<Point> CursorPosition() const override;
     void PresentRects(const std::vector<Rect>& rects) override;
+    int ScaleFactor() const override;
 
 private:
     struct Message {
@@ -58,6 +59,7 @@ private:
 
     static void OnRealize(GtkWidget* widget, gpointer self);
     static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+    static void OnScaleChanged(GtkWidget* widget, GParamSpec* property, gpointer self);
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);

@@ -31,6 +31,11 @@ public:
 
     // Copies the given rectangles of the back buffer to the screen.
     virtual void PresentRects(const std::vector<Rect>& rects) = 0;
+
+    // Device pixels per logical pixel on the monitor the window is shown on. Everything is laid
+    // out in logical pixels; the back buffer holds this many device pixels each way for each one,
+    // so text and lines are drawn at the screen's own resolution.
+    virtual int ScaleFactor() const { return 1; }
 };
 
 } // namespace telvara

@@ -1,6 +1,7 @@
 // The cairo renderer: the image table and the four blit modes.
 #include "ui/window/Renderer.h"
 
+#include <climits>
 #include <cstring>
 
 #include "ui/window/DirtyRegion.h"
@@ -23,6 +24,27 @@ void SetScaledSource(cairo_t* cr, cairo_surface_t* source, const Rect& destinati
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_filter(pattern, (sx == 1.0 && sy == 1.0) ? CAIRO_FILTER_NEAREST : scaledFilter);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+}
+
+// An image of width x height pixels that holds scale x scale device pixels for each of them.
+SurfacePtr MakeScaledImage(int width, int height, int scale)
+{
+    if (scale < 1 || width > INT_MAX / scale || height > INT_MAX / scale)
+        return nullptr;
+    SurfacePtr surface = MakeImageSurface(width * scale, height * scale);
+    if (surface)
+        cairo_surface_set_device_scale(surface.get(), scale, scale);
+    return surface;
+}
+
+// The image's size in the pixels drawing uses.
+Size DrawingSize(cairo_surface_t* surface)
+{
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    return Size{static_cast<int>(cairo_image_surface_get_width(surface) / scaleX),
+                static_cast<int>(cairo_image_surface_get_height(surface) / scaleY)};
 }
 
 } // namespace
@@ -54,12 +76,12 @@ int Renderer::CreateBlankImage(int width, int height)
     return AddImage(MakeImageSurface(width, height));
 }
 
-bool Renderer::ResizeImage(int handle, int width, int height, int /*format*/)
+bool Renderer::ResizeImage(int handle, int width, int height, int /*format*/, int scale)
 {
     auto it = m_images.find(handle);
     if (it == m_images.end())
         return false;
-    SurfacePtr surface = MakeImageSurface(width, height);
+    SurfacePtr surface = MakeScaledImage(width, height, scale);
     if (!surface)
         return false;
     it->second = Image{std::move(surface), nullptr};
@@ -81,7 +103,7 @@ std::optional<Size> Renderer::ImageSize(int handle) const
     cairo_surface_t* surface = ImageSurface(handle);
     if (!surface)
         return std::nullopt;
-    return Size{cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+    return DrawingSize(surface);
 }
 
 cairo_surface_t* Renderer::ImageSurface(int handle) const
@@ -141,6 +163,10 @@ cairo_surface_t* Renderer::KeyedSurface(Image& image)
             outRow[x] = inRow[x] == key ? 0u : inRow[x];
     }
     cairo_surface_mark_dirty(keyed.get());
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(source, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(keyed.get(), scaleX, scaleY);
     image.keyed = std::move(keyed);
     return image.keyed.get();
 }
@@ -152,7 +178,8 @@ void Renderer::DrawImage(int target, const Rect& destination, int source, const 
     if (it == m_images.end() || target == source)
         return;
     cairo_surface_t* image = it->second.surface.get();
-    const Rect bounds{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
+    const Size size = DrawingSize(image);
+    const Rect bounds{0, 0, size.width, size.height};
     const Rect src = sourceRect.Intersect(bounds);
     if (src.IsEmpty() || destination.IsEmpty())
         return;

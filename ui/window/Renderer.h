@@ -36,12 +36,15 @@ public:
     // Images. Every creating call returns a non-negative handle or kNoHandle.
     int CreateBlankImage(int width, int height);
     // Replaces the image's pixels by a blank image of the new size. The format argument is
-    // accepted for callers that pass one; every image is 32-bit ARGB.
-    bool ResizeImage(int handle, int width, int height, int format);
+    // accepted for callers that pass one; every image is 32-bit ARGB. With a scale above 1 the
+    // image holds scale x scale device pixels for each of its width x height pixels, and drawing
+    // into it still uses its own width and height (a back buffer on a scaled screen).
+    bool ResizeImage(int handle, int width, int height, int format, int scale = 1);
     int LoadImage(const std::string& path, int type = 0);
     // Enters an existing surface in the table (used by tests and tools).
     int AddImage(SurfacePtr surface);
     void ReleaseImage(int handle);
+    // The image's size in the pixels drawing into it uses (device pixels divided by its scale).
     std::optional<Size> ImageSize(int handle) const;
     cairo_surface_t* ImageSurface(int handle) const;
 

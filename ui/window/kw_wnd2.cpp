@@ -38,7 +38,8 @@ void kw_wnd2::OnSize(int width, int height)
 {
     m_dirty.SetClientSize(width, height);
     m_dirty.AddAll();
-    if (width > 0 && height > 0 && m_renderer.ResizeImage(m_backBuffer, width, height, 64))
+    const int scale = m_renderer.Window() != nullptr ? m_renderer.Window()->ScaleFactor() : 1;
+    if (width > 0 && height > 0 && m_renderer.ResizeImage(m_backBuffer, width, height, 64, scale))
         m_hasContent = false;
 }
 

@@ -29,7 +29,8 @@ constexpr int kAnswerTimeoutMs = 2000;
 
 } // namespace
 
-SessionBusIdleSource::SessionBusIdleSource() : m_cancellable(g_cancellable_new())
+SessionBusIdleSource::SessionBusIdleSource(NoServiceReport report)
+    : m_cancellable(g_cancellable_new()), m_report(report)
 {
     m_pending = true;
     g_bus_get(G_BUS_TYPE_SESSION, m_cancellable.get(), &SessionBusIdleSource::OnBusReady, this);
@@ -65,8 +66,9 @@ void SessionBusIdleSource::OnBusReady(GObject*, GAsyncResult* result, gpointer s
     source->m_pending = false;
     if (connection == nullptr) {
         source->m_service = kServiceCount;
-        Report(ReportLevel::Warning, "no session bus, so no idle time: the user counts as always active (%s)\n",
-               error ? error->message : "unknown error");
+        if (source->m_report == NoServiceReport::Warn)
+            Report(ReportLevel::Warning, "no session bus, so no idle time: the user counts as always active (%s)\n",
+                   error ? error->message : "unknown error");
         return;
     }
     source->m_connection.reset(connection);
@@ -113,9 +115,10 @@ void SessionBusIdleSource::OnAnswer(GObject* connection, GAsyncResult* result, g
     }
     ++source->m_service;
     if (source->GaveUp()) {
-        Report(ReportLevel::Warning,
-               "no idle-time service on the session bus (GNOME's idle monitor or a screen saver): the user counts "
-               "as always active\n");
+        if (source->m_report == NoServiceReport::Warn)
+            Report(ReportLevel::Warning,
+                   "no idle-time service on the session bus (GNOME's idle monitor or a screen saver): the user counts "
+                   "as always active\n");
         return;
     }
     source->Ask();

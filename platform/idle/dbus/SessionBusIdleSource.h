@@ -12,10 +12,13 @@ namespace telvara {
 // screen saver of KDE and others (org.freedesktop.ScreenSaver GetSessionIdleTime); the first that
 // answers is kept. Every call is asynchronous: IdleMilliseconds returns the latest answer and asks
 // again, so the main loop never waits for the bus. Without any answering service the source
-// reports one line and stays unknown (the user counts as active).
+// reports one line (unless a source tried after it reports instead) and stays unknown (the user
+// counts as active).
 class SessionBusIdleSource : public IdleSource {
 public:
-    SessionBusIdleSource();
+    enum class NoServiceReport { Warn, Silent };
+
+    explicit SessionBusIdleSource(NoServiceReport report = NoServiceReport::Warn);
     ~SessionBusIdleSource() override;
     SessionBusIdleSource(const SessionBusIdleSource&) = delete;
     SessionBusIdleSource& operator=(const SessionBusIdleSource&) = delete;
@@ -36,6 +39,7 @@ private:
 
     GObjectPtr<GCancellable> m_cancellable;
     GObjectPtr<GDBusConnection> m_connection;
+    NoServiceReport m_report;
     int m_service = 0; // the service being tried, kServiceCount once all failed
     bool m_answered = false;
     bool m_pending = false;
