@@ -131,7 +131,7 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM)
         UnregisterHotKey(this, kHotKeyId);
         m_hotKeyRegistered = false;
     }
-    m_appWnd.Shutdown();
+    m_appWnd.Actions().Shutdown();
     // The default closing destroys the window, which ends the message loop.
     return CWnd::DefWindowProc(WM_CLOSE, 0, 0);
 }
@@ -193,13 +193,13 @@ void CMainFrame::RemoveTrayIcon()
 void CMainFrame::OnExitCommand()
 {
     RemoveTrayIcon();
-    m_appWnd.Shutdown();
+    m_appWnd.Actions().Shutdown();
     RequestProcessExit(0);
 }
 
 void CMainFrame::OnShowMainWindow()
 {
-    m_appWnd.RestoreMain();
+    m_appWnd.Actions().RestoreMain();
     if (CWnd* main = AfxGetMainWnd()) {
         main->ShowWindow(SW_SHOW);
     }
@@ -207,7 +207,7 @@ void CMainFrame::OnShowMainWindow()
 
 void CMainFrame::OnCheckForUpdate()
 {
-    m_appWnd.CheckForUpdate(true);
+    m_appWnd.Actions().CheckForUpdate(true);
 }
 
 bool CMainFrame::OnCmdMsg(UINT id)
