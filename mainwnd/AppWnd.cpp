@@ -238,8 +238,6 @@ HandoffOutcome CAppWnd::ReceiveHandoff(std::span<const std::uint8_t> record)
     const HandoffOutcome outcome = m_protocol.HandleHandoff(record);
     if (outcome == HandoffOutcome::Refused) {
         Report(ReportLevel::Trace, "hand-off record refused: %zu bytes\n", record.size());
-    } else {
-        ++m_handoffCount;
     }
     return outcome;
 }

@@ -95,8 +95,6 @@ public:
     CaptionSkin& SkinView() { return m_skin; }
     PageCommandProtocol& Protocol() { return m_protocol; }
     int SelectedButton() const { return m_selectedButton; }
-    unsigned HandoffCount() const { return m_handoffCount; }
-    unsigned FrameMoveCount() const { return m_frameMoveCount; }
     bool IsIdleWatchAvailable() const { return m_idleAvailable; }
     const UpdateLauncher& Updater() const { return m_updater; }
     std::int32_t IdleThresholdMinutes() const { return m_idleThresholdMinutes; }
@@ -143,8 +141,6 @@ private:
     bool m_pageSizePending = false;
     bool m_moveCursorShown = false;
     std::int32_t m_idleThresholdMinutes = 0;
-    unsigned m_handoffCount = 0;
-    unsigned m_frameMoveCount = 0;
 };
 
 // The work area of the monitor that shows window, in screen coordinates (right and bottom

@@ -135,7 +135,6 @@ bool CAppWnd::StartFrameMove(bool sizeAllCursor)
     if (GdkDisplay* display = gdk_display_get_default())
         if (GdkSeat* seat = gdk_display_get_default_seat(display))
             gdk_seat_ungrab(seat);
-    ++m_frameMoveCount;
     frame->SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION));
     SetMoveCursor(sizeAllCursor);
     Invalidate();

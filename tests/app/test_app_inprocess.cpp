@@ -11,6 +11,7 @@
 #include "config/Settings.h"
 #include "platform/files/ExecutablePath.h"
 #include "tests/app/InProcessClient.h"
+#include "tests/app/PageCalls.h"
 
 namespace telvara::testing {
 namespace {
@@ -202,11 +203,18 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
     EXPECT_EQ(box.text, text.substr(0, 1021));
     EXPECT_TRUE(g_utf8_validate(box.text.data(), static_cast<gssize>(box.text.size()), nullptr));
 
+    // A record of kind 2 is for the main page's inner frame, which records the call it receives.
+    BrowserEventSink* mainPage = frame->AppWnd().Browsers().mainPageHost;
+    ASSERT_TRUE(RunUntil(
+        [&] { return Evaluate(mainPage, "typeof window.frames['divIframe'].DoThirdLogin_MF") == "function"; }, 20s))
+        << "the main page's inner frame never loaded";
     auto record = BuildHandoffRecord(2, "external-account");
     ASSERT_TRUE(record.has_value());
     std::thread handoff(
         [&] { sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record)); });
-    ASSERT_TRUE(RunUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
+    EXPECT_TRUE(
+        RunUntil([&] { return PageCalls(mainPage, "DoThirdLogin_MF", true) == R"([["external-account"]])"; }, 15s))
+        << PageCalls(mainPage, "DoThirdLogin_MF", true);
     handoff.join();
     EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
 
