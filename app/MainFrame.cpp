@@ -156,7 +156,6 @@ LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM point)
 
 LRESULT CMainFrame::OnHotKey(WPARAM, LPARAM)
 {
-    ++m_hotKeyCount;
     Report(ReportLevel::Debug, TraceText(kHotKeyTrace));
     return 0;
 }
@@ -167,8 +166,7 @@ LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM data)
         return 0;
     }
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(data);
-    m_lastCopyDataText = CopyDataText(copy->lpData, copy->cbData);
-    MessageBox(this, m_lastCopyDataText, kCopyDataCaption, MB_OK);
+    MessageBox(this, CopyDataText(copy->lpData, copy->cbData), kCopyDataCaption, MB_OK);
     return 1;
 }
 

@@ -57,13 +57,11 @@ CAppWnd::CAppWnd(ClientState& state)
     SetUpBrowsers();
     SetUpDialogs();
     const auto threadId = static_cast<unsigned long>(syscall(SYS_gettid));
-    m_idleAvailable = idleInit(threadId) != 0;
-    if (!m_idleAvailable) {
+    if (idleInit(threadId) == 0) {
         // The idle time only feeds a trace line, so a display without the screen-saver extension
         // is no reason to refuse to start.
         Report(ReportLevel::Trace, "idle watch unavailable: no screen-saver extension on this display\n");
     }
-    m_idleThresholdMinutes = kIdleThresholdMinutes;
 }
 
 CAppWnd::~CAppWnd()
@@ -206,8 +204,7 @@ void CAppWnd::OpenTipsPage()
 
 void CAppWnd::TraceIdleTime()
 {
-    Report(ReportLevel::Debug,
-           TraceText(IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes)));
+    Report(ReportLevel::Debug, TraceText(IdleTraceText(GetTickCount(), idleGetLastInputTime(), kIdleThresholdMinutes)));
 }
 
 bool CAppWnd::OnCmdMsg(UINT id)

@@ -94,10 +94,7 @@ public:
     TipsPopup& Tips() { return m_dialogs.tips; }
     CaptionSkin& SkinView() { return m_skin; }
     PageCommandProtocol& Protocol() { return m_protocol; }
-    int SelectedButton() const { return m_selectedButton; }
-    bool IsIdleWatchAvailable() const { return m_idleAvailable; }
     const UpdateLauncher& Updater() const { return m_updater; }
-    std::int32_t IdleThresholdMinutes() const { return m_idleThresholdMinutes; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -136,11 +133,9 @@ private:
     std::optional<RECT> m_placeBeforeMaximize;
     bool m_maximized = false;
     int m_selectedButton = 0;
-    bool m_idleAvailable = false;
     bool m_shutDown = false;
     bool m_pageSizePending = false;
     bool m_moveCursorShown = false;
-    std::int32_t m_idleThresholdMinutes = 0;
 };
 
 // The work area of the monitor that shows window, in screen coordinates (right and bottom

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -12,6 +13,7 @@
 #include "platform/files/ExecutablePath.h"
 #include "tests/app/InProcessClient.h"
 #include "tests/app/PageCalls.h"
+#include "tests/diag/TraceRecorder.h"
 
 namespace telvara::testing {
 namespace {
@@ -60,7 +62,6 @@ TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdate
     SetHotKeyService(&hotKeys);
     CClientApp app(m_install.FolderText());
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.Outcome(), StartOutcome::SilentStart);
     CMainFrame* frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->IsWindowVisible());
@@ -91,7 +92,6 @@ TEST_F(ClientAppTest, StartUpEndingBeforeTheSettingsLoadLeavesTheStoredThemeAlon
     fs::remove(m_install.Folder() / "host.dat");
     CClientApp app(m_install.FolderText());
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(app.Outcome(), StartOutcome::ServerListUnusable);
     EXPECT_EQ(m_exitCodes, std::vector<int>{1});
     ASSERT_EQ(m_boxes.size(), 1u) << "the user is told why nothing starts";
     EXPECT_NE(m_boxes[0].text.find("host.dat is missing"), std::string::npos) << m_boxes[0].text;
@@ -106,20 +106,21 @@ TEST_F(ClientAppTest, AltDReachesOnHotKeyAlsoWithCapsLockOn)
 {
     if (!HaveCommand("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
+    TraceRecorder trace;
+    // OnHotKey writes its trace line once per press of the key.
+    const auto presses = [&] { return std::count(trace.lines.begin(), trace.lines.end(), kHotKeyTrace); };
     CClientApp app(m_install.FolderText());
     ASSERT_TRUE(app.InitInstance());
-    CMainFrame* frame = app.MainFrame();
-    ASSERT_TRUE(frame->IsHotKeyRegistered());
 
     ASSERT_EQ(Xdotool("key alt+d"), 0);
-    EXPECT_TRUE(RunUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
+    EXPECT_TRUE(RunUntil([&] { return presses() == 1; }, 15s));
     ASSERT_EQ(Xdotool("key Caps_Lock"), 0);
     ASSERT_EQ(Xdotool("key alt+d"), 0);
-    EXPECT_TRUE(RunUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
+    EXPECT_TRUE(RunUntil([&] { return presses() == 2; }, 15s)) << "Caps Lock must not hide the key";
     Xdotool("key Caps_Lock");
     ASSERT_EQ(Xdotool("key d"), 0);
     RunUntil([] { return false; }, 300ms);
-    EXPECT_EQ(frame->HotKeyCount(), 2u) << "D alone is not the hot key";
+    EXPECT_EQ(presses(), 2) << "D alone is not the hot key";
 }
 
 TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)

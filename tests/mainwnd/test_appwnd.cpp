@@ -61,10 +61,8 @@ TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn)
 {
     TraceRecorder trace;
     CAppWnd wnd(*m_state);
-    ASSERT_TRUE(wnd.IsIdleWatchAvailable());
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
     EXPECT_TRUE(wnd.HasTimer(kIdleWatchTimer));
-    EXPECT_EQ(wnd.IdleThresholdMinutes(), 10);
     struct Case {
         std::uint32_t now;
         std::uint32_t idle;

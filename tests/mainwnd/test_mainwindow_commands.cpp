@@ -261,7 +261,6 @@ TEST_F(MainWindowTest, LayoutPlacesTheCaptionButtonsAndTellsThePageItsSize)
         EXPECT_EQ(Window().SkinView().Button(button).X(), x) << "button " << button;
         EXPECT_EQ(Window().SkinView().Button(button).Y(), 1) << "button " << button;
     }
-    EXPECT_EQ(Window().SelectedButton(), kHomeTabButton);
     EXPECT_EQ(Window().SkinView().Button(kHomeTabButton).State(), ButtonSprite::kPressed)
         << "the home tab shows pressed";
     EXPECT_EQ(Evaluate(MainPage(), "document.body.classList.contains('framed') ? 'framed' : 'plain'"), "framed")
