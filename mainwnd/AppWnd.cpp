@@ -10,6 +10,7 @@
 #include "config/DataFiles.h"
 #include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
+#include "mainwnd/logic/ProductFacts.h"
 #include "mainwnd/shell/IdleTrace.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
@@ -81,6 +82,7 @@ void CAppWnd::SetUpBrowsers()
     m_browsers.rules.trustedOrigins =
         TrustedOrigins(m_state.installFolder, {links.homeLink, links.loginLink, links.regeditLink});
     m_browsers.rules.findCommand = FindPageCommand;
+    m_browsers.rules.downloadHost = kDownloadHost;
     m_browsers.commandHandler = &m_protocol;
     m_browsers.pageReadyHandler = &m_pageReady;
     m_browsers.windows = &m_pageWindows;

@@ -121,11 +121,11 @@ private:
 
     ClientState& m_state;
     BrowserContext m_browsers;
-    AppWndPageBridge m_pages{m_browsers};
     MainDialogs m_dialogs{m_browsers, this};
     CaptionSkin m_skin;
     AppWndActions m_actions{*this, m_dialogs, m_state};
-    AppWndPageWindows m_pageWindows{*this, m_dialogs, m_actions};
+    AppWndPageWindows m_pageWindows{*this, m_browsers, m_dialogs, m_actions};
+    AppWndPageBridge m_pages{m_browsers, m_pageWindows};
     AppWndPageReady m_pageReady{*this, m_dialogs};
     PageCommandProtocol m_protocol;
     UpdateLauncher m_updater;

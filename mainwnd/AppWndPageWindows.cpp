@@ -1,6 +1,8 @@
 // AppWndPageWindows: each page's dialog for the browser host, and the main window's error path.
 #include "mainwnd/AppWndPageWindows.h"
 
+#include "mainwnd/ErrorTitle.h"
+
 namespace telvara {
 
 BrowserEventSink* AppWndPageWindows::DialogSink(PageId page)
@@ -34,6 +36,11 @@ void AppWndPageWindows::ShowMainWindow()
 {
     m_actions.PositionMainWindow(true);
     m_window.Invalidate();
+}
+
+void AppWndPageWindows::OnErrorTitle(const std::string& title)
+{
+    ShowErrorForTitle(m_browsers, *this, title);
 }
 
 void AppWndPageWindows::EndStartupPage()
