@@ -44,8 +44,8 @@ inline constexpr UINT WM_PAGE_SIZE = WM_USER + 201;
 inline constexpr const char* kTipsPagePath = "/tips.html";
 
 // The window itself; what others ask of it is answered by collaborators it owns and hands out:
-// Actions() for the menu and page commands, PageHostWindows() and PageReady() for the browser host
-// (set in the shared BrowserContext), and the page bridge for the page protocol.
+// Actions() for the menu and page commands, the page windows and the page-ready routing to the
+// browser host (through the shared BrowserContext), and the page bridge to the page protocol.
 class CAppWnd : public CWnd {
 public:
     // Starts idle watching for the GUI thread. Without an idle source (no display or no
@@ -59,8 +59,6 @@ public:
     BrowserContext& Browsers() { return m_browsers; }
     // The operations menu commands and page commands drive.
     AppWndActions& Actions() { return m_actions; }
-    AppWndPageWindows& PageHostWindows() { return m_pageWindows; }
-    AppWndPageReady& PageReady() { return m_pageReady; }
 
     // Starts the updater (ending one still held); user tells whether the user asked.
     void CheckForUpdate(bool userRequest);
@@ -90,7 +88,6 @@ public:
     // Parts for the program's own diagnostics and tests.
     CDlgStockPage& LoginDialog() { return m_dialogs.login; }
     CDlgZcglq& RegistrationDialog() { return m_dialogs.registration; }
-    CSplashPage& StartupPage() { return m_dialogs.startup; }
     TipsPopup& Tips() { return m_dialogs.tips; }
     CaptionSkin& SkinView() { return m_skin; }
     PageCommandProtocol& Protocol() { return m_protocol; }
