@@ -91,7 +91,6 @@ public:
     TipsPopup& Tips() { return m_dialogs.tips; }
     CaptionSkin& SkinView() { return m_skin; }
     PageCommandProtocol& Protocol() { return m_protocol; }
-    const UpdateLauncher& Updater() const { return m_updater; }
 
     DECLARE_MESSAGE_MAP()
 

@@ -70,8 +70,9 @@ TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdate
     EXPECT_EQ(hotKeys.registered[0].owner, frame->GetSafeHwnd());
     EXPECT_EQ(hotKeys.registered[0].modifiers, MOD_ALT);
     EXPECT_EQ(hotKeys.registered[0].key, 0x44u);
-    ASSERT_TRUE(frame->AppWnd().Updater().IsHolding());
-    const pid_t updater = *frame->AppWnd().Updater().HeldPid();
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
+    const auto updater = static_cast<pid_t>(m_install.UpdaterRuns()[0].pid);
+    ASSERT_TRUE(ProcessAlive(updater)) << "the start-up check's updater runs until the client closes";
 
     app.State().settings.defaultSkin = "green\\";
     frame->PostMessage(WM_CLOSE);
@@ -79,7 +80,6 @@ TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdate
 
     EXPECT_TRUE(frame->Tray().IsRemoved());
     EXPECT_EQ(hotKeys.unregistered, std::vector<int>{0});
-    EXPECT_FALSE(frame->AppWnd().Updater().IsHolding());
     EXPECT_FALSE(ProcessAlive(updater));
     EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, "green\\");
     EXPECT_TRUE(m_exitCodes.empty()) << "closing returns through the message loop";
@@ -131,7 +131,7 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.MainFrame();
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
-    const pid_t first = *frame->AppWnd().Updater().HeldPid();
+    const auto first = static_cast<pid_t>(m_install.UpdaterRuns()[0].pid);
 
     // A right-button-up on the icon shows menu 14; choosing "检查更新" checks again.
     presenter.choice = ID_CHECK_FOR_UPDATE;
@@ -146,11 +146,8 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
     EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "true"}));
     EXPECT_EQ(runs[1].arguments,
               (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "false", "false", "false"}));
-    EXPECT_EQ(frame->AppWnd().Updater().LastParameterText(),
-              " \"vlxn\" \"1.2.0\" \"normal\" \"" + name + "\" \"false\" \"false\" \"false\"");
     EXPECT_FALSE(ProcessAlive(first)) << "the first updater ends before the second starts";
-    const pid_t second = *frame->AppWnd().Updater().HeldPid();
-    EXPECT_EQ(second, runs[1].pid);
+    const auto second = static_cast<pid_t>(runs[1].pid);
     EXPECT_TRUE(ProcessAlive(second));
 
     // The tray menu's "退出" ends the held updater and asks for exit code 0.

@@ -154,14 +154,14 @@ TEST_F(MainWindowTest, EveryExitRouteAsksFirstAndNoLeavesEverythingRunning)
         EXPECT_EQ(m_boxes.back().flags, MB_YESNO | MB_ICONQUESTION);
     }
     EXPECT_TRUE(m_exitCodes.empty());
-    EXPECT_TRUE(Window().Updater().IsHolding());
+    ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, 15s));
+    const auto updater = static_cast<pid_t>(m_install.UpdaterRuns().back().pid);
+    EXPECT_TRUE(ProcessAlive(updater)) << "No leaves the updater running";
     EXPECT_TRUE(Window().Tips().HasWindow());
 
     m_answer = IDYES;
-    const pid_t updater = *Window().Updater().HeldPid();
     Window().SendMessage(WM_COMMAND, 404);
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
-    EXPECT_FALSE(Window().Updater().IsHolding());
     EXPECT_TRUE(RunUntil([&] { return !ProcessAlive(updater); }, 10s)) << "Yes ends the held updater first";
     EXPECT_FALSE(Window().Tips().HasWindow());
 }
