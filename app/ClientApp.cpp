@@ -70,13 +70,12 @@ CClientApp* ClientApp()
 
 bool CClientApp::InitInstance()
 {
+    // Another instance runs; it was asked to come forward.
     if (!CheckSingleInstance(kInstanceIcon)) {
-        m_outcome = StartOutcome::SecondInstance;
         return false;
     }
     const ServerListResult servers = LoadServerList(m_state.paths);
     if (!servers.Usable()) {
-        m_outcome = StartOutcome::ServerListUnusable;
         Report(ReportLevel::Trace, "server list unusable: %s\n",
                std::string(DescribeServerListProblem(servers.problem)).c_str());
         // Started from a menu, an ending without a word looks like nothing happened at all.
@@ -96,7 +95,6 @@ bool CClientApp::InitInstance()
 
     m_frame = std::make_unique<CMainFrame>(m_state);
     if (!m_frame->LoadFrame(kMainFrameTitle, WS_OVERLAPPEDWINDOW)) {
-        m_outcome = StartOutcome::FrameFailed;
         m_frame.reset();
         return false;
     }
@@ -104,7 +102,6 @@ bool CClientApp::InitInstance()
     TraceStartPhase("frame");
 
     if (IsAutoRunEnabled(kAutoRunName)) {
-        m_outcome = StartOutcome::SilentStart;
         // Nothing waits for the first page here: it must not bring the hidden window up.
         SetStartingUp(false);
         m_frame->AddTrayIcon();
@@ -112,7 +109,6 @@ bool CClientApp::InitInstance()
         return true;
     }
     m_frame->AppWnd().RunStartupPage();
-    m_outcome = StartOutcome::Shown;
     if (m_frame->GetWidget() != nullptr && !IsQuitRequested()) {
         PositionMainWindow(true);
     }

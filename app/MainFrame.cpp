@@ -131,7 +131,7 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM)
         UnregisterHotKey(this, kHotKeyId);
         m_hotKeyRegistered = false;
     }
-    m_appWnd.Shutdown();
+    m_appWnd.Actions().Shutdown();
     // The default closing destroys the window, which ends the message loop.
     return CWnd::DefWindowProc(WM_CLOSE, 0, 0);
 }
@@ -156,7 +156,6 @@ LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM point)
 
 LRESULT CMainFrame::OnHotKey(WPARAM, LPARAM)
 {
-    ++m_hotKeyCount;
     Report(ReportLevel::Debug, TraceText(kHotKeyTrace));
     return 0;
 }
@@ -167,8 +166,7 @@ LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM data)
         return 0;
     }
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(data);
-    m_lastCopyDataText = CopyDataText(copy->lpData, copy->cbData);
-    MessageBox(this, m_lastCopyDataText, kCopyDataCaption, MB_OK);
+    MessageBox(this, CopyDataText(copy->lpData, copy->cbData), kCopyDataCaption, MB_OK);
     return 1;
 }
 
@@ -193,13 +191,13 @@ void CMainFrame::RemoveTrayIcon()
 void CMainFrame::OnExitCommand()
 {
     RemoveTrayIcon();
-    m_appWnd.Shutdown();
+    m_appWnd.Actions().Shutdown();
     RequestProcessExit(0);
 }
 
 void CMainFrame::OnShowMainWindow()
 {
-    m_appWnd.RestoreMain();
+    m_appWnd.Actions().RestoreMain();
     if (CWnd* main = AfxGetMainWnd()) {
         main->ShowWindow(SW_SHOW);
     }
@@ -207,7 +205,7 @@ void CMainFrame::OnShowMainWindow()
 
 void CMainFrame::OnCheckForUpdate()
 {
-    m_appWnd.CheckForUpdate(true);
+    m_appWnd.Actions().CheckForUpdate(true);
 }
 
 bool CMainFrame::OnCmdMsg(UINT id)

@@ -44,11 +44,6 @@ public:
     void SetMainPageReadyHandler(std::function<void()> handler) { m_readyHandler = std::move(handler); }
     bool IsMainPageLoaded() const { return m_mainPageLoaded; }
 
-    // Observable effects for the program's own diagnostics and tests.
-    unsigned HotKeyCount() const { return m_hotKeyCount; }
-    bool IsHotKeyRegistered() const { return m_hotKeyRegistered; }
-    const std::string& LastCopyDataText() const { return m_lastCopyDataText; }
-
     bool OnCmdMsg(UINT id) override;
 
     DECLARE_MESSAGE_MAP()
@@ -79,8 +74,6 @@ private:
     std::function<void()> m_readyHandler;
     bool m_mainPageLoaded = false;
     bool m_hotKeyRegistered = false;
-    unsigned m_hotKeyCount = 0;
-    std::string m_lastCopyDataText;
 };
 
 } // namespace telvara

@@ -54,7 +54,6 @@ bool MainPageView::Navigate(const std::string& url)
 void MainPageView::OnLoadFinished(const std::string& uri)
 {
     try {
-        ++m_finishedLoads;
         if (m_loaded) {
             m_loaded(uri);
         }

@@ -32,7 +32,6 @@ public:
 
     CWnd& Window() { return m_window; }
     PageHost& Host() { return *m_host; }
-    unsigned FinishedLoads() const { return m_finishedLoads; }
 
 private:
     void OnLoadFinished(const std::string& uri);
@@ -42,7 +41,6 @@ private:
     CWnd m_window;
     bool m_created = false;
     bool m_opened = false;
-    unsigned m_finishedLoads = 0;
     LoadedHandler m_loaded;
 };
 

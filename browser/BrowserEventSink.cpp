@@ -6,7 +6,6 @@
 #include <glib.h>
 
 #include "browser/ErrorText.h"
-#include "browser/ErrorTitle.h"
 #include "browser/LocalPage.h"
 #include "browser/PageCommandHandler.h"
 #include "browser/PageWindows.h"
@@ -41,6 +40,13 @@ void ShowErrorForLocation(BrowserContext& context, ErrorPageSize kind, const std
             context.windows->EndStartupPage();
         }
     }
+}
+
+// A title that reads like an error goes to the windows, which choose where its error page shows.
+void RaiseErrorTitle(BrowserContext& context, const std::string& title)
+{
+    if (IsErrorTitle(title) && context.windows != nullptr)
+        context.windows->OnErrorTitle(title);
 }
 
 } // namespace
@@ -165,7 +171,7 @@ void BrowserEventSink::OnTitleChange(const std::optional<std::string>& title)
     // whose title held an error word would otherwise replace itself for ever.
     if (Contains(Location(), "file://"))
         return;
-    ShowErrorForTitle(m_context, *title);
+    RaiseErrorTitle(m_context, *title);
 }
 
 void BrowserEventSink::OnProgressChange(std::optional<long> reported, std::optional<long> reportedMax)
@@ -191,7 +197,7 @@ NavigationAnswer BrowserEventSink::OnNavigateError(const LoadFailure& failure)
     Trace("======" + *failure.frameTitle);
     if (Contains(Location(), "file://"))
         return NavigationAnswer::Proceed;
-    ShowErrorForTitle(m_context, *failure.frameTitle);
+    RaiseErrorTitle(m_context, *failure.frameTitle);
     return NavigationAnswer::Proceed;
 }
 

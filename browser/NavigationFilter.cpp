@@ -39,7 +39,7 @@ NavigationVerdict FilterNavigation(const std::string& address, const NavigationS
 {
     if (Contains(address, "res://"))
         return verdict::ErrorPage{ErrorPageSize::Full};
-    if (Contains(address, rules.downloadHost))
+    if (!rules.downloadHost.empty() && Contains(address, rules.downloadHost))
         return verdict::OpenOutside{};
     if (Contains(address, "https://") && !TrustedHttpsAddress(address, rules.trustedOrigins))
         return verdict::Cancel{};

@@ -13,9 +13,6 @@
 
 namespace telvara {
 
-// The host name of the service's download server; its addresses open outside the client.
-inline constexpr const char* kDownloadHost = "download.telvara.localhost";
-
 // The commands of the main window's command table (mainwnd/logic/PageCommandTable.h); the
 // filter only hands them on.
 enum class PageCommand;
@@ -68,7 +65,9 @@ using NavigationVerdict = std::variant<verdict::Allow, verdict::Cancel, verdict:
 bool CancelsNavigation(const NavigationVerdict& verdict);
 
 struct NavigationRules {
-    std::string downloadHost = kDownloadHost;
+    // The host name of the download server, whose addresses open outside the client; none
+    // when empty.
+    std::string downloadHost;
     TrustedOrigins trustedOrigins;
     // Without a finder every command is one the table does not know.
     PageCommandFinder findCommand;

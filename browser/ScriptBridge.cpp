@@ -3,7 +3,6 @@
 
 #include "browser/BrowserEventSink.h"
 #include "browser/LocalPage.h"
-#include "browser/PageWindows.h"
 #include "platform/webview/AddressText.h"
 
 namespace telvara {
@@ -159,15 +158,15 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
     return fields;
 }
 
-std::optional<DocumentRef> InnerFrameDocument(BrowserContext& context)
+std::optional<DocumentRef> MainPageFrameDocument(BrowserContext& context, const std::string& frameName)
 {
     BrowserEventSink* main = context.mainPageHost;
     if (main == nullptr || !main->HasDocument())
         return std::nullopt;
-    ScriptResult result = main->Browser()->CallFunction(kFrameReachableBody, {{"telvaraFrame", kInnerFrameName}});
+    ScriptResult result = main->Browser()->CallFunction(kFrameReachableBody, {{"telvaraFrame", frameName}});
     if (!result.Ok() || result.value != "true")
         return std::nullopt;
-    return DocumentRef{kInnerFrameName};
+    return DocumentRef{frameName};
 }
 
 GtkWidget* FindBrowserServerWindow(GtkWidget* window)

@@ -14,9 +14,6 @@ namespace telvara {
 
 class BrowserEventSink;
 
-// The name of the main page's inner frame.
-inline constexpr const char* kInnerFrameName = "divIframe";
-
 // A document of a page host's page: its own (empty frame name) or that of a named frame,
 // reached from script as window.frames[name].document.
 struct DocumentRef {
@@ -52,9 +49,9 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
 std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<std::string>& names,
                                       const DocumentRef* document = nullptr);
 
-// The main page's inner frame document, when the main page has a document and the frame's
-// document can be reached.
-std::optional<DocumentRef> InnerFrameDocument(BrowserContext& context);
+// The document of the main page's frame frameName, when the main page has a document and the
+// frame's document can be reached.
+std::optional<DocumentRef> MainPageFrameDocument(BrowserContext& context, const std::string& frameName);
 
 // The widget that shows the page, found from window by stepping to first children: the web view.
 GtkWidget* FindBrowserServerWindow(GtkWidget* window);

@@ -1,4 +1,4 @@
-// CAppWnd: construction, creation, timers, the updater launch, the hand-off record and shutdown.
+// CAppWnd: construction, creation, commands, timers, the updater launch, the hand-off record and shutdown.
 #include "mainwnd/AppWnd.h"
 
 #include <sys/syscall.h>
@@ -9,6 +9,8 @@
 #include "browser/StartupFlag.h"
 #include "config/DataFiles.h"
 #include "diag/Report.h"
+#include "mainwnd/logic/AppCommandTable.h"
+#include "mainwnd/logic/ProductFacts.h"
 #include "mainwnd/shell/IdleTrace.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
@@ -50,20 +52,17 @@ BEGIN_MESSAGE_MAP(CAppWnd, CWnd)
 END_MESSAGE_MAP()
 
 CAppWnd::CAppWnd(ClientState& state)
-    : m_state(state), m_login(m_browsers, this), m_register(m_browsers, this), m_splash(m_browsers, this),
-      m_tips(m_browsers, this), m_skin(state.installFolder + "images/"),
-      m_protocol(m_pages, *this, state.settings, state.paths, IdentityOf(state), BrowserHooks())
+    : m_state(state), m_skin(state.installFolder + "images/"),
+      m_protocol(m_pages, m_actions, state.settings, state.paths, IdentityOf(state), BrowserHooks())
 {
     SetUpBrowsers();
     SetUpDialogs();
     const auto threadId = static_cast<unsigned long>(syscall(SYS_gettid));
-    m_idleAvailable = idleInit(threadId) != 0;
-    if (!m_idleAvailable) {
+    if (idleInit(threadId) == 0) {
         // The idle time only feeds a trace line, so a display without the screen-saver extension
         // is no reason to refuse to start.
         Report(ReportLevel::Trace, "idle watch unavailable: no screen-saver extension on this display\n");
     }
-    m_idleThresholdMinutes = kIdleThresholdMinutes;
 }
 
 CAppWnd::~CAppWnd()
@@ -83,13 +82,14 @@ void CAppWnd::SetUpBrowsers()
     m_browsers.rules.trustedOrigins =
         TrustedOrigins(m_state.installFolder, {links.homeLink, links.loginLink, links.regeditLink});
     m_browsers.rules.findCommand = FindPageCommand;
+    m_browsers.rules.downloadHost = kDownloadHost;
     m_browsers.commandHandler = &m_protocol;
-    m_browsers.pageReadyHandler = this;
-    m_browsers.windows = this;
+    m_browsers.pageReadyHandler = &m_pageReady;
+    m_browsers.windows = &m_pageWindows;
     // Kept by the start-up page even before its window or page exists, so a page that loads
     // quicker than the start-up page still gets its progress shown there.
     m_browsers.startupProgress = [this](long progress, long progressMax) {
-        m_splash.OnProgressChange(progress, progressMax);
+        m_dialogs.startup.OnProgressChange(progress, progressMax);
     };
 }
 
@@ -98,9 +98,9 @@ void CAppWnd::SetUpDialogs()
     const IdentitySource identity = [this] {
         return MachineIdentity{m_state.machineIdentifier, m_state.sid, m_state.tid};
     };
-    m_login.SetIdentitySource(identity);
-    m_register.SetIdentitySource(identity);
-    m_login.SetAccountSource([this] {
+    m_dialogs.login.SetIdentitySource(identity);
+    m_dialogs.registration.SetIdentitySource(identity);
+    m_dialogs.login.SetAccountSource([this] {
         return RememberedAccount{m_state.settings.memberUser, m_state.settings.memberPass,
                                  ReadAutoLogin(m_state.paths)};
     });
@@ -122,12 +122,14 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
         m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
 
     const AppSettings& settings = m_state.settings;
-    m_login.SetPage(m_state.links.loginLink, DialogPlacement{0, 0, settings.stockPageWidth, settings.stockPageHeight},
-                    BrowserRect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
-    m_register.SetPage(m_state.links.regeditLink, DialogPlacement{0, 0, settings.zcglqWidth, settings.zcglqHeight},
-                       BrowserRect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
+    m_dialogs.login.SetPage(m_state.links.loginLink,
+                            DialogPlacement{0, 0, settings.stockPageWidth, settings.stockPageHeight},
+                            BrowserRect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
+    m_dialogs.registration.SetPage(m_state.links.regeditLink,
+                                   DialogPlacement{0, 0, settings.zcglqWidth, settings.zcglqHeight},
+                                   BrowserRect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
     // The tips window and its browser are made with the first notice.
-    m_tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
+    m_dialogs.tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
 
     std::string description;
     if (DescribeOperatingSystem(description)) {
@@ -140,9 +142,9 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 
 void CAppWnd::RunStartupPage()
 {
-    m_splash.SetPage("", kStartupPagePlacement, kStartupBrowserRect);
+    m_dialogs.startup.SetPage("", kStartupPagePlacement, kStartupBrowserRect);
     SetTimer(kStartupTimeoutTimer, kStartupTimeoutMs);
-    m_splash.DoModal();
+    m_dialogs.startup.DoModal();
     KillTimer(kStartupTimeoutTimer);
 }
 
@@ -155,8 +157,8 @@ void CAppWnd::CheckForUpdate(bool userRequest)
 
 void CAppWnd::Shutdown()
 {
-    if (m_tips.HasWindow())
-        m_tips.DestroyWindow();
+    if (m_dialogs.tips.HasWindow())
+        m_dialogs.tips.DestroyWindow();
     KillTimer(kIdleWatchTimer);
     if (!m_shutDown) {
         m_shutDown = true;
@@ -174,17 +176,17 @@ LRESULT CAppWnd::OnTimer(WPARAM id, LPARAM)
 {
     if (id == kLoginCloseTimer) {
         KillTimer(kLoginCloseTimer);
-        if (m_login.HasWindow()) {
-            m_login.EndDialog(-1);
+        if (m_dialogs.login.HasWindow()) {
+            m_dialogs.login.EndDialog(-1);
         }
         OpenTipsPage();
     } else if (id == kIdleWatchTimer) {
         TraceIdleTime();
     } else if (id == kStartupTimeoutTimer) {
         KillTimer(kStartupTimeoutTimer);
-        if (m_splash.HasWindow()) {
+        if (m_dialogs.startup.HasWindow()) {
             SetStartingUp(false);
-            EndStartupPage();
+            m_pageWindows.EndStartupPage();
         }
     }
     return 0;
@@ -199,13 +201,25 @@ void CAppWnd::OpenTipsPage()
     if (scheme == std::string::npos)
         return;
     const std::size_t path = home.find('/', scheme + 3);
-    m_tips.Open(home.substr(0, path) + kTipsPagePath);
+    m_dialogs.tips.Open(home.substr(0, path) + kTipsPagePath);
 }
 
 void CAppWnd::TraceIdleTime()
 {
-    Report(ReportLevel::Debug,
-           TraceText(IdleTraceText(GetTickCount(), idleGetLastInputTime(), m_idleThresholdMinutes)));
+    Report(ReportLevel::Debug, TraceText(IdleTraceText(GetTickCount(), idleGetLastInputTime(), kIdleThresholdMinutes)));
+}
+
+bool CAppWnd::OnCmdMsg(UINT id)
+{
+    if (DispatchAppCommand(static_cast<int>(id), m_actions))
+        return true;
+    return CWnd::OnCmdMsg(id);
+}
+
+LRESULT CAppWnd::OnDeferredAction(WPARAM action, LPARAM)
+{
+    m_actions.RunDeferred(action);
+    return 0;
 }
 
 LRESULT CAppWnd::OnExternalHandoff(WPARAM size, LPARAM record)
@@ -223,8 +237,6 @@ HandoffOutcome CAppWnd::ReceiveHandoff(std::span<const std::uint8_t> record)
     const HandoffOutcome outcome = m_protocol.HandleHandoff(record);
     if (outcome == HandoffOutcome::Refused) {
         Report(ReportLevel::Trace, "hand-off record refused: %zu bytes\n", record.size());
-    } else {
-        ++m_handoffCount;
     }
     return outcome;
 }

@@ -1,30 +1,23 @@
-// CAppWnd's operations for the command table and the page protocol: exit, dialogs, tray, timers.
-#include "mainwnd/AppWnd.h"
+// AppWndActions: exit, dialogs, tray, timers and message boxes; the window's own states go to CAppWnd.
+#include "mainwnd/AppWndActions.h"
 
 #include "mainwnd/AboutDialog.h"
+#include "mainwnd/AppWnd.h"
 #include "mainwnd/ProcessExit.h"
-#include "mainwnd/logic/AppCommandTable.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/MessageBox.h"
 
 namespace telvara {
 
-bool CAppWnd::OnCmdMsg(UINT id)
+bool AppWndActions::DeferWhileDeciding(DeferredAction action)
 {
-    if (DispatchAppCommand(static_cast<int>(id), *this))
-        return true;
-    return CWnd::OnCmdMsg(id);
-}
-
-bool CAppWnd::DeferWhileDeciding(DeferredAction action)
-{
-    if (!m_protocol.IsDecidingNavigation())
+    if (!m_window.Protocol().IsDecidingNavigation())
         return false;
-    PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(action));
+    m_window.PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(action));
     return true;
 }
 
-LRESULT CAppWnd::OnDeferredAction(WPARAM action, LPARAM)
+void AppWndActions::RunDeferred(WPARAM action)
 {
     switch (static_cast<DeferredAction>(action)) {
     case DeferredAction::ConfirmExit: ConfirmExit(); break;
@@ -34,118 +27,162 @@ LRESULT CAppWnd::OnDeferredAction(WPARAM action, LPARAM)
     case DeferredAction::MessageBox: {
         const std::string text = std::move(m_deferredMessage);
         m_deferredMessage.clear();
-        MessageBox(this, text, AfxGetApp() ? AfxGetApp()->AppName() : std::string(), MB_OK);
+        MessageBox(&m_window, text, AfxGetApp() ? AfxGetApp()->AppName() : std::string(), MB_OK);
         break;
     }
     }
-    return 0;
 }
 
-void CAppWnd::ConfirmExit()
+void AppWndActions::MinimizeMain()
+{
+    m_window.MinimizeMain();
+}
+
+void AppWndActions::MaximizeMain()
+{
+    m_window.MaximizeMain();
+}
+
+void AppWndActions::RestoreMain()
+{
+    m_window.RestoreMain();
+}
+
+bool AppWndActions::IsMaximized()
+{
+    return m_window.IsMaximized();
+}
+
+void AppWndActions::ConfirmExit()
 {
     if (DeferWhileDeciding(DeferredAction::ConfirmExit))
         return;
-    if (MessageBox(this, kExitQuestion, kExitCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBox(&m_window, kExitQuestion, kExitCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     Shutdown();
     RequestProcessExit(0);
 }
 
-void CAppWnd::ShowAboutDialog()
+void AppWndActions::Shutdown()
 {
-    if (DeferWhileDeciding(DeferredAction::AboutDialog))
-        return;
-    CAboutDialog about(m_state.paths, this);
-    about.DoModal();
+    m_window.Shutdown();
 }
 
-void CAppWnd::ShowLoginDialogModal()
-{
-    if (DeferWhileDeciding(DeferredAction::LoginDialog))
-        return;
-    if (!m_login.IsRunningModal())
-        m_login.DoModal();
-}
-
-void CAppWnd::ShowRegistrationDialog()
-{
-    if (DeferWhileDeciding(DeferredAction::RegistrationDialog))
-        return;
-    if (!m_register.IsRunningModal())
-        m_register.DoModal();
-}
-
-void CAppWnd::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind)
-{
-    const UINT flags = kind == MessageBoxKind::YesNoQuestion ? (MB_YESNO | MB_ICONQUESTION) : MB_OK;
-    if (m_protocol.IsDecidingNavigation() && kind == MessageBoxKind::Ok && caption.empty()) {
-        m_deferredMessage = text;
-        PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(DeferredAction::MessageBox));
-        return;
-    }
-    const std::string title = caption.empty() && AfxGetApp() ? AfxGetApp()->AppName() : caption;
-    MessageBox(this, text, title, flags);
-}
-
-void CAppWnd::ExitProcess(int code)
+void AppWndActions::ExitProcess(int code)
 {
     RequestProcessExit(code);
 }
 
-void CAppWnd::AddTrayIcon()
+void AppWndActions::AddTrayIcon()
 {
     if (m_frame != nullptr)
         m_frame->ShowTrayIcon();
 }
 
-void CAppWnd::HideMainWindow()
+void AppWndActions::HideMainWindow()
 {
-    if (CWnd* frame = GetTopLevelParent(); frame != nullptr && frame != this)
+    if (CWnd* frame = m_window.GetTopLevelParent(); frame != nullptr && frame != &m_window)
         frame->ShowWindow(SW_HIDE);
 }
 
-void CAppWnd::NavigateHome()
+void AppWndActions::CheckForUpdate(bool userRequest)
+{
+    m_window.CheckForUpdate(userRequest);
+}
+
+void AppWndActions::NavigateHome()
 {
     if (m_frame != nullptr)
         m_frame->NavigateMainPage("");
 }
 
-void CAppWnd::PositionMainWindow(bool show)
+void AppWndActions::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind)
+{
+    const UINT flags = kind == MessageBoxKind::YesNoQuestion ? (MB_YESNO | MB_ICONQUESTION) : MB_OK;
+    if (m_window.Protocol().IsDecidingNavigation() && kind == MessageBoxKind::Ok && caption.empty()) {
+        m_deferredMessage = text;
+        m_window.PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(DeferredAction::MessageBox));
+        return;
+    }
+    const std::string title = caption.empty() && AfxGetApp() ? AfxGetApp()->AppName() : caption;
+    MessageBox(&m_window, text, title, flags);
+}
+
+void AppWndActions::StartTimer(int id, int milliseconds)
+{
+    m_window.SetTimer(static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds));
+}
+
+bool AppWndActions::DialogHasWindow(MainDialog dialog)
+{
+    switch (dialog) {
+    case MainDialog::Login: return m_dialogs.login.HasWindow();
+    case MainDialog::Registration: return m_dialogs.registration.HasWindow();
+    case MainDialog::Tips: return m_dialogs.tips.HasWindow();
+    case MainDialog::Startup: return m_dialogs.startup.HasWindow();
+    }
+    return false;
+}
+
+void AppWndActions::CancelDialog(MainDialog dialog)
+{
+    switch (dialog) {
+    case MainDialog::Login: m_dialogs.login.OnCancel(); break;
+    case MainDialog::Registration: m_dialogs.registration.OnCancel(); break;
+    case MainDialog::Tips: m_dialogs.tips.Close(); break;
+    case MainDialog::Startup: m_dialogs.startup.OnCancel(); break;
+    }
+}
+
+void AppWndActions::ShowLoginDialogModal()
+{
+    if (DeferWhileDeciding(DeferredAction::LoginDialog))
+        return;
+    if (!m_dialogs.login.IsRunningModal())
+        m_dialogs.login.DoModal();
+}
+
+void AppWndActions::ShowRegistrationDialog()
+{
+    if (DeferWhileDeciding(DeferredAction::RegistrationDialog))
+        return;
+    if (!m_dialogs.registration.IsRunningModal())
+        m_dialogs.registration.DoModal();
+}
+
+void AppWndActions::CloseTipsPopup()
+{
+    if (m_dialogs.tips.HasWindow())
+        m_dialogs.tips.Close();
+}
+
+void AppWndActions::PositionMainWindow(bool show)
 {
     if (m_frame != nullptr)
         m_frame->PositionMainWindow(show);
 }
 
-void CAppWnd::StartTimer(int id, int milliseconds)
+void AppWndActions::ShowMoreMenu()
 {
-    SetTimer(static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds));
+    m_window.ShowMoreMenu();
 }
 
-bool CAppWnd::DialogHasWindow(MainDialog dialog)
+void AppWndActions::ShowIndexPage()
 {
-    switch (dialog) {
-    case MainDialog::Login: return m_login.HasWindow();
-    case MainDialog::Registration: return m_register.HasWindow();
-    case MainDialog::Tips: return m_tips.HasWindow();
-    case MainDialog::Startup: return m_splash.HasWindow();
-    }
-    return false;
+    m_window.ShowIndexPage();
 }
 
-void CAppWnd::CancelDialog(MainDialog dialog)
+void AppWndActions::ShowAboutDialog()
 {
-    switch (dialog) {
-    case MainDialog::Login: m_login.OnCancel(); break;
-    case MainDialog::Registration: m_register.OnCancel(); break;
-    case MainDialog::Tips: m_tips.Close(); break;
-    case MainDialog::Startup: m_splash.OnCancel(); break;
-    }
+    if (DeferWhileDeciding(DeferredAction::AboutDialog))
+        return;
+    CAboutDialog about(m_state.paths, &m_window);
+    about.DoModal();
 }
 
-void CAppWnd::CloseTipsPopup()
+void AppWndActions::CycleColourTheme()
 {
-    if (m_tips.HasWindow())
-        m_tips.Close();
+    m_window.CycleColourTheme();
 }
 
 } // namespace telvara

@@ -77,8 +77,8 @@ InputEvent CAppWnd::DescribeInput(const Message& message) const
 FilterState CAppWnd::CurrentFilterState(const InputEvent& event, const Message& message)
 {
     FilterState state;
-    state.loginDialogHasWindow = m_login.HasWindow();
-    state.registrationDialogHasWindow = m_register.HasWindow();
+    state.loginDialogHasWindow = m_dialogs.login.HasWindow();
+    state.registrationDialogHasWindow = m_dialogs.registration.HasWindow();
     const RECT client = GetClientRect();
     state.clientWidth = client.right;
     state.clientHeight = client.bottom;
@@ -111,8 +111,8 @@ bool CAppWnd::PreTranslateMessage(Message& message)
     const InputEvent event = DescribeInput(message);
     const FilterDecision decision = ClassifyInput(event, CurrentFilterState(event, message));
     switch (decision.action) {
-    case FilterAction::LoginDialogFilter: return m_login.PreTranslateMessage(message);
-    case FilterAction::RegistrationDialogFilter: return m_register.PreTranslateMessage(message);
+    case FilterAction::LoginDialogFilter: return m_dialogs.login.PreTranslateMessage(message);
+    case FilterAction::RegistrationDialogFilter: return m_dialogs.registration.PreTranslateMessage(message);
     case FilterAction::Consume: return true;
     case FilterAction::StartFrameMove: return StartFrameMove(decision.sizeAllCursor);
     case FilterAction::MaximizeMain: MaximizeMain(); return true;
@@ -135,7 +135,6 @@ bool CAppWnd::StartFrameMove(bool sizeAllCursor)
     if (GdkDisplay* display = gdk_display_get_default())
         if (GdkSeat* seat = gdk_display_get_default_seat(display))
             gdk_seat_ungrab(seat);
-    ++m_frameMoveCount;
     frame->SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION));
     SetMoveCursor(sizeAllCursor);
     Invalidate();

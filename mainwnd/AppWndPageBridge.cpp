@@ -2,25 +2,23 @@
 #include "mainwnd/AppWndPageBridge.h"
 
 #include "browser/BrowserEventSink.h"
-#include "browser/PageWindows.h"
 #include "browser/ScriptBridge.h"
+#include "mainwnd/logic/ProductFacts.h"
 
 namespace telvara {
 
 namespace {
 
 // The sink of the host that holds a page (the main page's for its inner frame).
-BrowserEventSink* PageSink(BrowserContext& context, PageId which)
+BrowserEventSink* PageSink(BrowserContext& context, DialogPages& dialogs, PageId which)
 {
     switch (which) {
     case PageId::LoginPage:
-    case PageId::RegisterPage: return context.windows != nullptr ? context.windows->DialogSink(which) : nullptr;
+    case PageId::RegisterPage: return dialogs.DialogSink(which);
     case PageId::MainPage:
     case PageId::InnerFrame: return context.mainPageHost;
     case PageId::TipsPage:
-        return context.windows != nullptr && context.windows->DialogHasWindow(PageId::TipsPage)
-                   ? context.windows->DialogSink(PageId::TipsPage)
-                   : nullptr;
+        return dialogs.DialogHasWindow(PageId::TipsPage) ? dialogs.DialogSink(PageId::TipsPage) : nullptr;
     case PageId::StartupPage: return nullptr;
     }
     return nullptr;
@@ -30,12 +28,12 @@ BrowserEventSink* PageSink(BrowserContext& context, PageId which)
 
 FormField AppWndPageBridge::ReadPageField(PageId which, const std::string& name)
 {
-    BrowserEventSink* sink = PageSink(m_context, which);
+    BrowserEventSink* sink = PageSink(m_context, m_dialogs, which);
     if (sink == nullptr)
         return {};
     std::optional<DocumentRef> frame;
     if (which == PageId::InnerFrame) {
-        frame = InnerFrameDocument(m_context);
+        frame = MainPageFrameDocument(m_context, kInnerFrameName);
         if (!frame)
             return {};
     }
@@ -44,7 +42,7 @@ FormField AppWndPageBridge::ReadPageField(PageId which, const std::string& name)
 
 std::vector<FormField> AppWndPageBridge::ReadPageFields(PageId which, const std::vector<std::string>& names)
 {
-    BrowserEventSink* sink = PageSink(m_context, which);
+    BrowserEventSink* sink = PageSink(m_context, m_dialogs, which);
     if (sink == nullptr)
         return std::vector<FormField>(names.size());
     // The body itself answers nothing for a frame it cannot reach.
@@ -60,11 +58,11 @@ bool AppWndPageBridge::CallScript(PageId target, const std::string& function, co
     case PageId::InnerFrame: {
         if (m_context.mainPageHost == nullptr)
             return false;
-        const std::optional<DocumentRef> frame = InnerFrameDocument(m_context);
+        const std::optional<DocumentRef> frame = MainPageFrameDocument(m_context, kInnerFrameName);
         return frame && telvara::CallScript(*m_context.mainPageHost, function, arguments, &*frame);
     }
     case PageId::LoginPage: {
-        BrowserEventSink* sink = m_context.windows ? m_context.windows->DialogSink(PageId::LoginPage) : nullptr;
+        BrowserEventSink* sink = m_dialogs.DialogSink(PageId::LoginPage);
         return sink != nullptr && telvara::CallScript(*sink, function, arguments);
     }
     // The protocol calls no script of the other pages.

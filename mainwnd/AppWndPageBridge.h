@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/BrowserContext.h"
+#include "mainwnd/logic/DialogPages.h"
 #include "mainwnd/logic/PageBridge.h"
 
 namespace telvara {
@@ -16,7 +17,7 @@ namespace telvara {
 // page's); scripts are called in the main page, its inner frame and the login dialog's page.
 class AppWndPageBridge : public PageBridge {
 public:
-    explicit AppWndPageBridge(BrowserContext& context) : m_context(context) {}
+    AppWndPageBridge(BrowserContext& context, DialogPages& dialogs) : m_context(context), m_dialogs(dialogs) {}
 
     FormField ReadPageField(PageId which, const std::string& name) override;
     // One call into the page for all the names.
@@ -28,6 +29,7 @@ public:
 
 private:
     BrowserContext& m_context;
+    DialogPages& m_dialogs;
 };
 
 } // namespace telvara

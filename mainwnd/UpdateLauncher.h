@@ -1,10 +1,7 @@
 // The updater launch: starts update/telvaupdate and holds it until the next launch or exit.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "mainwnd/shell/UpdaterCommandLine.h"
@@ -31,14 +28,8 @@ public:
     // it. Nothing happens when none is held.
     void TerminateHeld();
 
-    bool IsHolding() const { return m_held != nullptr; }
-    std::optional<pid_t> HeldPid() const;
-    // The parameter text of the last launch attempt, as the trace shows it.
-    const std::string& LastParameterText() const { return m_lastParameterText; }
-
 private:
     std::unique_ptr<ChildProcess> m_held;
-    std::string m_lastParameterText;
 };
 
 } // namespace telvara

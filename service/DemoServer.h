@@ -1,6 +1,7 @@
 // The demo service's HTTP server: static pages, the account endpoints and the test endpoints.
 #pragma once
 
+#include "mainwnd/logic/ProductFacts.h"
 #include "service/DemoAccounts.h"
 #include "service/StaticRoot.h"
 
@@ -17,9 +18,6 @@ struct Response;
 } // namespace httplib
 
 namespace telvara {
-
-// The host name the client opens in the system browser instead of inside its own pages.
-inline constexpr const char* kDownloadHost = "download.telvara.localhost";
 
 // The certificate chain and private key (PEM files) of a server that speaks https.
 struct TlsFiles {

@@ -6,6 +6,7 @@
 #include "browser/NavigationFilter.h"
 #include "mainwnd/logic/KnownPage.h"
 #include "mainwnd/logic/PageCommandTable.h"
+#include "mainwnd/logic/ProductFacts.h"
 
 #include <glib.h>
 
@@ -103,6 +104,7 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
         starter.referrer = lines[3];
 
     rules.findCommand = FindPageCommand;
+    rules.downloadHost = kDownloadHost;
 
     const NavigationVerdict verdict = FilterNavigation(address, starter, rules);
     const bool errorPage = std::holds_alternative<verdict::ErrorPage>(verdict);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browser/FormField.h"
-#include "browser/PageId.h"
+#include "mainwnd/logic/PageId.h"
 
 namespace telvara {
 

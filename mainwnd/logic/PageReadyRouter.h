@@ -1,7 +1,7 @@
 // The main window's routing of a completed page: start-up page, waiting dialog pages, or the main page.
 #pragma once
 
-#include "browser/PageId.h"
+#include "mainwnd/logic/PageId.h"
 
 namespace telvara {
 

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -11,6 +12,8 @@
 #include "config/Settings.h"
 #include "platform/files/ExecutablePath.h"
 #include "tests/app/InProcessClient.h"
+#include "tests/app/PageCalls.h"
+#include "tests/diag/TraceRecorder.h"
 
 namespace telvara::testing {
 namespace {
@@ -59,7 +62,6 @@ TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdate
     SetHotKeyService(&hotKeys);
     CClientApp app(m_install.FolderText());
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.Outcome(), StartOutcome::SilentStart);
     CMainFrame* frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->IsWindowVisible());
@@ -68,8 +70,9 @@ TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdate
     EXPECT_EQ(hotKeys.registered[0].owner, frame->GetSafeHwnd());
     EXPECT_EQ(hotKeys.registered[0].modifiers, MOD_ALT);
     EXPECT_EQ(hotKeys.registered[0].key, 0x44u);
-    ASSERT_TRUE(frame->AppWnd().Updater().IsHolding());
-    const pid_t updater = *frame->AppWnd().Updater().HeldPid();
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
+    const auto updater = static_cast<pid_t>(m_install.UpdaterRuns()[0].pid);
+    ASSERT_TRUE(ProcessAlive(updater)) << "the start-up check's updater runs until the client closes";
 
     app.State().settings.defaultSkin = "green\\";
     frame->PostMessage(WM_CLOSE);
@@ -77,7 +80,6 @@ TEST_F(ClientAppTest, ClosingTheFrameRemovesTheTrayIconReleasesAltDEndsTheUpdate
 
     EXPECT_TRUE(frame->Tray().IsRemoved());
     EXPECT_EQ(hotKeys.unregistered, std::vector<int>{0});
-    EXPECT_FALSE(frame->AppWnd().Updater().IsHolding());
     EXPECT_FALSE(ProcessAlive(updater));
     EXPECT_EQ(LoadSettings(DataPaths::ForFolder(m_install.FolderText())).defaultSkin, "green\\");
     EXPECT_TRUE(m_exitCodes.empty()) << "closing returns through the message loop";
@@ -90,7 +92,6 @@ TEST_F(ClientAppTest, StartUpEndingBeforeTheSettingsLoadLeavesTheStoredThemeAlon
     fs::remove(m_install.Folder() / "host.dat");
     CClientApp app(m_install.FolderText());
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(app.Outcome(), StartOutcome::ServerListUnusable);
     EXPECT_EQ(m_exitCodes, std::vector<int>{1});
     ASSERT_EQ(m_boxes.size(), 1u) << "the user is told why nothing starts";
     EXPECT_NE(m_boxes[0].text.find("host.dat is missing"), std::string::npos) << m_boxes[0].text;
@@ -105,20 +106,21 @@ TEST_F(ClientAppTest, AltDReachesOnHotKeyAlsoWithCapsLockOn)
 {
     if (!HaveCommand("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
+    TraceRecorder trace;
+    // OnHotKey writes its trace line once per press of the key.
+    const auto presses = [&] { return std::count(trace.lines.begin(), trace.lines.end(), kHotKeyTrace); };
     CClientApp app(m_install.FolderText());
     ASSERT_TRUE(app.InitInstance());
-    CMainFrame* frame = app.MainFrame();
-    ASSERT_TRUE(frame->IsHotKeyRegistered());
 
     ASSERT_EQ(Xdotool("key alt+d"), 0);
-    EXPECT_TRUE(RunUntil([&] { return frame->HotKeyCount() == 1; }, 15s));
+    EXPECT_TRUE(RunUntil([&] { return presses() == 1; }, 15s));
     ASSERT_EQ(Xdotool("key Caps_Lock"), 0);
     ASSERT_EQ(Xdotool("key alt+d"), 0);
-    EXPECT_TRUE(RunUntil([&] { return frame->HotKeyCount() == 2; }, 15s)) << "Caps Lock must not hide the key";
+    EXPECT_TRUE(RunUntil([&] { return presses() == 2; }, 15s)) << "Caps Lock must not hide the key";
     Xdotool("key Caps_Lock");
     ASSERT_EQ(Xdotool("key d"), 0);
     RunUntil([] { return false; }, 300ms);
-    EXPECT_EQ(frame->HotKeyCount(), 2u) << "D alone is not the hot key";
+    EXPECT_EQ(presses(), 2) << "D alone is not the hot key";
 }
 
 TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
@@ -129,7 +131,7 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.MainFrame();
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
-    const pid_t first = *frame->AppWnd().Updater().HeldPid();
+    const auto first = static_cast<pid_t>(m_install.UpdaterRuns()[0].pid);
 
     // A right-button-up on the icon shows menu 14; choosing "检查更新" checks again.
     presenter.choice = ID_CHECK_FOR_UPDATE;
@@ -144,11 +146,8 @@ TEST_F(ClientAppTest, TwoUpdateChecksLeaveOneUpdaterWithTheTrayMenusArguments)
     EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "true"}));
     EXPECT_EQ(runs[1].arguments,
               (std::vector<std::string>{"vlxn", "1.2.0", "normal", name, "false", "false", "false"}));
-    EXPECT_EQ(frame->AppWnd().Updater().LastParameterText(),
-              " \"vlxn\" \"1.2.0\" \"normal\" \"" + name + "\" \"false\" \"false\" \"false\"");
     EXPECT_FALSE(ProcessAlive(first)) << "the first updater ends before the second starts";
-    const pid_t second = *frame->AppWnd().Updater().HeldPid();
-    EXPECT_EQ(second, runs[1].pid);
+    const auto second = static_cast<pid_t>(runs[1].pid);
     EXPECT_TRUE(ProcessAlive(second));
 
     // The tray menu's "退出" ends the held updater and asks for exit code 0.
@@ -202,11 +201,18 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
     EXPECT_EQ(box.text, text.substr(0, 1021));
     EXPECT_TRUE(g_utf8_validate(box.text.data(), static_cast<gssize>(box.text.size()), nullptr));
 
+    // A record of kind 2 is for the main page's inner frame, which records the call it receives.
+    BrowserEventSink* mainPage = frame->AppWnd().Browsers().mainPageHost;
+    ASSERT_TRUE(RunUntil(
+        [&] { return Evaluate(mainPage, "typeof window.frames['divIframe'].DoThirdLogin_MF") == "function"; }, 20s))
+        << "the main page's inner frame never loaded";
     auto record = BuildHandoffRecord(2, "external-account");
     ASSERT_TRUE(record.has_value());
     std::thread handoff(
         [&] { sent = static_cast<int>(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record)); });
-    ASSERT_TRUE(RunUntil([&] { return frame->AppWnd().HandoffCount() == 1; }, 15s));
+    EXPECT_TRUE(
+        RunUntil([&] { return PageCalls(mainPage, "DoThirdLogin_MF", true) == R"([["external-account"]])"; }, 15s))
+        << PageCalls(mainPage, "DoThirdLogin_MF", true);
     handoff.join();
     EXPECT_EQ(sent, static_cast<int>(SendResult::Delivered));
 

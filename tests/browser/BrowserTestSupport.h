@@ -17,6 +17,7 @@
 #include "browser/PageCommandHandler.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
+#include "mainwnd/logic/DialogPages.h"
 #include "mainwnd/logic/PageCommandTable.h"
 #include "tests/support/Display.h"
 #include "tests/support/FreePort.h"
@@ -74,17 +75,25 @@ public:
     std::vector<std::string> locations;
 };
 
-class FakeWindows : public PageWindows {
+class FakeWindows : public PageWindows, public DialogPages {
 public:
     BrowserEventSink* DialogSink(PageId page) override { return sinks[page]; }
     bool DialogHasWindow(PageId page) override { return windows[page]; }
     void ShowMainWindow() override { ++mainWindowShown; }
     void EndStartupPage() override { ++startupEnded; }
+    void OnErrorTitle(const std::string& title) override
+    {
+        errorTitles.push_back(title);
+        if (onErrorTitle)
+            onErrorTitle(title);
+    }
 
     std::map<PageId, BrowserEventSink*> sinks;
     std::map<PageId, bool> windows;
     int mainWindowShown = 0;
     int startupEnded = 0;
+    std::vector<std::string> errorTitles; // every title the pages raised as an error title
+    std::function<void(const std::string&)> onErrorTitle;
 };
 
 // The message carried by an error page address ("...404Error.html?C=<encoded>").

@@ -8,7 +8,9 @@
 
 #include "browser/PageHost.h"
 #include "browser/StartupFlag.h"
+#include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
+#include "mainwnd/logic/ProductFacts.h"
 
 namespace telvara::test {
 
@@ -30,9 +32,12 @@ protected:
         context.installFolder = install.Folder();
         context.rules.trustedOrigins = TrustedOrigins(install.Folder(), {server.Url("/home.html")});
         context.rules.findCommand = FindPageCommand;
+        context.rules.downloadHost = kDownloadHost;
         context.commandHandler = &commands;
         context.pageReadyHandler = &ready;
         context.windows = &windows;
+        // The main window's rule decides where the error page of an error title shows.
+        windows.onErrorTitle = [this](const std::string& title) { ShowErrorForTitle(context, windows, title); };
         context.openOutside = [this](const std::string& address) {
             launched.push_back(address);
             return true;

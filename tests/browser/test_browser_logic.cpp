@@ -13,6 +13,7 @@
 #include "platform/webview/ExternalBrowser.h"
 #include "platform/webview/HostUiPolicy.h"
 #include "tests/browser/BrowserTestSupport.h"
+#include "mainwnd/logic/ProductFacts.h"
 
 namespace telvara {
 namespace {
@@ -160,6 +161,7 @@ TEST(FilterNavigation, TestsInOrderFirstMatchDecides)
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/t/", {"http://home.example/"});
     rules.findCommand = FindPageCommand;
+    rules.downloadHost = kDownloadHost;
     const std::string trustedPage = "http://home.example/index.html";
     const std::string otherPage = "http://other.example/";
     const NavigationVerdict allow = verdict::Allow{};
@@ -216,6 +218,7 @@ TEST(FilterNavigation, CommandVerdictsCarryTheFoundCommandAndTheNavigationsFate)
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/t/", {"http://home.example/"});
     rules.findCommand = FindPageCommand;
+    rules.downloadHost = kDownloadHost;
     NavigationRules noTable = rules;
     noTable.findCommand = nullptr;
     const std::string page = "http://home.example/index.html";

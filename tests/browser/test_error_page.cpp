@@ -202,6 +202,7 @@ TEST_F(ErrorPageTest, AnErrorPageWhoseTitleReadsLikeAnErrorDoesNotReplaceItself)
     trace.clear();
     RunFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(Traced("DownloadBegin"));
+    EXPECT_TRUE(windows.errorTitles.empty()) << "the client's own pages raise no error title";
 }
 
 } // namespace

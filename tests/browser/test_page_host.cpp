@@ -21,7 +21,7 @@ TEST_F(PageHostTest, CommandCancelsTheNavigationAndReachesTheHandlerOnce)
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     std::string readInside;
     commands.onCommand = [&](const std::string&) {
-        readInside = AppWndPageBridge(context).ReadPageField(PageId::MainPage, "hidUserName").value;
+        readInside = AppWndPageBridge(context, windows).ReadPageField(PageId::MainPage, "hidUserName").value;
     };
     size_t readyBefore = ready.ready.size();
 

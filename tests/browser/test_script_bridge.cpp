@@ -1,6 +1,7 @@
 // Script calls and field reads against real pages, including waits that meet re-entrancy.
 #include "browser/ScriptBridge.h"
 #include "mainwnd/AppWndPageBridge.h"
+#include "mainwnd/logic/ProductFacts.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -130,12 +131,12 @@ TEST_F(ScriptBridgeTest, ReadFormFieldSaysWhetherAPasswordInputHoldsTheValue)
 
 TEST_F(ScriptBridgeTest, InnerFrameFieldsAndScriptsAreReachable)
 {
-    std::optional<DocumentRef> inner = InnerFrameDocument(context);
+    std::optional<DocumentRef> inner = MainPageFrameDocument(context, kInnerFrameName);
     ASSERT_TRUE(inner.has_value());
     EXPECT_EQ(inner->frameName, "divIframe");
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::InnerFrame, "hidThirdUID").value, "uid-42");
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::MainPage, "hidThirdUID").value, "");
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::MainPage, "f").value, "first");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::InnerFrame, "hidThirdUID").value, "uid-42");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::MainPage, "hidThirdUID").value, "");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::MainPage, "f").value, "first");
     ASSERT_TRUE(CallScript(main->Sink(), "VerifyEncrypt", {"packed=="}, &*inner));
     EXPECT_EQ(Eval(*main, "window.frames['divIframe'].innerGot"), "packed==");
     // The frame has no such function; the main page's is not used instead.
@@ -150,20 +151,21 @@ TEST_F(ScriptBridgeTest, ReadingSeveralFieldsAtOnceAnswersAsReadingEachAlone)
                                             "f", "",       "hidThirdUID", "typed"};
     for (PageId page : {PageId::MainPage, PageId::InnerFrame}) {
         SCOPED_TRACE(page == PageId::MainPage ? "main page" : "inner frame");
-        const std::vector<FormField> together = AppWndPageBridge(context).ReadPageFields(page, names);
+        const std::vector<FormField> together = AppWndPageBridge(context, windows).ReadPageFields(page, names);
         ASSERT_EQ(together.size(), names.size());
         for (size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(together[i], AppWndPageBridge(context).ReadPageField(page, names[i])) << names[i];
+            EXPECT_EQ(together[i], AppWndPageBridge(context, windows).ReadPageField(page, names[i])) << names[i];
     }
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageFields(PageId::MainPage, {"secret", "f"}),
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageFields(PageId::MainPage, {"secret", "f"}),
               (std::vector<FormField>{{"pw-1", true}, {"first", false}}));
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageFields(PageId::InnerFrame, {"hidThirdUID", "f"}),
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageFields(PageId::InnerFrame, {"hidThirdUID", "f"}),
               (std::vector<FormField>{{"uid-42", false}, {"", false}}));
     // A page the bridge does not read, or no document: one empty field for each name.
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageFields(PageId::StartupPage, {"f", "secret"}),
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageFields(PageId::StartupPage, {"f", "secret"}),
               std::vector<FormField>(2));
     main->Sink().ReleaseDocument();
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageFields(PageId::MainPage, {"f", "secret"}), std::vector<FormField>(2));
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageFields(PageId::MainPage, {"f", "secret"}),
+              std::vector<FormField>(2));
 }
 
 TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByItsId)
@@ -174,16 +176,16 @@ TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByItsId)
     ASSERT_TRUE(Open(*dialog, server.Url("/login.html")));
     windows.sinks[PageId::LoginPage] = &dialog->Sink();
     windows.sinks[PageId::TipsPage] = &dialog->Sink();
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::LoginPage, "hidUserName").value, "from-login");
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::RegisterPage, "hidUserName").value, "");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::LoginPage, "hidUserName").value, "from-login");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::RegisterPage, "hidUserName").value, "");
     // The tips page counts only while its window exists.
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::TipsPage, "hidUserName").value, "");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::TipsPage, "hidUserName").value, "");
     windows.windows[PageId::TipsPage] = true;
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::TipsPage, "hidUserName").value, "from-login");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::TipsPage, "hidUserName").value, "from-login");
     // The start-up page is never read, even with a host.
     windows.sinks[PageId::StartupPage] = &dialog->Sink();
     windows.windows[PageId::StartupPage] = true;
-    EXPECT_EQ(AppWndPageBridge(context).ReadPageField(PageId::StartupPage, "hidUserName").value, "");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::StartupPage, "hidUserName").value, "");
     hosts.push_back(std::move(dialog));
 }
 

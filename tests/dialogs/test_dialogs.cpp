@@ -14,6 +14,7 @@
 #include "dialogs/DlgZcglq.h"
 #include "dialogs/SplashPage.h"
 #include "dialogs/TipsPopup.h"
+#include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/gui/FakeDisplayGeometry.h"
 
@@ -39,8 +40,9 @@ std::string RecordingPage(const std::string& title)
 
 const MachineIdentity kIdentity{"001122AABBCC_0000ABCDhost00001234", "sid-1", "tid-2"};
 
-// Routes completed documents to the dialogs the way the main window does.
-struct Router : PageReadyHandler, PageWindows {
+// Routes completed documents and error titles to the dialogs the way the main window does.
+struct Router : PageReadyHandler, PageWindows, DialogPages {
+    BrowserContext* context = nullptr;
     CDlgStockPage* login = nullptr;
     CDlgZcglq* signUp = nullptr;
     CSplashPage* splash = nullptr;
@@ -86,6 +88,7 @@ struct Router : PageReadyHandler, PageWindows {
     }
     void ShowMainWindow() override {}
     void EndStartupPage() override {}
+    void OnErrorTitle(const std::string& title) override { ShowErrorForTitle(*context, *this, title); }
 };
 
 class DialogsTest : public ::testing::Test {
@@ -105,6 +108,7 @@ protected:
         context.commandHandler = &commands;
         context.pageReadyHandler = &router;
         context.windows = &router;
+        router.context = &context;
         context.trace = [this](const std::string& line) { trace.push_back(line); };
     }
     void TearDown() override { SetStartingUp(true); }

@@ -9,6 +9,7 @@
 #include "mainwnd/logic/PageCommandTable.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "tests/diag/ConsoleCapture.h"
+#include "mainwnd/logic/ProductFacts.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -144,6 +145,7 @@ TEST(UntrustedCommands, OnlyTrustedPagesReachTheCommandHandler)
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/telvara/", {"http://127.0.0.1:8080/index.html"});
     rules.findCommand = FindPageCommand;
+    rules.downloadHost = kDownloadHost;
     const NavigationVerdict loginOk = verdict::Command{PageCommand::LoginOk, AfterCommand::CancelNavigation};
     const NavigationVerdict close = verdict::Command{PageCommand::SysButtonClose, AfterCommand::CancelNavigation};
     const NavigationVerdict untrusted = verdict::Refused{CommandRefusal::UntrustedPage};

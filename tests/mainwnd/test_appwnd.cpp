@@ -8,6 +8,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "platform/machine/TickCount.h"
+#include "platform/process/ProcessLauncher.h"
 #include "platform/idle/IdleTime.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
@@ -20,6 +21,33 @@
 
 namespace telvara::testing {
 namespace {
+
+// Passes every launch on to the posix_spawn launcher and keeps what was asked and whether it started.
+class RecordingLauncher : public ProcessLauncher {
+public:
+    RecordingLauncher() : m_previous(SetProcessLauncher(this)) {}
+    ~RecordingLauncher() override { SetProcessLauncher(m_previous); }
+    RecordingLauncher(const RecordingLauncher&) = delete;
+    RecordingLauncher& operator=(const RecordingLauncher&) = delete;
+
+    std::unique_ptr<ChildProcess> Launch(const LaunchRequest& request) override
+    {
+        std::unique_ptr<ChildProcess> child = m_real.Launch(request);
+        launches.push_back({request.program, request.arguments, child != nullptr});
+        return child;
+    }
+
+    struct Launched {
+        std::string program;
+        std::vector<std::string> arguments;
+        bool started = false;
+    };
+    std::vector<Launched> launches;
+
+private:
+    PosixProcessLauncher m_real;
+    ProcessLauncher* m_previous;
+};
 
 class FixedIdleSource : public IdleSource {
 public:
@@ -61,10 +89,8 @@ TEST_F(AppWndTest, TimerOneTracesADotBelowTenMinutesAndNothingFromThenOn)
 {
     TraceRecorder trace;
     CAppWnd wnd(*m_state);
-    ASSERT_TRUE(wnd.IsIdleWatchAvailable());
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
     EXPECT_TRUE(wnd.HasTimer(kIdleWatchTimer));
-    EXPECT_EQ(wnd.IdleThresholdMinutes(), 10);
     struct Case {
         std::uint32_t now;
         std::uint32_t idle;
@@ -107,10 +133,9 @@ TEST_F(AppWndTest, CreationStartsTheUpdaterAndASecondCheckReplacesIt)
 {
     CAppWnd wnd(*m_state);
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-    ASSERT_TRUE(wnd.Updater().IsHolding());
-    EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
-    const pid_t first = *wnd.Updater().HeldPid();
+    const auto first = static_cast<pid_t>(m_install.UpdaterRuns()[0].pid);
+    EXPECT_TRUE(ProcessAlive(first));
 
     // The version is read again for every check.
     WriteText(m_install.Folder() / "update.dat", "[update]\nversion=1.3.0\n");
@@ -122,11 +147,10 @@ TEST_F(AppWndTest, CreationStartsTheUpdaterAndASecondCheckReplacesIt)
     EXPECT_EQ(runs[1].arguments,
               (std::vector<std::string>{"vlxn", "1.3.0", "normal", "Client", "false", "false", "false"}));
     EXPECT_FALSE(ProcessAlive(first));
-    const pid_t second = *wnd.Updater().HeldPid();
+    const auto second = static_cast<pid_t>(runs[1].pid);
     EXPECT_TRUE(ProcessAlive(second));
 
     wnd.Shutdown();
-    EXPECT_FALSE(wnd.Updater().IsHolding());
     EXPECT_FALSE(ProcessAlive(second));
 }
 
@@ -135,25 +159,33 @@ TEST_F(AppWndTest, AnUpdaterThatEndedByItselfIsForgottenWithoutASignal)
     setenv("TELVAUPDATE_SLEEP", "0", 1);
     CAppWnd wnd(*m_state);
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-    const pid_t first = *wnd.Updater().HeldPid();
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
+    const auto first = static_cast<pid_t>(m_install.UpdaterRuns()[0].pid);
     // The main loop's child watch reaps it once it has ended.
     EXPECT_TRUE(RunUntil([&] { return !ProcessAlive(first) && kill(first, 0) != 0; }, 15s));
     wnd.CheckForUpdate(false);
-    EXPECT_TRUE(wnd.Updater().IsHolding());
-    EXPECT_NE(*wnd.Updater().HeldPid(), first);
+    ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
+    EXPECT_NE(m_install.UpdaterRuns()[1].pid, first);
     setenv("TELVAUPDATE_SLEEP", "30", 1);
 }
 
 TEST_F(AppWndTest, MissingUpdaterHoldsNothing)
 {
     fs::remove(m_install.Folder() / "update" / "telvaupdate");
+    RecordingLauncher launcher;
     CAppWnd wnd(*m_state);
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
-    EXPECT_FALSE(wnd.Updater().IsHolding());
-    EXPECT_EQ(wnd.Updater().LastParameterText(), R"( "vlxn" "1.2.0" "normal" "Client" "true")");
     wnd.CheckForUpdate(true);
-    EXPECT_FALSE(wnd.Updater().IsHolding());
+    const std::string updater = (m_install.Folder() / "update" / "telvaupdate").string();
+    ASSERT_EQ(launcher.launches.size(), 2u) << "each check tries the updater again";
+    EXPECT_EQ(launcher.launches[0].program, updater);
+    EXPECT_EQ(launcher.launches[0].arguments, (std::vector<std::string>{"vlxn", "1.2.0", "normal", "Client", "true"}));
+    EXPECT_EQ(launcher.launches[1].arguments,
+              (std::vector<std::string>{"vlxn", "1.2.0", "normal", "Client", "false", "false", "false"}));
+    EXPECT_FALSE(launcher.launches[0].started);
+    EXPECT_FALSE(launcher.launches[1].started);
     wnd.Shutdown();
+    EXPECT_TRUE(m_install.UpdaterRuns().empty());
 }
 
 } // namespace

@@ -154,14 +154,14 @@ TEST_F(MainWindowTest, EveryExitRouteAsksFirstAndNoLeavesEverythingRunning)
         EXPECT_EQ(m_boxes.back().flags, MB_YESNO | MB_ICONQUESTION);
     }
     EXPECT_TRUE(m_exitCodes.empty());
-    EXPECT_TRUE(Window().Updater().IsHolding());
+    ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, 15s));
+    const auto updater = static_cast<pid_t>(m_install.UpdaterRuns().back().pid);
+    EXPECT_TRUE(ProcessAlive(updater)) << "No leaves the updater running";
     EXPECT_TRUE(Window().Tips().HasWindow());
 
     m_answer = IDYES;
-    const pid_t updater = *Window().Updater().HeldPid();
     Window().SendMessage(WM_COMMAND, 404);
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
-    EXPECT_FALSE(Window().Updater().IsHolding());
     EXPECT_TRUE(RunUntil([&] { return !ProcessAlive(updater); }, 10s)) << "Yes ends the held updater first";
     EXPECT_FALSE(Window().Tips().HasWindow());
 }
@@ -185,7 +185,8 @@ TEST_F(MainWindowTest, CommandsWithoutActionAndUnknownWordsChangeNothing)
 {
     StartClient();
     const RECT place = Frame().GetWindowRect();
-    const unsigned loads = Frame().MainPage().FinishedLoads();
+    // A mark in the page's window object lasts as long as its document: a new load drops it.
+    Evaluate(MainPage(), "window.__testMark = 'same document'; 1");
     Window().SendMessage(WM_COMMAND, 32785);
     Window().SendMessage(WM_COMMAND, 32834);
     PageCommand("$NOT_A_COMMAND");
@@ -196,7 +197,8 @@ TEST_F(MainWindowTest, CommandsWithoutActionAndUnknownWordsChangeNothing)
     EXPECT_TRUE(m_menus.requests.empty());
     EXPECT_TRUE(m_exitCodes.empty());
     EXPECT_FALSE(Window().LoginDialog().HasWindow());
-    EXPECT_EQ(Frame().MainPage().FinishedLoads(), loads) << "the navigation to a command word is cancelled";
+    EXPECT_EQ(Evaluate(MainPage(), "window.__testMark || location.href"), "same document")
+        << "the navigation to a command word is cancelled";
     EXPECT_EQ(Frame().GetWindowRect().left, place.left);
     EXPECT_TRUE(Frame().IsWindowVisible());
 }
@@ -208,10 +210,12 @@ TEST_F(MainWindowTest, RestartShowsTheHomePageAndHelpReportsTheAutorunEntry)
     EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "SetSysAutoRunV") == R"([["1"]])"; }, 10s))
         << PageCalls(MainPage(), "SetSysAutoRunV") << ": the test installation has the autorun entry";
     Evaluate(MainPage(), "history.replaceState(null, '', '/index.html?elsewhere'); 1");
-    const unsigned loads = Frame().MainPage().FinishedLoads();
+    Evaluate(MainPage(), "window.__testMark = 'same document'; 1");
     PageCommand("$SYS_BTN_RESTART");
-    ASSERT_TRUE(RunUntil([&] { return Frame().MainPage().FinishedLoads() > loads; }, 15s));
-    EXPECT_EQ(Evaluate(MainPage(), "location.href"), m_install.HomeLink());
+    // A new document of the home page: the mark set in the old one is gone.
+    EXPECT_TRUE(RunUntil(
+        [&] { return Evaluate(MainPage(), "window.__testMark || location.href") == m_install.HomeLink(); }, 15s))
+        << Evaluate(MainPage(), "window.__testMark || location.href");
 }
 
 TEST_F(MainWindowTest, MoreFunctionsMenuOpensJustBelowButtonZero)
@@ -261,7 +265,6 @@ TEST_F(MainWindowTest, LayoutPlacesTheCaptionButtonsAndTellsThePageItsSize)
         EXPECT_EQ(Window().SkinView().Button(button).X(), x) << "button " << button;
         EXPECT_EQ(Window().SkinView().Button(button).Y(), 1) << "button " << button;
     }
-    EXPECT_EQ(Window().SelectedButton(), kHomeTabButton);
     EXPECT_EQ(Window().SkinView().Button(kHomeTabButton).State(), ButtonSprite::kPressed)
         << "the home tab shows pressed";
     EXPECT_EQ(Evaluate(MainPage(), "document.body.classList.contains('framed') ? 'framed' : 'plain'"), "framed")

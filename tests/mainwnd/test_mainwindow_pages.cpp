@@ -6,6 +6,7 @@
 #include "mainwnd/logic/CredentialPacking.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "tests/mainwnd/MainWindowFixture.h"
+#include "tests/support/PointerInput.h"
 
 namespace telvara::testing {
 namespace {
@@ -178,6 +179,34 @@ Message PressAt(CWnd& window, int x, int y, UINT message = WM_LBUTTONDOWN)
     return press;
 }
 
+// Where the frame's window is on the screen, as the X server has it.
+POINT FrameOrigin(CWnd& frame)
+{
+    POINT origin;
+    GtkWidget* widget = frame.GetWidget();
+    if (GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr)
+        gdk_window_get_origin(window, &origin.x, &origin.y);
+    return origin;
+}
+
+// Drags with the left button from a point of window by (dx, dy) through the X server, in steps
+// as a user's pointer goes, letting the client see each one.
+void DragFrom(CWnd& window, int x, int y, int dx, int dy)
+{
+    const POINT start = window.ClientToScreen(POINT{x, y});
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(start.x) + " " + std::to_string(start.y) + " mousedown 1"), 0);
+    RunFor(200ms);
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps; ++step) {
+        ASSERT_EQ(Xdotool("mousemove " + std::to_string(start.x + dx * step / kSteps) + " " +
+                          std::to_string(start.y + dy * step / kSteps)),
+                  0);
+        RunFor(50ms);
+    }
+    ASSERT_EQ(Xdotool("mouseup 1"), 0);
+    RunFor(200ms);
+}
+
 TEST_F(MainWindowTest, PressesInTheTitleStripMoveTheFrameAndCornersAreKeptFromThePage)
 {
     StartClient();
@@ -197,12 +226,30 @@ TEST_F(MainWindowTest, PressesInTheTitleStripMoveTheFrameAndCornersAreKeptFromTh
         {400, 599, true, false}, // the bottom edge strip
         {400, 60, false, false}, // the caption below the strip
     };
+    // The drag heads down and leaves y < 20 at its first step: a held button passing over the
+    // title strip starts a move wherever the press was.
+    constexpr int kDragX = 40;
+    constexpr int kDragY = 80;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
-        const unsigned moves = Window().FrameMoveCount();
         Message press = PressAt(Window(), row.x, row.y);
         EXPECT_EQ(WalkPreTranslate(press), row.consumed);
-        EXPECT_EQ(Window().FrameMoveCount(), moves + (row.moves ? 1u : 0u));
+        // A move the press began without a held button ends with the pointer's next motion.
+        ASSERT_EQ(Xdotool("mousemove 1 1"), 0);
+        RunFor(100ms);
+        Frame().SetWindowPos(ZOrder::Unchanged, 100, 100, 800, 600, SWP_NOZORDER);
+        ASSERT_TRUE(RunUntil([&] { return FrameOrigin(Frame()) == POINT{100, 100}; }, 10s));
+
+        DragFrom(Window(), row.x, row.y, kDragX, kDragY);
+        if (row.moves) {
+            // The toolkit moves the frame itself (there is no window manager), keeping the
+            // pressed point under the pointer.
+            const POINT moved{100 + kDragX, 100 + kDragY};
+            EXPECT_TRUE(RunUntil([&] { return FrameOrigin(Frame()) == moved; }, 10s))
+                << FrameOrigin(Frame()).x << "," << FrameOrigin(Frame()).y;
+        } else {
+            EXPECT_EQ(FrameOrigin(Frame()), (POINT{100, 100})) << "the frame stays where it was";
+        }
     }
 }
 

@@ -5,6 +5,11 @@
 
 namespace telvara {
 
+void MemoryTrimThread::TrimHeap()
+{
+    malloc_trim(0);
+}
+
 MemoryTrimThread::~MemoryTrimThread()
 {
     Stop();
@@ -44,8 +49,7 @@ void MemoryTrimThread::Loop(std::chrono::milliseconds period)
             break;
         }
         lock.unlock();
-        malloc_trim(0);
-        m_trims.fetch_add(1);
+        m_trim();
         lock.lock();
         next += period;
     }

@@ -1,5 +1,5 @@
 // Choosing where the error page for an error title is shown.
-#include "browser/ErrorTitle.h"
+#include "mainwnd/ErrorTitle.h"
 
 #include "browser/BrowserEventSink.h"
 #include "browser/ErrorText.h"
@@ -18,21 +18,19 @@ void ShowInMainPageHost(BrowserContext& context, const std::string& message)
         ShowLocalPage(ErrorPageName(ErrorPageSize::Full, message), *context.mainPageHost);
 }
 
-bool ShowInDialog(BrowserContext& context, PageId page, const std::string& message)
+bool ShowInDialog(DialogPages& dialogs, PageId page, const std::string& message)
 {
-    if (context.windows == nullptr || !context.windows->DialogHasWindow(page))
+    if (!dialogs.DialogHasWindow(page))
         return false;
-    if (BrowserEventSink* sink = context.windows->DialogSink(page))
+    if (BrowserEventSink* sink = dialogs.DialogSink(page))
         ShowLocalPage(ErrorPageName(ErrorPageSize::Small, message), *sink);
     return true;
 }
 
 } // namespace
 
-bool ShowErrorForTitle(BrowserContext& context, const std::string& title)
+void ShowErrorForTitle(BrowserContext& context, DialogPages& dialogs, const std::string& title)
 {
-    if (!IsErrorTitle(title))
-        return false;
     std::string message = ErrorTextForUrl(title);
     if (IsStartingUp()) {
         context.trace("还是启动窗口::::>>>>>>>>" + title + "\n");
@@ -42,14 +40,13 @@ bool ShowErrorForTitle(BrowserContext& context, const std::string& title)
             context.windows->ShowMainWindow();
             context.windows->EndStartupPage();
         }
-        return true;
+        return;
     }
-    if (ShowInDialog(context, PageId::LoginPage, message))
-        return true;
-    if (ShowInDialog(context, PageId::RegisterPage, message))
-        return true;
+    if (ShowInDialog(dialogs, PageId::LoginPage, message))
+        return;
+    if (ShowInDialog(dialogs, PageId::RegisterPage, message))
+        return;
     ShowInMainPageHost(context, message);
-    return true;
 }
 
 } // namespace telvara

@@ -1,0 +1,74 @@
+// The main window's operations that menu commands and page commands drive (MainWindowActions).
+#pragma once
+
+#include <string>
+
+#include "mainwnd/ClientState.h"
+#include "mainwnd/FrameServices.h"
+#include "mainwnd/MainDialogs.h"
+#include "mainwnd/logic/MainWindowActions.h"
+#include "platform/framework/CWnd.h"
+
+namespace telvara {
+
+class CAppWnd;
+
+// A modal step a page command asked for, run once the navigation decision is over.
+inline constexpr UINT WM_DEFERRED_ACTION = WM_USER + 200;
+
+inline constexpr const char* kExitQuestion = "真的想退出吗?";
+inline constexpr const char* kExitCaption = "提示信息";
+
+// Acts on the main window, the dialogs it owns and the frame that holds it. A modal step asked
+// for while a page command decides a navigation is posted to the window as WM_DEFERRED_ACTION
+// and run by RunDeferred, so no nested loop runs inside the engine's policy decision.
+class AppWndActions : public MainWindowActions {
+public:
+    AppWndActions(CAppWnd& window, MainDialogs& dialogs, ClientState& state)
+        : m_window(window), m_dialogs(dialogs), m_state(state)
+    {
+    }
+
+    // The frame gives its services before it creates the window; null is allowed in tests.
+    void SetFrameServices(FrameServices* services) { m_frame = services; }
+    // The step a WM_DEFERRED_ACTION names.
+    void RunDeferred(WPARAM action);
+
+    void MinimizeMain() override;
+    void MaximizeMain() override;
+    void RestoreMain() override;
+    bool IsMaximized() override;
+    void ConfirmExit() override;
+    void Shutdown() override;
+    void ExitProcess(int code) override;
+    void AddTrayIcon() override;
+    void HideMainWindow() override;
+    void CheckForUpdate(bool userRequest) override;
+    void NavigateHome() override;
+    void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) override;
+    void StartTimer(int id, int milliseconds) override;
+    bool DialogHasWindow(MainDialog dialog) override;
+    void CancelDialog(MainDialog dialog) override;
+    void ShowLoginDialogModal() override;
+    void ShowRegistrationDialog() override;
+    void CloseTipsPopup() override;
+    void PositionMainWindow(bool show) override;
+    void ShowMoreMenu() override;
+    void ShowIndexPage() override;
+    void ShowAboutDialog() override;
+    void CycleColourTheme() override;
+
+private:
+    enum class DeferredAction : WPARAM { ConfirmExit, LoginDialog, RegistrationDialog, AboutDialog, MessageBox };
+
+    // Posts action when a page command is deciding a navigation; false when it should run now.
+    bool DeferWhileDeciding(DeferredAction action);
+
+    CAppWnd& m_window;
+    MainDialogs& m_dialogs;
+    ClientState& m_state;
+    FrameServices* m_frame = nullptr;
+    std::string m_deferredMessage;
+};
+
+} // namespace telvara
