@@ -42,7 +42,6 @@ public:
     TrayIcon& Tray() { return m_tray; }
     // Called once, when the first top-level page of the main page browser has finished.
     void SetMainPageReadyHandler(std::function<void()> handler) { m_readyHandler = std::move(handler); }
-    bool IsMainPageLoaded() const { return m_mainPageLoaded; }
 
     bool OnCmdMsg(UINT id) override;
 

@@ -22,7 +22,6 @@ bool SingleInstanceApp::CheckSingleInstance(UINT)
     auto instance = std::make_unique<SingleInstance>(*paths);
     switch (instance->Acquire()) {
     case InstanceRole::Primary:
-        m_instanceName = paths->name;
         if (!instance->Listen([this](const InstanceMessage& message) { OnInstanceMessage(message); })) {
             Report(ReportLevel::Trace, "single instance: cannot listen on %s\n", paths->socketFile.c_str());
         }

@@ -24,10 +24,6 @@ public:
     // interface's sake: the instance name does not depend on it here.
     bool CheckSingleInstance(UINT iconId);
 
-    // The instance name; empty before CheckSingleInstance or when no lock could be had.
-    const std::string& InstanceName() const { return m_instanceName; }
-    bool OwnsInstance() const { return m_instance != nullptr && m_instance->IsPrimary(); }
-
 protected:
     // A request from a later start, on the main loop. Raise restores, raises and focuses the
     // main window; CopyData becomes WM_COPYDATA to it. Derived classes add the hand-off.
@@ -35,7 +31,6 @@ protected:
 
 private:
     std::string m_installFolder;
-    std::string m_instanceName;
     std::unique_ptr<SingleInstance> m_instance;
 };
 

@@ -5,7 +5,8 @@
 
 namespace telvara {
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parentWindow(parent) {}
+// The template id names a dialog resource; these dialogs build their windows in code.
+CDialog::CDialog(UINT /*templateId*/, CWnd* parent) : m_parentWindow(parent) {}
 
 CDialog::~CDialog()
 {
@@ -31,9 +32,8 @@ bool CDialog::CreateDialogWindow()
     return GetWidget() != nullptr;
 }
 
-bool CDialog::Create(UINT templateId, CWnd* parent)
+bool CDialog::Create(UINT /*templateId*/, CWnd* parent)
 {
-    m_templateId = templateId;
     m_parentWindow = parent;
     if (!CreateDialogWindow()) {
         return false;

@@ -23,7 +23,6 @@ public:
     // Ends a modal dialog with result (its loop returns); destroys a modeless one.
     void EndDialog(int result);
     bool IsRunningModal() const { return m_modal; }
-    UINT GetTemplateId() const { return m_templateId; }
 
     // Called once the window exists; the default returns true.
     virtual bool OnInitDialog() { return true; }
@@ -42,7 +41,6 @@ protected:
 private:
     bool CreateDialogWindow();
 
-    UINT m_templateId;
     CWnd* m_parentWindow;
     GMainLoop* m_loop = nullptr;
     bool m_modal = false;

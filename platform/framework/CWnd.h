@@ -46,7 +46,6 @@ public:
     bool IsTopLevel() const { return m_topLevel; }
     CWnd* GetParent() const { return m_parent; }
     CWnd* GetTopLevelParent();
-    UINT GetDlgCtrlID() const { return m_id; }
     CWnd* GetDlgItem(UINT id) const;
 
     // Messages. SendMessage calls WindowProc at once. PostMessage queues the message on the
