@@ -61,6 +61,9 @@ inline long PixelsOfColour(const fs::path& picture, const Rgb& colour)
 // The background of the journeys' own main page (journeys/wayland.html).
 inline constexpr Rgb kPageNavy{0x1d, 0x35, 0x57};
 
+// The demo main page's panels are white; the compositor's desktop has no white at all.
+inline constexpr Rgb kWhite{255, 255, 255};
+
 class WaylandJourney : public ::testing::Test {
 protected:
     void SetUp() override
@@ -167,6 +170,40 @@ protected:
         EXPECT_EQ(ReadText(X11Calls()), "") << "the client called Xlib on Wayland";
     }
 
+    // Calls a method of the client's item or menu as a tray host does: its printed answer, or
+    // "failed: " and the error.
+    std::string HostCall(const std::string& service, const std::string& path, const std::string& method,
+                         const std::string& arguments)
+    {
+        const std::string command = "gdbus call --session --timeout 5 --dest " + service + " --object-path " + path +
+                                    " --method " + method + " " + arguments + " 2>&1";
+        return CommandOutput(command + " || echo failed: $?").value_or("failed: no shell");
+    }
+    static bool Answered(const std::string& answer)
+    {
+        return answer.rfind("failed: ", 0) != 0 && answer.find("\nfailed: ") == std::string::npos;
+    }
+    // Starts the journeys' status-notifier watcher and waits until the client's item registers
+    // with it; the item's bus name.
+    std::string StartWatcherAndWaitForTheItem()
+    {
+        const fs::path log = m_install.Root() / "watcher.log";
+        m_watcher = Child({std::string(TELVARA_BINARY_DIR) + "/fake-sni-watcher", log.string()},
+                          m_install.Root() / "fake-sni-watcher.log");
+        std::string service;
+        WaitFor(
+            [&] {
+                const std::string text = ReadText(log);
+                const auto at = text.find("registered|");
+                if (at == std::string::npos)
+                    return false;
+                service = text.substr(at + 11, text.find('\n', at) - at - 11);
+                return true;
+            },
+            kReact);
+        return service;
+    }
+
     static inline int s_compositors = 0;
     TempInstallation m_install;
     std::string m_socket;
@@ -221,6 +258,41 @@ TEST_F(WaylandJourney, TheMainPageAPageCommandAndTheLoginDialogRunWithoutAnyX11C
 
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
     ExpectNoX11Call();
+}
+
+// The tray menu, one of the owner-drawn menus, opens as a pop-up of the main window, anchored in
+// it. A seatless compositor can neither click outside the menu nor press Escape, so the journey
+// ends the client from the host's own menu while the owner-drawn one is open: the open menu's
+// nested loop keeps the client answering.
+TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillAnswers)
+{
+    ASSERT_TRUE(m_install.StartService());
+    ASSERT_TRUE(CommandOutput(CtlPath() + " autorun enable").has_value());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    const std::string service = StartWatcherAndWaitForTheItem();
+    ASSERT_EQ(service, "org.kde.StatusNotifierItem-" + std::to_string(m_client.Pid()) + "-1");
+    ASSERT_TRUE(WaitReady()) << ClientOutput();
+
+    // The host's activation shows the main window; its context-menu request opens the menu.
+    ASSERT_TRUE(Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "0 0")));
+    std::optional<fs::path> shot;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot("main");
+            return shot && PixelsOfColour(*shot, kWhite) > 150000;
+        },
+        kReact))
+        << "Activate did not show the main window";
+    ASSERT_TRUE(
+        Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", "-- 900 790")));
+    EXPECT_TRUE(WaitTraced("menu: a pop-up of its window at ")) << ReadText(DebugLog());
+    Screenshot("tray-menu");
+
+    // The exit entry of the host's menu ends the client while the owner-drawn menu is open.
+    ASSERT_TRUE(Answered(HostCall(service, "/MenuBar", "com.canonical.dbusmenu.Event", "5 clicked '<0>' 0")));
+    const pid_t pid = m_client.Pid();
+    EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
+    EXPECT_EQ(ReadText(X11Calls()), "") << "the client called Xlib on Wayland (pid " << pid << ")";
 }
 
 } // namespace
