@@ -5,7 +5,9 @@
 
 #include "browser/PageHost.h"
 #include "platform/framework/CallbackGuard.h"
+#include "diag/Report.h"
 #include "platform/display/DisplayGeometry.h"
+#include "platform/shell/WindowShell.h"
 
 namespace telvara {
 
@@ -106,7 +108,20 @@ void TipsPopup::OnTipsPageReady()
 {
     RevealPage();
     const WindowGeometry place = InitialGeometry();
-    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    WindowShell& shell = CurrentWindowShell();
+    UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
+    switch (shell.CornerPlacementHere()) {
+    case CornerPlacement::MovedByClient: break;
+    case CornerPlacement::LayerSurface:
+        // The compositor keeps the window in the corner of the output's free area, as the client
+        // does with the work area on X11.
+        if (shell.PinToCorner(GTK_WINDOW(GetWidget()), CornerPin{}))
+            Report(ReportLevel::Trace, "tips: a layer surface in the bottom-right corner of the output\n");
+        flags |= SWP_NOMOVE;
+        break;
+    case CornerPlacement::LeftToCompositor: flags |= SWP_NOMOVE; break;
+    }
+    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags);
     ShowWindow(SW_SHOWNOACTIVATE);
 }
 

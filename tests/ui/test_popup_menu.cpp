@@ -7,7 +7,7 @@
 #include "tests/support/PointerInput.h"
 #include "tests/support/WidgetPlace.h"
 #include "tests/gui/FakeDisplayGeometry.h"
-#include "platform/shell/WindowShell.h"
+#include "tests/gui/FakeWindowShell.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/menu/MenuMetrics.h"
 #include "ui/menu/MenuShadow.h"
@@ -37,35 +37,6 @@ Menu TrayLikeMenu()
     return Menu{{MenuCommand(kShow, "显示主窗口", kMenuDefault), MenuSeparatorItem(), MenuCommand(kAbout, "&About"),
                  MenuCommand(kLocked, "&Locked", kMenuDisabled), MenuCommand(kExit, "E&xit\tAlt+X")}};
 }
-
-// A display whose compositor places pop-ups (Wayland), as the menu sees it through the shell:
-// it records what the menu asks to be anchored to.
-class AnchoringShell : public WindowShell {
-public:
-    AnchoringShell() : m_previous(SetWindowShell(this)) {}
-    ~AnchoringShell() override { SetWindowShell(m_previous); }
-    AnchoringShell(const AnchoringShell&) = delete;
-    AnchoringShell& operator=(const AnchoringShell&) = delete;
-
-    bool ClientPlacesWindows() const override { return false; }
-    bool OffersLayerShell() const override { return false; }
-    bool AnchorPopup(GtkWindow* popup, GtkWindow* parent, const PopupPlacement& placement) override
-    {
-        anchored.push_back({popup, parent, placement});
-        return true;
-    }
-    bool PinToCorner(GtkWindow*, const CornerPin&) override { return false; }
-
-    struct Anchored {
-        GtkWindow* popup;
-        GtkWindow* parent;
-        PopupPlacement placement;
-    };
-    std::vector<Anchored> anchored;
-
-private:
-    WindowShell* m_previous;
-};
 
 class PopupMenu : public ::testing::Test {
 protected:
@@ -261,7 +232,8 @@ TEST_F(PopupMenu, WhereTheCompositorPlacesPopupsTheMenuHangsFromItsParentWindowA
         gdk_window_get_origin(gtk_widget_get_window(parent), &origin.x, &origin.y);
         return origin == Point{100, 80} && gtk_widget_get_allocated_width(parent) == 400;
     }));
-    AnchoringShell shell;
+    // A display whose compositor places pop-ups (Wayland).
+    testing::FakeWindowShell shell(false, false);
     // A widget inside the window names it as well as the window itself.
     GtkWidget* inside = gtk_label_new("caption");
     gtk_container_add(GTK_CONTAINER(parent), inside);
