@@ -260,6 +260,32 @@ TEST_F(WaylandJourney, TheMainPageAPageCommandAndTheLoginDialogRunWithoutAnyX11C
     ExpectNoX11Call();
 }
 
+// After a sign-in the tips window shows the service's notice. Weston offers no layer shell, so
+// the window is neither pinned nor moved by the client: the compositor places it.
+TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
+{
+    ASSERT_TRUE(m_install.StartService());
+    const std::string base = m_install.HomeLink().substr(0, m_install.HomeLink().rfind('/'));
+    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/journeys/wayland.html?signin", base + "/login.html",
+                              base + "/regist.html"));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(WaitReady()) << ClientOutput();
+    EXPECT_TRUE(WaitFor([&] { return Navigated(base + "/tips.html"); }, kReact)) << "no tips page after the sign-in\n"
+                                                                                 << ReadText(DebugLog());
+    // The notice page's white body is on the output once the window shows (the journey's main
+    // page is navy, the compositor's desktop has no white).
+    std::optional<fs::path> shot;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot("tips");
+            return shot && PixelsOfColour(*shot, kWhite) > 20000;
+        },
+        kReact))
+        << "the tips window is not on the compositor's output";
+    EXPECT_EQ(ReadText(DebugLog()).find("tips: a layer surface"), std::string::npos);
+    ExpectNoX11Call();
+}
+
 // The tray menu, one of the owner-drawn menus, opens as a pop-up of the main window, anchored in
 // it. A seatless compositor can neither click outside the menu nor press Escape, so the journey
 // ends the client from the host's own menu while the owner-drawn one is open: the open menu's
