@@ -5,7 +5,6 @@
 
 #include "browser/PageHost.h"
 #include "platform/framework/CallbackGuard.h"
-#include "diag/Report.h"
 #include "platform/display/DisplayGeometry.h"
 #include "platform/shell/WindowShell.h"
 
@@ -108,20 +107,9 @@ void TipsPopup::OnTipsPageReady()
 {
     RevealPage();
     const WindowGeometry place = InitialGeometry();
-    WindowShell& shell = CurrentWindowShell();
-    UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
-    switch (shell.CornerPlacementHere()) {
-    case CornerPlacement::MovedByClient: break;
-    case CornerPlacement::LayerSurface:
-        // The compositor keeps the window in the corner of the output's free area, as the client
-        // does with the work area on X11.
-        if (shell.PinToCorner(GTK_WINDOW(GetWidget()), CornerPin{}))
-            Report(ReportLevel::Trace, "tips: a layer surface in the bottom-right corner of the output\n");
-        flags |= SWP_NOMOVE;
-        break;
-    case CornerPlacement::LeftToCompositor: flags |= SWP_NOMOVE; break;
-    }
-    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags);
+    // Where the compositor places windows (Wayland) it puts the window where it puts new ones.
+    const UINT flags = CurrentWindowShell().ClientPlacesWindows() ? 0u : UINT{SWP_NOMOVE};
+    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);
 }
 

@@ -260,8 +260,8 @@ TEST_F(WaylandJourney, TheMainPageAPageCommandAndTheLoginDialogRunWithoutAnyX11C
     ExpectNoX11Call();
 }
 
-// After a sign-in the tips window shows the service's notice. Weston offers no layer shell, so
-// the window is neither pinned nor moved by the client: the compositor places it.
+// After a sign-in the tips window shows the service's notice; the client does not move it, the
+// compositor places it.
 TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
 {
     ASSERT_TRUE(m_install.StartService());
@@ -282,7 +282,6 @@ TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
         },
         kReact))
         << "the tips window is not on the compositor's output";
-    EXPECT_EQ(ReadText(DebugLog()).find("tips: a layer surface"), std::string::npos);
     ExpectNoX11Call();
 }
 

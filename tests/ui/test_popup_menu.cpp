@@ -233,7 +233,7 @@ TEST_F(PopupMenu, WhereTheCompositorPlacesPopupsTheMenuHangsFromItsParentWindowA
         return origin == Point{100, 80} && gtk_widget_get_allocated_width(parent) == 400;
     }));
     // A display whose compositor places pop-ups (Wayland).
-    testing::FakeWindowShell shell(false, false);
+    testing::FakeWindowShell shell(false);
     // A widget inside the window names it as well as the window itself.
     GtkWidget* inside = gtk_label_new("caption");
     gtk_container_add(GTK_CONTAINER(parent), inside);
