@@ -6,6 +6,7 @@
 #include "browser/PageHost.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/display/DisplayGeometry.h"
+#include "platform/shell/WindowShell.h"
 
 namespace telvara {
 
@@ -106,7 +107,9 @@ void TipsPopup::OnTipsPageReady()
 {
     RevealPage();
     const WindowGeometry place = InitialGeometry();
-    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    // Where the compositor places windows (Wayland) it puts the window where it puts new ones.
+    const UINT flags = CurrentWindowShell().ClientPlacesWindows() ? 0u : UINT{SWP_NOMOVE};
+    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);
 }
 

@@ -36,7 +36,10 @@ void OwnerDrawnMenuPresenter::Install()
 
 UINT OwnerDrawnMenuPresenter::Track(const PopupMenuRequest& request)
 {
-    const int chosen = RunPopupMenu(MenuFromRequest(request), request.screenPoint.x, request.screenPoint.y);
+    CWnd* owner = CWnd::FromHandle(request.owner);
+    CWnd* top = owner != nullptr ? owner->GetTopLevelParent() : nullptr;
+    GtkWidget* parent = top != nullptr ? top->GetWidget() : nullptr;
+    const int chosen = RunPopupMenu(MenuFromRequest(request), request.screenPoint.x, request.screenPoint.y, parent);
     return chosen > 0 ? static_cast<UINT>(chosen) : 0u;
 }
 

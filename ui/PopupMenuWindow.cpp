@@ -7,6 +7,7 @@
 #include "platform/GObjectHolders.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/display/DisplayGeometry.h"
+#include "platform/shell/WindowShell.h"
 #include "ui/menu/GradientFill.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuItemPainter.h"
@@ -45,6 +46,7 @@ PopupMenuWindow::PopupMenuWindow(const Menu& menu, const MenuSettings& settings,
     g_signal_connect(m_widget.get(), "button-press-event", G_CALLBACK(OnButton), this);
     g_signal_connect(m_widget.get(), "button-release-event", G_CALLBACK(OnButton), this);
     g_signal_connect(m_widget.get(), "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
+    g_signal_connect(m_widget.get(), "window-state-event", G_CALLBACK(OnWindowState), this);
 }
 
 PopupMenuWindow::~PopupMenuWindow()
@@ -181,7 +183,7 @@ void PopupMenuWindow::Paint(cairo_t* cr) const
     outline(2, m_palette.innerFrame);
 }
 
-void PopupMenuWindow::PrepareBackground(int x, int y)
+void PopupMenuWindow::PrepareBackground(ScreenUnder screen, int x, int y)
 {
     // The shadow darkens a copy of what lies under the menu, taken before the menu appears.
     m_background = MakeImageSurface(m_size.width, m_size.height);
@@ -189,7 +191,9 @@ void PopupMenuWindow::PrepareBackground(int x, int y)
         return;
     ContextPtr cr(cairo_create(m_background.get()));
     GdkWindow* root = gdk_screen_get_root_window(gtk_widget_get_screen(m_widget.get()));
-    GObjectPtr<GdkPixbuf> under(root ? gdk_pixbuf_get_from_window(root, x, y, m_size.width, m_size.height) : nullptr);
+    GObjectPtr<GdkPixbuf> under(root && screen == ScreenUnder::Readable
+                                    ? gdk_pixbuf_get_from_window(root, x, y, m_size.width, m_size.height)
+                                    : nullptr);
     if (under) {
         gdk_cairo_set_source_pixbuf(cr.get(), under.get(), 0, 0);
     } else {
@@ -200,12 +204,27 @@ void PopupMenuWindow::PrepareBackground(int x, int y)
     ApplyMenuShadow(m_background.get());
 }
 
-void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
+bool PopupMenuWindow::AnchorToParent(int x, int y, GtkWidget* parent)
 {
-    if (m_open)
-        Close(0);
-    m_done = std::move(done);
-    GdkDisplay* display = gtk_widget_get_display(m_widget.get());
+    WindowShell& shell = CurrentWindowShell();
+    GtkWidget* top = parent != nullptr ? gtk_widget_get_toplevel(parent) : nullptr;
+    if (shell.ClientPlacesWindows() || top == nullptr || !GTK_IS_WINDOW(top) || !gtk_widget_get_realized(top))
+        return false;
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    const std::optional<PopupPlacement> placement = MenuPlacementAt(
+        x, y, originX, originY, gtk_widget_get_allocated_width(top), gtk_widget_get_allocated_height(top));
+    if (!placement || !shell.AnchorPopup(GTK_WINDOW(m_widget.get()), GTK_WINDOW(top), *placement))
+        return false;
+    // What lies under the menu is the compositor's: the shadow darkens a plain field instead.
+    PrepareBackground(ScreenUnder::Unknown, 0, 0);
+    Report(ReportLevel::Trace, "menu: a pop-up of its window at %d,%d\n", placement->x, placement->y);
+    return true;
+}
+
+void PopupMenuWindow::MoveToScreenPoint(int x, int y)
+{
     if (const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().MonitorAt(x, y)) {
         const DisplayRect& area = monitor->bounds;
         if (x + m_size.width > area.x + area.width)
@@ -213,10 +232,20 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done)
         if (y + m_size.height > area.y + area.height)
             y = std::max(area.y, y - m_size.height);
     }
-    PrepareBackground(x, y);
+    PrepareBackground(ScreenUnder::Readable, x, y);
+    gtk_window_move(GTK_WINDOW(m_widget.get()), x, y);
+}
+
+void PopupMenuWindow::Popup(int x, int y, ResultCallback done, GtkWidget* parent)
+{
+    if (m_open)
+        Close(0);
+    m_done = std::move(done);
+    GdkDisplay* display = gtk_widget_get_display(m_widget.get());
     m_selected = -1;
     m_armed = false;
-    gtk_window_move(GTK_WINDOW(m_widget.get()), x, y);
+    if (!AnchorToParent(x, y, parent))
+        MoveToScreenPoint(x, y);
     gtk_widget_show(m_widget.get());
     m_open = true;
 
@@ -306,15 +335,30 @@ gboolean PopupMenuWindow::OnGrabBroken(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;
 }
 
-int RunPopupMenu(const Menu& menu, int x, int y)
+gboolean PopupMenuWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    // A compositor dismisses a pop-up (a click outside, another window taking the seat) by
+    // withdrawing it; the menu closes as it does on a click outside.
+    auto* self = static_cast<PopupMenuWindow*>(data);
+    if ((event->changed_mask & GDK_WINDOW_STATE_WITHDRAWN) != 0 &&
+        (event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0 && self->m_open) {
+        Guarded("menu: close on a withdrawn window failed", [&] { self->Close(0); });
+    }
+    return FALSE;
+}
+
+int RunPopupMenu(const Menu& menu, int x, int y, GtkWidget* parent)
 {
     PopupMenuWindow window(menu);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int result = 0;
-    window.Popup(x, y, [&](int command) {
-        result = command;
-        g_main_loop_quit(loop);
-    });
+    window.Popup(
+        x, y,
+        [&](int command) {
+            result = command;
+            g_main_loop_quit(loop);
+        },
+        parent);
     if (window.IsOpen())
         g_main_loop_run(loop);
     g_main_loop_unref(loop);

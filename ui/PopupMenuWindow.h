@@ -31,8 +31,11 @@ public:
     PopupMenuWindow& operator=(const PopupMenuWindow&) = delete;
 
     // Shows the menu with its top-left corner at the screen point (moved to stay on the
-    // monitor) and grabs the pointer and keyboard. A click outside closes it with 0.
-    void Popup(int x, int y, ResultCallback done);
+    // monitor) and grabs the pointer and keyboard. A click outside closes it with 0. Where the
+    // display places pop-ups itself (Wayland), the menu is a pop-up of parent's window, anchored
+    // at the point and kept on the monitor by the compositor; the compositor's dismissal closes
+    // it with 0 as well.
+    void Popup(int x, int y, ResultCallback done, GtkWidget* parent = nullptr);
     void Close(int command);
     bool IsOpen() const { return m_open; }
 
@@ -59,13 +62,17 @@ private:
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
 
     int ItemAt(int x, int y) const;
     bool Choosable(int index) const;
     void Select(int index);
     void Activate(int index);
     void MoveSelection(int step);
-    void PrepareBackground(int x, int y);
+    enum class ScreenUnder { Readable, Unknown };
+    void PrepareBackground(ScreenUnder screen, int x, int y);
+    bool AnchorToParent(int x, int y, GtkWidget* parent);
+    void MoveToScreenPoint(int x, int y);
 
     Menu m_menu;
     MenuSettings m_settings;
@@ -84,8 +91,8 @@ private:
     ResultCallback m_done;
 };
 
-// Shows the menu at the screen point and waits in a nested main loop until it closes. Returns
-// the chosen command id, or 0.
-int RunPopupMenu(const Menu& menu, int x, int y);
+// Shows the menu at the screen point, a pop-up of parent's window where the display anchors
+// pop-ups, and waits in a nested main loop until it closes. Returns the chosen command id, or 0.
+int RunPopupMenu(const Menu& menu, int x, int y, GtkWidget* parent = nullptr);
 
 } // namespace telvara

@@ -9,6 +9,7 @@
 #include "platform/framework/CallbackGuard.h"
 #include "platform/framework/InputRouter.h"
 #include "platform/framework/PixelContainer.h"
+#include "platform/shell/WindowShell.h"
 
 namespace telvara {
 namespace {
@@ -160,7 +161,10 @@ bool CWnd::CreateTopLevel(const std::string& title, std::uint32_t style, const R
     if (rect.Width() > 0 && rect.Height() > 0) {
         gtk_window_set_default_size(GTK_WINDOW(m_widget), rect.Width(), rect.Height());
     }
-    gtk_window_move(GTK_WINDOW(m_widget), rect.left, rect.top);
+    if (CurrentWindowShell().ClientPlacesWindows())
+        gtk_window_move(GTK_WINDOW(m_widget), rect.left, rect.top);
+    // An owned window is transient for its owner's top-level window: on Wayland that is what lets
+    // the compositor place it over the owner.
     if (owner != nullptr && owner->GetTopLevelParent()->m_widget != nullptr) {
         gtk_window_set_transient_for(GTK_WINDOW(m_widget), GTK_WINDOW(owner->GetTopLevelParent()->m_widget));
     }

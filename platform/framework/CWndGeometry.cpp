@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/GObjectHolders.h"
+#include "platform/shell/WindowShell.h"
 
 namespace telvara {
 namespace {
@@ -55,7 +56,9 @@ void CWnd::ApplyTopLevelGeometry(int x, int y, int cx, int cy, UINT flags)
 {
     GtkWindow* window = GTK_WINDOW(m_widget);
     if ((flags & SWP_NOMOVE) == 0) {
-        gtk_window_move(window, x, y);
+        // Where the compositor places windows (Wayland) the request would be ignored at best.
+        if (CurrentWindowShell().ClientPlacesWindows())
+            gtk_window_move(window, x, y);
         m_rect = RECT{x, y, x + m_rect.Width(), y + m_rect.Height()};
     }
     if ((flags & SWP_NOSIZE) == 0) {

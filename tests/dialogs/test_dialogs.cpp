@@ -17,6 +17,7 @@
 #include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/gui/FakeDisplayGeometry.h"
+#include "tests/gui/FakeWindowShell.h"
 
 namespace telvara {
 namespace {
@@ -424,6 +425,31 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     Screenshot("tips");
     tips.Close();
     EXPECT_FALSE(tips.IsWindowVisible());
+}
+
+// Where the compositor places windows, the tips window is sized for its page but never moved to
+// the work area's corner: the compositor puts it where it puts new windows.
+TEST_F(DialogsTest, TipsPopupIsNeverMovedWhereTheCompositorPlacesWindows)
+{
+    server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
+    const DisplayRect workArea{100, 30, 1100, 740};
+    testing::FakeDisplayGeometry display({{{0, 0, 1280, 800}, workArea, 1}});
+    testing::FakeWindowShell shell(false);
+    TipsPopup tips(context);
+    router.tips = &tips;
+    tips.SetTipsSize(300, 180);
+    ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
+    ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); }));
+    const RECT place = tips.GetWindowRect();
+    EXPECT_EQ(place.Width(), 300);
+    EXPECT_EQ(place.Height(), 180);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(tips.GetWidget()), &x, &y);
+    EXPECT_NE(x + 300, workArea.x + workArea.width);
+    EXPECT_NE(y + 180, workArea.y + workArea.height);
+    tips.Close();
+    router.tips = nullptr;
 }
 
 // No page is held between notices: a closed tips window lets its window and browser go, and a

@@ -1,4 +1,5 @@
-# Platform services tests: the registry store, autostart entries, machine facts and the file-descriptor holder.
+# Platform services tests: the registry store, autostart entries, machine facts, the file-descriptor
+# holder and the placement of menus against their window.
 telvara_add_test(NAME platform_registry_tests
   SOURCES test_registry_store.cpp test_autostart.cpp
   LIBS telvara_files telvara_machine telvara_test_support)
@@ -11,3 +12,6 @@ telvara_add_test(NAME platform_download_name_tests
 telvara_add_test(NAME platform_unique_fd_tests
   SOURCES test_unique_fd.cpp
   LIBS telvara_files telvara_test_support)
+telvara_add_test(NAME platform_window_placement_tests
+  SOURCES test_window_placement.cpp
+  LIBS telvara_shell_placement telvara_test_support)

@@ -7,6 +7,7 @@
 #include "tests/support/PointerInput.h"
 #include "tests/support/WidgetPlace.h"
 #include "tests/gui/FakeDisplayGeometry.h"
+#include "tests/gui/FakeWindowShell.h"
 #include "ui/PopupMenuWindow.h"
 #include "ui/menu/MenuMetrics.h"
 #include "ui/menu/MenuShadow.h"
@@ -17,6 +18,7 @@ namespace {
 using testing::ClickAt;
 using testing::PlaceOnScreen;
 using testing::RunFor;
+using testing::RunUntil;
 
 constexpr int kShow = 32771;
 constexpr int kAbout = 32796;
@@ -217,6 +219,55 @@ TEST_F(PopupMenu, StaysOnTheMonitorThatHoldsThePoint)
         // A menu opened again at once is closed by the end of the grab it just let go.
         RunFor(std::chrono::milliseconds(200));
     }
+}
+
+TEST_F(PopupMenu, WhereTheCompositorPlacesPopupsTheMenuHangsFromItsParentWindowAtThePoint)
+{
+    GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(parent), 400, 300);
+    gtk_window_move(GTK_WINDOW(parent), 100, 80);
+    gtk_widget_show(parent);
+    Point origin;
+    ASSERT_TRUE(RunUntil([&] {
+        gdk_window_get_origin(gtk_widget_get_window(parent), &origin.x, &origin.y);
+        return origin == Point{100, 80} && gtk_widget_get_allocated_width(parent) == 400;
+    }));
+    // A display whose compositor places pop-ups (Wayland).
+    testing::FakeWindowShell shell(false);
+    // A widget inside the window names it as well as the window itself.
+    GtkWidget* inside = gtk_label_new("caption");
+    gtk_container_add(GTK_CONTAINER(parent), inside);
+    menu.Popup(
+        150, 120, [this](int command) { results.push_back(command); }, inside);
+    ASSERT_EQ(shell.anchored.size(), 1u);
+    EXPECT_EQ(shell.anchored[0].popup, GTK_WINDOW(menu.Widget()));
+    EXPECT_EQ(shell.anchored[0].parent, GTK_WINDOW(parent));
+    EXPECT_EQ(shell.anchored[0].placement.x, 50);
+    EXPECT_EQ(shell.anchored[0].placement.y, 40);
+    EXPECT_TRUE(menu.IsOpen());
+    menu.Close(0);
+
+    // A menu without a parent, and any menu on a display where the client places windows, is
+    // moved by the client.
+    menu.Popup(40, 40, [this](int command) { results.push_back(command); });
+    EXPECT_EQ(shell.anchored.size(), 1u);
+    menu.Close(0);
+    gtk_widget_destroy(parent);
+}
+
+TEST_F(PopupMenu, AMenuItsCompositorWithdrawsClosesWithNothing)
+{
+    Open();
+    // Without a grab (a compositor without a seat gives none), so no broken grab closes it.
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    RunFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(menu.IsOpen());
+    // What a compositor's dismissal of a pop-up comes to: the window is withdrawn behind the
+    // menu's back.
+    gdk_window_hide(gtk_widget_get_window(menu.Widget()));
+    EXPECT_TRUE(RunUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<int>{0});
+    EXPECT_FALSE(menu.IsOpen());
 }
 
 TEST(RunPopupMenu, ReturnsTheChosenCommandFromANestedLoop)

@@ -1,0 +1,14 @@
+// The window shell on GDK: X11 places windows itself, Wayland through the compositor.
+#pragma once
+
+#include "platform/shell/WindowShell.h"
+
+namespace telvara {
+
+class GtkWindowShell : public WindowShell {
+public:
+    bool ClientPlacesWindows() const override;
+    bool AnchorPopup(GtkWindow* popup, GtkWindow* parent, const PopupPlacement& placement) override;
+};
+
+} // namespace telvara
