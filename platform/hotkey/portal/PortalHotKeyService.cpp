@@ -303,8 +303,8 @@ private:
             const gchar* id = nullptr;
             GVariant* properties = nullptr;
             while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &properties)) {
+                const GVariantPtr heldProperties(properties);
                 found = found || m_shortcutId == id;
-                g_variant_unref(properties);
             }
             if (!found) {
                 Fail("the desktop portal did not bind the shortcut");
