@@ -1,6 +1,5 @@
-// The program's entry point: GTK, the application object and its message loop.
+// The program's entry point: the toolkit, the application object and its message loop.
 #include <glib-unix.h>
-#include <gtk/gtk.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "diag/Report.h"
 #include "mainwnd/MenuPresenter.h"
 #include "platform/framework/CallbackGuard.h"
+#include "platform/framework/Toolkit.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     case telvara::ClientRequest::Version: std::fputs(telvara::ClientVersionText().c_str(), stdout); return 0;
     case telvara::ClientRequest::Run: break;
     }
-    if (!gtk_init_check(&argc, &argv)) {
+    if (!telvara::StartToolkit(argc, argv)) {
         telvara::Report(telvara::ReportLevel::Error, "cannot open the display\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 #include "browser/PageHost.h"
 
 #include "browser/DrawTextBox.h"
+#include "platform/framework/MessageBox.h"
 
 namespace telvara {
 
@@ -22,11 +23,7 @@ void SetColour(cairo_t* cr, uint32_t colour)
 
 void ShowAdviseFailure()
 {
-    GtkWidget* box =
-        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "Failed to Advise");
-    gtk_window_set_title(GTK_WINDOW(box), "Event Sink");
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+    MessageBox(nullptr, "Failed to Advise", "Event Sink", MB_OK);
 }
 
 } // namespace

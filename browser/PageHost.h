@@ -1,8 +1,6 @@
 // A page host: the browser of a window that shows one page, its sink and its waiting box.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <cstdint>
 #include <string>
 

@@ -169,19 +169,4 @@ std::optional<DocumentRef> MainPageFrameDocument(BrowserContext& context, const 
     return DocumentRef{frameName};
 }
 
-GtkWidget* FindBrowserServerWindow(GtkWidget* window)
-{
-    GtkWidget* widget = window;
-    while (widget != nullptr) {
-        if (IsWebViewWidget(widget))
-            return widget;
-        if (!GTK_IS_CONTAINER(widget))
-            return nullptr;
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        widget = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
-        g_list_free(children);
-    }
-    return nullptr;
-}
-
 } // namespace telvara

@@ -1,8 +1,6 @@
 // Native code talking to pages: local pages, script calls, form fields and the inner frame.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +50,5 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
 // The document of the main page's frame frameName, when the main page has a document and the
 // frame's document can be reached.
 std::optional<DocumentRef> MainPageFrameDocument(BrowserContext& context, const std::string& frameName);
-
-// The widget that shows the page, found from window by stepping to first children: the web view.
-GtkWidget* FindBrowserServerWindow(GtkWidget* window);
 
 } // namespace telvara

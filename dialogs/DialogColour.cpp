@@ -3,16 +3,18 @@
 
 namespace telvara {
 
-GdkRGBA ColourFromRef(std::uint32_t colourRef)
+namespace {
+
+double Channel(std::uint32_t colourRef, int shift)
 {
-    return GdkRGBA{(colourRef & 0xFF) / 255.0, ((colourRef >> 8) & 0xFF) / 255.0, ((colourRef >> 16) & 0xFF) / 255.0,
-                   1.0};
+    return ((colourRef >> shift) & 0xFF) / 255.0;
 }
+
+} // namespace
 
 void SetSourceColour(cairo_t* cr, std::uint32_t colourRef)
 {
-    const GdkRGBA colour = ColourFromRef(colourRef);
-    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+    cairo_set_source_rgb(cr, Channel(colourRef, 0), Channel(colourRef, 8), Channel(colourRef, 16));
 }
 
 } // namespace telvara

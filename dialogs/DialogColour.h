@@ -2,15 +2,12 @@
 #pragma once
 
 #include <cairo.h>
-#include <gtk/gtk.h>
 
 #include <cstdint>
-#include <string>
 
 namespace telvara {
 
-// The colour's red, green and blue bytes: red is the lowest byte.
-GdkRGBA ColourFromRef(std::uint32_t colourRef);
+// Sets the colour's red, green and blue bytes (red is the lowest byte) as cr's source.
 void SetSourceColour(cairo_t* cr, std::uint32_t colourRef);
 
 } // namespace telvara

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
-
 #include "mainwnd/logic/FrameLayout.h"
 #include "ui/skin/Skin.h"
 #include "ui/window/GtkSpriteWindow.h"

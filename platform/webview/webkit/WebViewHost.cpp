@@ -174,6 +174,21 @@ bool IsWebViewWidget(GtkWidget* widget)
     return widget != nullptr && WEBKIT_IS_WEB_VIEW(widget);
 }
 
+GtkWidget* FindBrowserServerWindow(GtkWidget* window)
+{
+    GtkWidget* widget = window;
+    while (widget != nullptr) {
+        if (IsWebViewWidget(widget))
+            return widget;
+        if (!GTK_IS_CONTAINER(widget))
+            return nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        widget = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+        g_list_free(children);
+    }
+    return nullptr;
+}
+
 bool WebViewHost::Navigate(const std::string& address)
 {
     WebViewState& state = *m_state;
