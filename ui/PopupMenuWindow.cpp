@@ -248,6 +248,9 @@ void PopupMenuWindow::Popup(int x, int y, ResultCallback done, GtkWidget* parent
         MoveToScreenPoint(x, y);
     gtk_widget_show(m_widget.get());
     m_open = true;
+    // The toolkit hands the menu the keys of the client's other windows as well: a compositor may
+    // keep the keyboard focus on the parent window while its pop-up is open.
+    gtk_grab_add(m_widget.get());
 
     GdkSeat* seat = gdk_display_get_default_seat(display);
     GdkWindow* window = gtk_widget_get_window(m_widget.get());
@@ -265,11 +268,13 @@ void PopupMenuWindow::Close(int command)
     if (!m_open)
         return;
     m_open = false;
+    gtk_grab_remove(m_widget.get());
     if (m_grabbedSeat) {
         gdk_seat_ungrab(m_grabbedSeat);
         m_grabbedSeat = nullptr;
     }
     gtk_widget_hide(m_widget.get());
+    Report(ReportLevel::Trace, "menu: closed with command %d\n", command);
     if (ResultCallback done = std::move(m_done)) {
         m_done = nullptr;
         done(command);

@@ -3,66 +3,13 @@
 // client never enters Xlib. Weston's headless backend has no seat (no pointer, no keyboard, and
 // no test protocol to inject input), so the journeys drive the client through what it offers
 // without input: its pages' commands and its status-notifier item on the session bus.
-#include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/WaylandSupport.h"
 
 namespace telvara::e2e {
 namespace {
 
-inline std::string RecorderLibrary()
-{
-    return std::string(TELVARA_BINARY_DIR) + "/libx11-call-recorder.so";
-}
-
-// Sets an environment variable for the life of the holder and puts the old value back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
-// How many pixels of a PNG file have exactly that colour, from ImageMagick's histogram, whose
-// lines read "  440382: (29,53,87,255) #1D3557FF srgba(29,53,87,1)"; -1 when it cannot be read.
-inline long PixelsOfColour(const fs::path& picture, const Rgb& colour)
-{
-    const auto histogram = CommandOutput("convert '" + picture.string() + "' -format %c histogram:info:- 2>/dev/null");
-    if (!histogram)
-        return -1;
-    const std::string channels =
-        "(" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
-    std::istringstream lines(*histogram);
-    for (std::string line; std::getline(lines, line);) {
-        const auto at = line.find(channels);
-        if (at != std::string::npos && (line[at + channels.size()] == ',' || line[at + channels.size()] == ')'))
-            return std::stol(line.substr(0, line.find(':')));
-    }
-    return 0;
-}
-
 // The background of the journeys' own main page (journeys/wayland.html).
 inline constexpr Rgb kPageNavy{0x1d, 0x35, 0x57};
-
-// The demo main page's panels are white; the compositor's desktop has no white at all.
-inline constexpr Rgb kWhite{255, 255, 255};
 
 class WaylandJourney : public ::testing::Test {
 protected:

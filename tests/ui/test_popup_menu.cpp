@@ -270,6 +270,50 @@ TEST_F(PopupMenu, AMenuItsCompositorWithdrawsClosesWithNothing)
     EXPECT_FALSE(menu.IsOpen());
 }
 
+// A compositor may keep the keyboard focus on the parent window while its pop-up is open: a key
+// the client's other window receives goes to the open menu, and to that window again once the
+// menu closed.
+TEST_F(PopupMenu, KeysOfAnotherWindowOfTheClientGoToTheOpenMenu)
+{
+    GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(parent), 200, 100);
+    gtk_widget_show(parent);
+    ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(parent); }));
+    int parentKeys = 0;
+    g_signal_connect(parent, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey*, gpointer count) {
+                         ++*static_cast<int*>(count);
+                         return TRUE;
+                     }),
+                     &parentKeys);
+    const auto keyToParent = [&](guint keyval) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(parent)));
+        event->key.keyval = keyval;
+        event->key.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    };
+
+    Open();
+    // No seat grab routes the keys to the menu, as where the compositor keeps the focus.
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    keyToParent(GDK_KEY_Down);
+    keyToParent(GDK_KEY_Down);
+    keyToParent(GDK_KEY_Return);
+    EXPECT_EQ(results, std::vector<int>{kAbout});
+    EXPECT_EQ(parentKeys, 0);
+
+    Open();
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    keyToParent(GDK_KEY_Escape);
+    EXPECT_EQ(results, (std::vector<int>{kAbout, 0}));
+    EXPECT_FALSE(menu.IsOpen());
+    keyToParent(GDK_KEY_Escape);
+    EXPECT_EQ(parentKeys, 1) << "the closed menu still takes the window's keys";
+    gtk_widget_destroy(parent);
+}
+
 TEST(RunPopupMenu, ReturnsTheChosenCommandFromANestedLoop)
 {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));

@@ -1,0 +1,301 @@
+// Journeys on sway's headless compositor with no X server at all. Unlike weston's headless
+// backend, sway offers the virtual-keyboard protocol, so wtype types keys that reach the client as
+// from a real keyboard with the compositor's keyboard focus. The client runs with GDK's Wayland
+// backend on its own session bus with the Xlib call recorder preloaded; sway's IPC tells which
+// windows are mapped and focused, and grim reads the output.
+//
+// Sway refuses to run as root, so when the tests run as root the compositor, the bus, the client
+// and every tool that talks to them run as the ordinary user nobody, in an installation folder
+// handed over to that user; the compositor's sockets land in the installation's private runtime
+// folder, so journeys running side by side never meet.
+#include "tests/e2e/WaylandSupport.h"
+
+#include <unistd.h>
+
+namespace telvara::e2e {
+namespace {
+
+inline constexpr uid_t kOrdinaryUser = 65534;
+
+// The command that runs the rest of a command line as the ordinary user: nothing when the tests
+// do not run as root.
+inline std::vector<std::string> AsOrdinaryUser(std::vector<std::string> argv)
+{
+    if (::geteuid() != 0)
+        return argv;
+    std::vector<std::string> prefixed{"setpriv", "--reuid=" + std::to_string(kOrdinaryUser),
+                                      "--regid=" + std::to_string(kOrdinaryUser), "--clear-groups", "--"};
+    prefixed.insert(prefixed.end(), argv.begin(), argv.end());
+    return prefixed;
+}
+inline std::string ShellAsOrdinaryUser(const std::string& command)
+{
+    if (::geteuid() != 0)
+        return command;
+    const std::string id = std::to_string(kOrdinaryUser);
+    return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups -- " + command;
+}
+
+// Hands a folder and everything in it to the ordinary user.
+inline void HandOver(const fs::path& folder)
+{
+    if (::geteuid() != 0)
+        return;
+    std::error_code ignored;
+    ::lchown(folder.c_str(), kOrdinaryUser, kOrdinaryUser);
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored))
+        ::lchown(entry.path().c_str(), kOrdinaryUser, kOrdinaryUser);
+}
+
+// The compositor's configuration: no XWayland, an output as large as the X server of the other
+// journeys, and every window floating at the size it asks for, as a stacking desktop shows it.
+inline constexpr const char* kSwayConfig = "xwayland disable\n"
+                                           "output HEADLESS-1 mode 1280x800 position 0 0\n"
+                                           "for_window [title=\".*\"] floating enable\n";
+
+class SwayJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"sway", "swaymsg", "wtype", "grim", "dbus-daemon", "setpriv", "convert"}) {
+            if (!HaveCommand(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        std::error_code ignored;
+        fs::create_directories(m_install.Root() / "home", ignored);
+        WriteText(SwayConfig(), kSwayConfig);
+        HandOver(m_install.Root());
+        m_home.emplace("HOME", (m_install.Root() / "home").c_str());
+        m_display.emplace("DISPLAY", nullptr);
+        m_wayland.emplace("WAYLAND_DISPLAY", nullptr);
+        m_swaySocket.emplace("SWAYSOCK", nullptr);
+
+        const fs::path bus = m_install.Root() / "bus";
+        m_bus = Child(AsOrdinaryUser({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                      "--address=unix:path=" + bus.string()}),
+                      m_install.Root() / "bus.log");
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(bus); }, 10s)) << ReadText(m_install.Root() / "bus.log");
+        m_busAddress.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.string()).c_str());
+
+        {
+            ScopedEnv backends("WLR_BACKENDS", "headless");
+            ScopedEnv devices("WLR_LIBINPUT_NO_DEVICES", "1");
+            m_sway = Child(AsOrdinaryUser({"sway", "-c", SwayConfig().string()}), SwayLog());
+        }
+        // Sway names its sockets itself: the Wayland socket and the IPC socket appear in the
+        // private runtime folder.
+        const fs::path runtime = std::getenv("XDG_RUNTIME_DIR");
+        const bool started = WaitFor(
+            [&] {
+                for (const auto& entry : fs::directory_iterator(runtime, ignored)) {
+                    const std::string name = entry.path().filename().string();
+                    if (entry.is_socket(ignored) && name.rfind("wayland-", 0) == 0)
+                        m_socket = name;
+                    if (entry.is_socket(ignored) && name.rfind("sway-ipc.", 0) == 0)
+                        m_ipc = entry.path();
+                }
+                return !m_socket.empty() && !m_ipc.empty() && ProcessAlive(m_sway.Pid());
+            },
+            15s);
+        if (!started)
+            GTEST_SKIP() << "sway could not start a headless compositor on this machine:\n" << ReadText(SwayLog());
+
+        m_wayland.reset();
+        m_wayland.emplace("WAYLAND_DISPLAY", m_socket.c_str());
+        m_backend.emplace("GDK_BACKEND", "wayland");
+
+        // A keyboard stays attached to the seat for the whole journey. Each wtype that types keys
+        // attaches a keyboard of its own and removes it when done; were it the only one, the seat
+        // would gain its keyboard just as the keys are pressed, before the client has bound it,
+        // and the presses would be lost.
+        m_keyboard = Child(AsOrdinaryUser({"wtype", "-s", "600000"}), m_install.Root() / "keyboard.log");
+        ASSERT_TRUE(WaitFor(
+            [&] { return Sway("-t get_inputs").value_or("").find("virtual_keyboard") != std::string::npos; }, 10s))
+            << ReadText(m_install.Root() / "keyboard.log");
+        m_ready.emplace("TELVARA_TRACE_READY", "1");
+        m_debugLog.emplace("TELVARA_DEBUG_LOG", DebugLog().c_str());
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && m_sway.Started())
+            Screenshot(std::string("failed-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_client.Stop();
+        m_keyboard.Stop();
+        m_sway.Stop();
+        m_bus.Stop();
+    }
+
+    fs::path SwayConfig() const { return m_install.Root() / "sway.conf"; }
+    fs::path SwayLog() const { return m_install.Root() / "sway.log"; }
+    fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
+    fs::path ClientLog() const { return m_install.Root() / "client.log"; }
+    fs::path X11Calls() const { return m_install.Root() / "x11-calls.log"; }
+    std::string ClientOutput() const { return ReadText(ClientLog()); }
+
+    // Starts the client from the installation copy with the recorder preloaded; what the journey
+    // wrote into the installation so far becomes the ordinary user's as well.
+    void StartClient()
+    {
+        HandOver(m_install.Root());
+        ScopedEnv preload("LD_PRELOAD", RecorderLibrary().c_str());
+        ScopedEnv calls("TELVARA_X11_CALL_LOG", X11Calls().c_str());
+        ScopedEnv order("ASAN_OPTIONS", "verify_asan_link_order=0");
+        m_client = Child(AsOrdinaryUser({(m_install.Folder() / "telvara").string()}), ClientLog());
+        ASSERT_TRUE(m_client.Started());
+    }
+    bool WaitReady()
+    {
+        return WaitFor([&] { return ClientOutput().find("main-page-ready") != std::string::npos; }, kStartTimeout);
+    }
+    // How many times the client traced a line that holds text.
+    int Traced(const std::string& text)
+    {
+        const std::string log = ReadText(DebugLog());
+        int count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+    // Waits until the client traced a line that holds text more than `seen` times in all.
+    bool WaitTraced(const std::string& text, int seen = 0)
+    {
+        return WaitFor([&] { return Traced(text) > seen; }, kReact);
+    }
+
+    // Asks sway over its IPC socket; the raw JSON answer, or none.
+    std::optional<std::string> Sway(const std::string& arguments)
+    {
+        return CommandOutput(ShellAsOrdinaryUser("timeout 10 swaymsg -r -s '" + m_ipc.string() + "' " + arguments) +
+                             " 2>/dev/null");
+    }
+    // Whether sway has a window that matches its criteria ("[title=...]"): a command on no
+    // window fails.
+    bool SwayHas(const std::string& criteria)
+    {
+        return CommandOutput(
+                   ShellAsOrdinaryUser("timeout 10 swaymsg -q -s '" + m_ipc.string() + "' '" + criteria + " nop'") +
+                   " >/dev/null 2>&1 && echo found")
+                   .value_or("") == "found\n";
+    }
+    // Whether the client has a window with that whole title mapped (and with the keyboard focus).
+    bool Mapped(const std::string& title) { return SwayHas("[title=\"^" + title + "$\"]"); }
+    bool Focused(const std::string& title) { return SwayHas("[title=\"^" + title + "$\" con_id=__focused__]"); }
+    // Types keys with wtype, as a keyboard attached to sway's seat does.
+    bool Type(const std::string& arguments)
+    {
+        return CommandOutput(ShellAsOrdinaryUser("timeout 10 wtype " + arguments) + " >/dev/null 2>&1 && echo typed")
+                   .value_or("") == "typed\n";
+    }
+
+    // Takes a picture of the compositor's output into build/screenshots/sway-<name>.png; none
+    // when grim gave none.
+    std::optional<fs::path> Screenshot(const std::string& name)
+    {
+        const fs::path kept = fs::path(TELVARA_BINARY_DIR) / "screenshots" / ("sway-" + name + ".png");
+        std::error_code ignored;
+        fs::create_directories(kept.parent_path(), ignored);
+        const fs::path taken = m_install.Root() / ("shot-" + name + ".png");
+        if (CommandOutput(ShellAsOrdinaryUser("timeout 10 grim -") + " > '" + taken.string() +
+                          "' 2>/dev/null && echo shot")
+                .value_or("") != "shot\n")
+            return std::nullopt;
+        fs::copy_file(taken, kept, fs::copy_options::overwrite_existing, ignored);
+        return taken;
+    }
+
+    // The client never entered Xlib, and the recorder that would have seen it was in the client.
+    void ExpectNoX11Call()
+    {
+        EXPECT_NE(ReadText("/proc/" + std::to_string(m_client.Pid()) + "/maps").find("libx11-call-recorder.so"),
+                  std::string::npos)
+            << "the recorder was not loaded into the client";
+        EXPECT_EQ(ReadText(X11Calls()), "") << "the client called Xlib on Wayland";
+    }
+
+    TempInstallation m_install;
+    std::string m_socket;
+    fs::path m_ipc;
+    Child m_bus;
+    Child m_sway;
+    Child m_keyboard;
+    Child m_client;
+    std::optional<ScopedEnv> m_home, m_display, m_wayland, m_swaySocket, m_busAddress, m_backend, m_ready, m_debugLog;
+};
+
+// The frame menu, found on the output by its field colour: the main page and the compositor's
+// desktop have none of it.
+inline constexpr Rgb kMenuField{0xe4, 0xf2, 0xfe};
+// The field of the open menu, less the rows of its entries' text and separators.
+inline constexpr long kMenuFieldPixels = 4000;
+
+// Opening and closing are seen twice over: the client traces both (the trace is written as the
+// menu is shown or hidden), and the picture grim takes of the output has the menu's field in it
+// while it is open and none after it closed. The picture is taken again until it shows the
+// change, as the compositor draws the next frame a moment after the client's commit.
+TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesAbout)
+{
+    ASSERT_TRUE(m_install.StartService());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(WaitReady()) << ClientOutput() << ReadText(SwayLog());
+
+    // The main window is mapped; the keys go to it once it has the keyboard focus, which sway
+    // gives a new window by itself and the journey asks for again in case the start-up window
+    // held it.
+    ASSERT_TRUE(WaitFor([&] { return Mapped("Telvara"); }, kReact)) << "the main window is not in sway's tree\n"
+                                                                    << Sway("-t get_tree").value_or("");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Sway("'[title=\"^Telvara$\"] focus'");
+            return Focused("Telvara");
+        },
+        kReact))
+        << Sway("-t get_tree").value_or("");
+    std::optional<fs::path> shot;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot("main");
+            return shot && PixelsOfColour(*shot, kWhite) > 150000;
+        },
+        kReact))
+        << "the main page is not on the compositor's output";
+    ASSERT_EQ(PixelsOfColour(*shot, kMenuField), 0) << "the menu's field colour is on the output before the menu";
+
+    // Shift+F10 opens the frame menu as a pop-up anchored in the main window, holding the keyboard.
+    ASSERT_TRUE(Type("-M shift -k F10 -m shift"));
+    ASSERT_TRUE(WaitTraced("menu: a pop-up of its window at ")) << ReadText(DebugLog());
+    EXPECT_EQ(Traced("menu: the pointer and keyboard could not be grabbed"), 0) << ReadText(DebugLog());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot("frame-menu");
+            return shot && PixelsOfColour(*shot, kMenuField) > kMenuFieldPixels;
+        },
+        kReact))
+        << "the open menu is not on the compositor's output";
+
+    // Escape closes it with nothing chosen, and it leaves the output.
+    ASSERT_TRUE(Type("-k Escape"));
+    EXPECT_TRUE(WaitTraced("menu: closed with command 0")) << ReadText(DebugLog());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot("frame-menu-closed");
+            return shot && PixelsOfColour(*shot, kMenuField) == 0;
+        },
+        kReact))
+        << "the closed menu is still on the compositor's output";
+
+    // The Menu key opens it again; Down marks its first entry and Return chooses it: About opens
+    // its dialog and the menu closes.
+    ASSERT_TRUE(Type("-k Menu"));
+    ASSERT_TRUE(WaitTraced("menu: a pop-up of its window at ", 1)) << ReadText(DebugLog());
+    ASSERT_TRUE(Type("-k Down -k Return"));
+    EXPECT_TRUE(WaitFor([&] { return Mapped("关于..."); }, kReact)) << "About did not open the about dialog\n"
+                                                                    << ReadText(DebugLog());
+    EXPECT_EQ(Traced("menu: closed with command "), 2) << ReadText(DebugLog());
+
+    EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+    ExpectNoX11Call();
+}
+
+} // namespace
+} // namespace telvara::e2e
