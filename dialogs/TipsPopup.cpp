@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "browser/PageHost.h"
+#include "diag/Report.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/display/DisplayGeometry.h"
 #include "platform/shell/WindowShell.h"
@@ -107,9 +108,24 @@ void TipsPopup::OnTipsPageReady()
 {
     RevealPage();
     const WindowGeometry place = InitialGeometry();
-    // Where the compositor places windows (Wayland) it puts the window where it puts new ones.
-    const UINT flags = CurrentWindowShell().ClientPlacesWindows() ? 0u : UINT{SWP_NOMOVE};
-    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    WindowShell& shell = CurrentWindowShell();
+    UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
+    switch (shell.CornerPlacementHere()) {
+    case CornerPlacement::MovedByClient: break;
+    case CornerPlacement::LayerSurface: {
+        // The compositor keeps the window in the corner of the output's free area, flush with it
+        // as the client keeps it with the work area on X11, and as large as the page.
+        CornerPin pin;
+        pin.width = place.width;
+        pin.height = place.height;
+        if (shell.PinToCorner(GTK_WINDOW(GetWidget()), pin))
+            Report(ReportLevel::Trace, "tips: a layer surface in the bottom-right corner of the output\n");
+        flags |= SWP_NOMOVE;
+        break;
+    }
+    case CornerPlacement::LeftToCompositor: flags |= SWP_NOMOVE; break;
+    }
+    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags);
     ShowWindow(SW_SHOWNOACTIVATE);
 }
 

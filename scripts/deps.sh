@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ pkg-config make
   libgtk-3-dev libwebkit2gtk-4.1-dev libfreeimage-dev libpng-dev zlib1g-dev
-  libxss-dev libx11-dev libcairo2-dev libwayland-dev wayland-protocols
+  libxss-dev libx11-dev libcairo2-dev libwayland-dev wayland-protocols libgtk-layer-shell-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon libglib2.0-bin weston sway wtype grim

@@ -427,29 +427,45 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     EXPECT_FALSE(tips.IsWindowVisible());
 }
 
-// Where the compositor places windows, the tips window is sized for its page but never moved to
-// the work area's corner: the compositor puts it where it puts new windows.
-TEST_F(DialogsTest, TipsPopupIsNeverMovedWhereTheCompositorPlacesWindows)
+// Where the compositor places windows, the tips window is not moved: with a layer shell it is
+// pinned to the output's bottom-right corner, without one the compositor puts it where it will.
+TEST_F(DialogsTest, TipsPopupIsPinnedToTheCornerByALayerShellAndNeverMovedWhereTheCompositorPlaces)
 {
     server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
     const DisplayRect workArea{100, 30, 1100, 740};
     testing::FakeDisplayGeometry display({{{0, 0, 1280, 800}, workArea, 1}});
-    testing::FakeWindowShell shell(false);
-    TipsPopup tips(context);
-    router.tips = &tips;
-    tips.SetTipsSize(300, 180);
-    ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
-    ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); }));
-    const RECT place = tips.GetWindowRect();
-    EXPECT_EQ(place.Width(), 300);
-    EXPECT_EQ(place.Height(), 180);
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(tips.GetWidget()), &x, &y);
-    EXPECT_NE(x + 300, workArea.x + workArea.width);
-    EXPECT_NE(y + 180, workArea.y + workArea.height);
-    tips.Close();
-    router.tips = nullptr;
+    for (const bool layerShell : {true, false}) {
+        SCOPED_TRACE(layerShell ? "with a layer shell" : "without a layer shell");
+        testing::FakeWindowShell shell(false, layerShell);
+        TipsPopup tips(context);
+        router.tips = &tips;
+        tips.SetTipsSize(300, 180);
+        ASSERT_TRUE(tips.Open(server.Url("/tips.html")));
+        ASSERT_TRUE(RunUntil([&] { return tips.IsWindowVisible(); }));
+        if (layerShell) {
+            ASSERT_EQ(shell.pinned.size(), 1u);
+            EXPECT_EQ(shell.pinned[0].window, GTK_WINDOW(tips.GetWidget()));
+            EXPECT_TRUE(shell.pinned[0].pin.right);
+            EXPECT_TRUE(shell.pinned[0].pin.bottom);
+            EXPECT_EQ(shell.pinned[0].pin.marginX, 0);
+            EXPECT_EQ(shell.pinned[0].pin.marginY, 0);
+            // A layer surface is as large as its window asks to be: the pin carries the page's size.
+            EXPECT_EQ(shell.pinned[0].pin.width, 300);
+            EXPECT_EQ(shell.pinned[0].pin.height, 180);
+        } else {
+            EXPECT_TRUE(shell.pinned.empty());
+        }
+        // Sized for its page, and not moved to the corner of the work area by the client.
+        const RECT place = tips.GetWindowRect();
+        EXPECT_EQ(place.Width(), 300);
+        EXPECT_EQ(place.Height(), 180);
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(tips.GetWidget()), &x, &y);
+        EXPECT_NE(x + 300, workArea.x + workArea.width);
+        tips.Close();
+        router.tips = nullptr;
+    }
 }
 
 // No page is held between notices: a closed tips window lets its window and browser go, and a

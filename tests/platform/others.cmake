@@ -1,5 +1,5 @@
 # Platform services tests: the registry store, autostart entries, machine facts, the file-descriptor
-# holder and the placement of menus against their window.
+# holder and the window placement decisions.
 telvara_add_test(NAME platform_registry_tests
   SOURCES test_registry_store.cpp test_autostart.cpp
   LIBS telvara_files telvara_machine telvara_test_support)

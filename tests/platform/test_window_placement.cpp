@@ -1,6 +1,8 @@
-// Tests of the window shell's display-free decision: where a menu hangs from its parent window.
+// Tests of the window shell's display-free decisions: where a menu hangs from its parent window
+// and how a corner window is placed.
 #include <gtest/gtest.h>
 
+#include "platform/shell/CornerPlacement.h"
 #include "platform/shell/PopupPlacement.h"
 
 namespace telvara {
@@ -55,6 +57,25 @@ TEST(MenuPlacement, AParentWithoutSizeHoldsNoMenu)
     EXPECT_FALSE(MenuPlacementAt(10, 10, 0, 0, 0, 700).has_value());
     EXPECT_FALSE(MenuPlacementAt(10, 10, 0, 0, 1024, 0).has_value());
     EXPECT_FALSE(MenuPlacementAt(10, 10, 0, 0, -5, -5).has_value());
+}
+
+TEST(CornerPlacement, TheLayerShellWinsThenTheClientMovesItOnX11ElseTheCompositorPlacesIt)
+{
+    struct Case {
+        bool layerShell;
+        bool clientPlaces;
+        CornerPlacement expected;
+    };
+    const Case cases[] = {
+        {true, false, CornerPlacement::LayerSurface},      // sway, KDE on Wayland
+        {false, false, CornerPlacement::LeftToCompositor}, // GNOME, weston
+        {false, true, CornerPlacement::MovedByClient},     // X11
+        {true, true, CornerPlacement::LayerSurface},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "layer shell " << c.layerShell << ", client places " << c.clientPlaces);
+        EXPECT_EQ(ChooseCornerPlacement(c.layerShell, c.clientPlaces), c.expected);
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// GtkWindowShell: pop-ups anchored with gdk_window_move_to_rect on Wayland.
+// GtkWindowShell: pop-ups anchored with gdk_window_move_to_rect on Wayland, corner windows as
+// layer surfaces where the compositor offers the layer shell.
 #include "platform/shell/gtk/GtkWindowShell.h"
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
+
+#include "platform/shell/gtk/LayerShell.h"
 
 namespace telvara {
 
@@ -45,6 +48,11 @@ bool GtkWindowShell::ClientPlacesWindows() const
     return display == nullptr || GDK_IS_X11_DISPLAY(display);
 }
 
+bool GtkWindowShell::OffersLayerShell() const
+{
+    return OnWayland() && LayerShellOffered();
+}
+
 bool GtkWindowShell::AnchorPopup(GtkWindow* popup, GtkWindow* parent, const PopupPlacement& placement)
 {
     // On X11 the parent's place on the screen is known and the caller moves the pop-up there.
@@ -59,6 +67,13 @@ bool GtkWindowShell::AnchorPopup(GtkWindow* popup, GtkWindow* parent, const Popu
     gdk_window_move_to_rect(window, &anchor, ToGdk(placement.rectAnchor), ToGdk(placement.popupAnchor),
                             ToGdk(placement), 0, 0);
     return true;
+}
+
+bool GtkWindowShell::PinToCorner(GtkWindow* window, const CornerPin& pin)
+{
+    if (window == nullptr || !OffersLayerShell() || gtk_widget_get_mapped(GTK_WIDGET(window)))
+        return false;
+    return PinAsLayerSurface(window, pin);
 }
 
 } // namespace telvara

@@ -8,7 +8,9 @@ namespace telvara {
 class GtkWindowShell : public WindowShell {
 public:
     bool ClientPlacesWindows() const override;
+    bool OffersLayerShell() const override;
     bool AnchorPopup(GtkWindow* popup, GtkWindow* parent, const PopupPlacement& placement) override;
+    bool PinToCorner(GtkWindow* window, const CornerPin& pin) override;
 };
 
 } // namespace telvara
