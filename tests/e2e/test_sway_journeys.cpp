@@ -137,8 +137,12 @@ protected:
     // wrote into the installation so far becomes the ordinary user's as well.
     void StartClient()
     {
+        // The recorder goes into the installation too: the ordinary user may not reach the build
+        // folder (a private checkout), and the loader silently skips a library it cannot open.
+        const fs::path recorder = m_install.Root() / "libx11-call-recorder.so";
+        fs::copy_file(RecorderLibrary(), recorder, fs::copy_options::overwrite_existing);
         HandOver(m_install.Root());
-        ScopedEnv preload("LD_PRELOAD", RecorderLibrary().c_str());
+        ScopedEnv preload("LD_PRELOAD", recorder.c_str());
         ScopedEnv calls("TELVARA_X11_CALL_LOG", X11Calls().c_str());
         ScopedEnv order("ASAN_OPTIONS", "verify_asan_link_order=0");
         m_client = Child(AsOrdinaryUser({(m_install.Folder() / "telvara").string()}), ClientLog());
