@@ -220,14 +220,15 @@ TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
     EXPECT_TRUE(WaitFor([&] { return Navigated(base + "/tips.html"); }, kReact)) << "no tips page after the sign-in\n"
                                                                                  << ReadText(DebugLog());
     // The notice page's white body is on the output once the window shows (the journey's main
-    // page is navy, the compositor's desktop has no white).
+    // page is navy, the compositor's desktop has no white). The window first shows once its page
+    // has loaded, which takes as long as a start on a busy machine.
     std::optional<fs::path> shot;
     EXPECT_TRUE(WaitFor(
         [&] {
             shot = Screenshot("tips");
             return shot && PixelsOfColour(*shot, kWhite) > 20000;
         },
-        kReact))
+        kStartTimeout))
         << "the tips window is not on the compositor's output";
     ExpectNoX11Call();
 }
