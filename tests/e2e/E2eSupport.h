@@ -156,6 +156,22 @@ inline std::optional<std::string> CommandOutput(const std::string& command)
     return output;
 }
 
+// Calls a method of the client's status-notifier item or menu on the session bus as a tray host
+// does: its printed answer, or "failed: " and the error.
+inline std::string HostCall(const std::string& service, const std::string& path, const std::string& method,
+                            const std::string& arguments)
+{
+    const std::string command = "gdbus call --session --timeout 5 --dest " + service + " --object-path " + path +
+                                " --method " + method + " " + arguments + " 2>&1";
+    return CommandOutput(command + " || echo failed: $?").value_or("failed: no shell");
+}
+
+// Whether a HostCall was answered.
+inline bool Answered(const std::string& answer)
+{
+    return answer.rfind("failed: ", 0) != 0 && answer.find("\nfailed: ") == std::string::npos;
+}
+
 // The kernel's names (cut at 15 bytes) of the engine's helper processes.
 inline constexpr const char* kWebProcessName = "WebKitWebProces";
 inline constexpr const char* kNetworkProcessName = "WebKitNetworkPr";

@@ -52,19 +52,6 @@ protected:
             kReact);
         return service;
     }
-    // Calls a method of the client's item or menu as a tray host does: its printed answer, or
-    // "failed: " and the error.
-    std::string HostCall(const std::string& service, const std::string& path, const std::string& method,
-                         const std::string& arguments)
-    {
-        const std::string command = "gdbus call --session --timeout 5 --dest " + service + " --object-path " + path +
-                                    " --method " + method + " " + arguments + " 2>&1";
-        return CommandOutput(command + " || echo failed: $?").value_or("failed: no shell");
-    }
-    static bool Answered(const std::string& answer)
-    {
-        return answer.rfind("failed: ", 0) != 0 && answer.find("\nfailed: ") == std::string::npos;
-    }
 
     Child m_bus;
     Child m_watcher;

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/framework/CFrameWnd.h"
 #include "platform/machine/TickCount.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/idle/IdleTime.h"
+#include "tests/gui/HotKeyFrame.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 
@@ -22,20 +22,7 @@ namespace {
 using testing::RunFor;
 using testing::RunUntil;
 
-class HotKeyFrame : public CFrameWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> hotKeys;
-    LRESULT OnHotKey(WPARAM w, LPARAM l)
-    {
-        hotKeys.emplace_back(w, l);
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(HotKeyFrame, CFrameWnd)
-    ON_MESSAGE(WM_HOTKEY, OnHotKey)
-END_MESSAGE_MAP()
+using testing::HotKeyFrame;
 
 bool HaveXdotool()
 {

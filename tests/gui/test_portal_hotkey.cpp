@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/framework/CFrameWnd.h"
 #include "platform/hotkey/portal/PortalHotKeyService.h"
+#include "tests/gui/HotKeyFrame.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
@@ -51,20 +51,7 @@ constexpr char kPortalXml[] = R"xml(<node>
  </interface>
 </node>)xml";
 
-class HotKeyFrame : public CFrameWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> hotKeys;
-    LRESULT OnHotKey(WPARAM w, LPARAM l)
-    {
-        hotKeys.emplace_back(w, l);
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(HotKeyFrame, CFrameWnd)
-    ON_MESSAGE(WM_HOTKEY, OnHotKey)
-END_MESSAGE_MAP()
+using testing::HotKeyFrame;
 
 // How the fake portal behaves.
 struct PortalBehaviour {

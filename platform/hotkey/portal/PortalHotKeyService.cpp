@@ -120,14 +120,17 @@ private:
                                this);
     }
 
-    static void OnVersion(GObject* source, GAsyncResult* result, gpointer self)
+    // Finishes a portal call and, while the binding is still being made, gives its reply to
+    // answered; a failed call ends the binding with the reason.
+    template <typename Answered>
+    static void FinishCall(GObject* source, GAsyncResult* result, gpointer self, const char* what, Answered answered)
     {
         GError* failure = nullptr;
         GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
         GErrorPtr error(failure);
         if (Cancelled(error.get()))
             return;
-        Guarded("hot key: the portal version handler failed", [&] {
+        Guarded(what, [&] {
             auto* binding = static_cast<Binding*>(self);
             if (binding->m_state != BindingState::Binding)
                 return;
@@ -135,16 +138,24 @@ private:
                 binding->Fail(NoPortalReason(error.get()));
                 return;
             }
-            GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
-            GVariantPtr inner(g_variant_get_variant(value.get()));
-            const guint32 version =
-                g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_UINT32) ? g_variant_get_uint32(inner.get()) : 0;
-            if (version < 1) {
-                binding->Fail("the desktop portal offers no usable GlobalShortcuts interface");
-                return;
-            }
-            binding->CreateSession();
+            answered(*binding, reply.get());
         });
+    }
+
+    static void OnVersion(GObject* source, GAsyncResult* result, gpointer self)
+    {
+        FinishCall(
+            source, result, self, "hot key: the portal version handler failed", [](Binding& binding, GVariant* reply) {
+                GVariantPtr value(g_variant_get_child_value(reply, 0));
+                GVariantPtr inner(g_variant_get_variant(value.get()));
+                const guint32 version =
+                    g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_UINT32) ? g_variant_get_uint32(inner.get()) : 0;
+                if (version < 1) {
+                    binding.Fail("the desktop portal offers no usable GlobalShortcuts interface");
+                    return;
+                }
+                binding.CreateSession();
+            });
     }
 
     static std::string NoPortalReason(const GError* error)
@@ -227,25 +238,15 @@ private:
 
     static void OnRequestSent(GObject* source, GAsyncResult* result, gpointer self)
     {
-        GError* failure = nullptr;
-        GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
-        GErrorPtr error(failure);
-        if (Cancelled(error.get()))
-            return;
-        Guarded("hot key: the portal request handler failed", [&] {
-            auto* binding = static_cast<Binding*>(self);
-            if (binding->m_state != BindingState::Binding)
-                return;
-            if (reply == nullptr) {
-                binding->Fail(NoPortalReason(error.get()));
-                return;
-            }
-            const gchar* handle = nullptr;
-            g_variant_get(reply.get(), "(&o)", &handle);
-            // Portals older than the handle_token option answer on a path of their own choosing.
-            if (handle != binding->m_requestPath)
-                binding->ExpectResponse(binding->m_step, handle);
-        });
+        FinishCall(source, result, self, "hot key: the portal request handler failed",
+                   [](Binding& binding, GVariant* reply) {
+                       const gchar* handle = nullptr;
+                       g_variant_get(reply, "(&o)", &handle);
+                       // Portals older than the handle_token option answer on a path of their own
+                       // choosing.
+                       if (handle != binding.m_requestPath)
+                           binding.ExpectResponse(binding.m_step, handle);
+                   });
     }
 
     static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,

@@ -1,0 +1,10 @@
+// The recording frame's message map.
+#include "tests/gui/HotKeyFrame.h"
+
+namespace telvara::testing {
+
+BEGIN_MESSAGE_MAP(HotKeyFrame, CFrameWnd)
+    ON_MESSAGE(WM_HOTKEY, OnHotKey)
+END_MESSAGE_MAP()
+
+} // namespace telvara::testing
