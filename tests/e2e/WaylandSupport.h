@@ -16,6 +16,15 @@ inline std::string RecorderLibrary()
     return std::string(TELVARA_BINARY_DIR) + "/libx11-call-recorder.so";
 }
 
+// Expects that the client never entered Xlib, and that the recorder that would have written each
+// entry into callLog was loaded into the client.
+inline void ExpectNoXlibCall(pid_t client, const fs::path& callLog)
+{
+    EXPECT_NE(ReadText("/proc/" + std::to_string(client) + "/maps").find("libx11-call-recorder.so"), std::string::npos)
+        << "the recorder was not loaded into the client";
+    EXPECT_EQ(ReadText(callLog), "") << "the client called Xlib on Wayland";
+}
+
 // Sets an environment variable for the life of the holder and puts the old value back after.
 class ScopedEnv {
 public:

@@ -209,13 +209,7 @@ protected:
     }
 
     // The client never entered Xlib, and the recorder that would have seen it was in the client.
-    void ExpectNoX11Call()
-    {
-        EXPECT_NE(ReadText("/proc/" + std::to_string(m_client.Pid()) + "/maps").find("libx11-call-recorder.so"),
-                  std::string::npos)
-            << "the recorder was not loaded into the client";
-        EXPECT_EQ(ReadText(X11Calls()), "") << "the client called Xlib on Wayland";
-    }
+    void ExpectNoX11Call() { ExpectNoXlibCall(m_client.Pid(), X11Calls()); }
 
     TempInstallation m_install;
     std::string m_socket;
