@@ -1,4 +1,4 @@
-// What a failed asynchronous GIO call (D-Bus calls, bus lookups) reported.
+// What a failed asynchronous GIO call (D-Bus calls, bus lookups) reported, and how it is told.
 #pragma once
 
 #include <gio/gio.h>
@@ -10,6 +10,12 @@ namespace telvara {
 inline bool Cancelled(const GError* error)
 {
     return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+// The failure's message for a log line; "unknown error" when the call gave none.
+inline const char* ErrorText(const GError* error)
+{
+    return error != nullptr ? error->message : "unknown error";
 }
 
 } // namespace telvara

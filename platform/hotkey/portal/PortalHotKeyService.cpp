@@ -40,11 +40,6 @@ std::string SenderElement(GDBusConnection* connection)
     return sender;
 }
 
-std::string ErrorText(const GError* error)
-{
-    return error != nullptr ? error->message : "unknown error";
-}
-
 } // namespace
 
 class PortalHotKeyService::Binding {
@@ -85,7 +80,7 @@ private:
         Guarded("hot key: the session bus handler failed", [&] {
             auto* binding = static_cast<Binding*>(self);
             if (connection == nullptr) {
-                binding->Fail("no session bus (" + ErrorText(error.get()) + ")");
+                binding->Fail("no session bus (" + std::string(ErrorText(error.get())) + ")");
                 return;
             }
             binding->m_connection.reset(connection);
@@ -171,7 +166,7 @@ private:
         }
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
             return "the desktop portal did not answer";
-        return "the desktop portal failed (" + ErrorText(error) + ")";
+        return "the desktop portal failed (" + std::string(ErrorText(error)) + ")";
     }
 
     std::string RequestPath(const std::string& token) const

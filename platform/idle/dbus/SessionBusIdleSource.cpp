@@ -68,7 +68,7 @@ void SessionBusIdleSource::OnBusReady(GObject*, GAsyncResult* result, gpointer s
         source->m_service = kServiceCount;
         if (source->m_report == NoServiceReport::Warn)
             Report(ReportLevel::Warning, "no session bus, so no idle time: the user counts as always active (%s)\n",
-                   error ? error->message : "unknown error");
+                   ErrorText(error.get()));
         return;
     }
     source->m_connection.reset(connection);

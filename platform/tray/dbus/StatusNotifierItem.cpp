@@ -139,8 +139,7 @@ void StatusNotifierItem::OnBusReady(GObject*, GAsyncResult* result, gpointer sel
     }
     auto* item = static_cast<StatusNotifierItem*>(self);
     if (connection == nullptr) {
-        Report(ReportLevel::Trace, "tray: no session bus, so no status-notifier host: %s\n",
-               error ? error->message : "unknown error");
+        Report(ReportLevel::Trace, "tray: no session bus, so no status-notifier host: %s\n", ErrorText(error.get()));
         item->m_noBus = true;
         item->NoHost();
         return;
@@ -170,7 +169,7 @@ void StatusNotifierItem::Export()
     GErrorPtr error(failure);
     if (m_itemObject == 0 || !m_menu.Exported()) {
         Report(ReportLevel::Trace, "tray: the status-notifier item could not be exported: %s\n",
-               error ? error->message : "unknown error");
+               ErrorText(error.get()));
         Unexport();
         NoHost();
         return;
@@ -255,8 +254,7 @@ void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpo
     }
     auto* item = static_cast<StatusNotifierItem*>(self);
     if (!reply) {
-        Report(ReportLevel::Trace, "tray: the status-notifier watcher refused the item: %s\n",
-               error ? error->message : "unknown error");
+        Report(ReportLevel::Trace, "tray: the status-notifier watcher refused the item: %s\n", ErrorText(error.get()));
         item->NoHost();
         return;
     }
