@@ -15,3 +15,9 @@ telvara_add_test(NAME platform_unique_fd_tests
 telvara_add_test(NAME platform_window_placement_tests
   SOURCES test_window_placement.cpp
   LIBS telvara_shell_placement telvara_test_support)
+# The keyring backend on a private session bus of its own per case: GNOME Keyring, no service,
+# and services of the test's own.
+telvara_add_test(NAME platform_secrets_tests
+  SOURCES test_libsecret_store.cpp
+  LIBS telvara_secrets telvara_test_support
+  EACH_CASE TIMEOUT 120)
