@@ -74,7 +74,7 @@ public:
             [&] {
                 return Tool("gdbus call --session --dest org.freedesktop.secrets --object-path "
                             "/org/freedesktop/secrets --method "
-                            "org.freedesktop.Secret.Service.ReadAlias default")
+                            "org.freedesktop.Secret.Service.ReadAlias default 2>/dev/null")
                            .value_or("")
                            .find("/collection/") != std::string::npos;
             },
