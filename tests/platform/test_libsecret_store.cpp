@@ -222,6 +222,7 @@ enum class Garbage {
     CollectionLocked, // the collection's Locked property is a string
     ItemAnswers,      // the collection's SearchItems and CreateItem answer with the wrong types
     LeavesMidCall,    // the service drops off the bus on its first call
+    EchoesSecrets,    // errors whose messages repeat the secret the service was given
 };
 
 constexpr char kCollectionPath[] = "/org/freedesktop/secrets/collection/garbage";
@@ -322,6 +323,15 @@ private:
                 g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kCollectionPath));
         } else if (name == "SearchItems") {
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", "not items"));
+        } else if (name == "CreateItem" && self->m_garbage == Garbage::EchoesSecrets) {
+            GVariant* secret = g_variant_get_child_value(parameters, 1);
+            GVariant* bytes = g_variant_get_child_value(secret, 2);
+            gsize length = 0;
+            const auto* data = static_cast<const char*>(g_variant_get_fixed_array(bytes, &length, 1));
+            const std::string echoed = "refused " + std::string(data != nullptr ? data : "", length);
+            g_variant_unref(bytes);
+            g_variant_unref(secret);
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.Secret.Error.Echo", echoed.c_str());
         } else if (name == "CreateItem") {
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(i)", -1));
         } else {
@@ -349,6 +359,22 @@ private:
     bool m_ready = false;
     int m_calls = 0;
 };
+
+// What a service says back never carries a secret into the debug log.
+TEST_F(LibsecretStoreTest, AServiceThatEchoesTheSecretInItsErrorsLeavesItOutOfTheDebugLog)
+{
+    testing::TempFolder folder;
+    const std::string log = folder.File("debug.log");
+    // The console opens at the process's first trace line; every case has a process of its own.
+    setenv("TELVARA_DEBUG_LOG", log.c_str(), 1);
+    GarbageService service(m_keyring.BusAddress(), Garbage::EchoesSecrets);
+    ASSERT_TRUE(service.Ready());
+    EXPECT_EQ(StoreSecret(kAccount, "Echo-Me-9981"), SecretStoreFailure::Refused);
+    unsetenv("TELVARA_DEBUG_LOG");
+    const std::string written = testing::ReadText(log);
+    EXPECT_NE(written.find("keyring: storing failed: "), std::string::npos) << written;
+    EXPECT_EQ(written.find("Echo-Me-9981"), std::string::npos) << written;
+}
 
 TEST_F(LibsecretStoreTest, AServiceThatAnswersGarbageGetsNoSecretAndNoCrash)
 {

@@ -76,6 +76,20 @@ SecretStoreFailure FailureOf(const GError* error)
     return SecretStoreFailure::Refused;
 }
 
+// A failure's name for a trace line: the D-Bus error's name, else its domain and code. Never
+// the message, which the service writes and which could hold what was sent to it.
+std::string ErrorName(const GError* error)
+{
+    if (error == nullptr)
+        return "no error given";
+    if (g_dbus_error_is_remote_error(error)) {
+        GCharPtr remote(g_dbus_error_get_remote_error(error));
+        if (remote != nullptr)
+            return remote.get();
+    }
+    return std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code);
+}
+
 // One call from its start to its one answer. Its asynchronous steps each hold a reference.
 struct Call {
     std::weak_ptr<LibsecretStore::Core> core;
@@ -232,7 +246,7 @@ void OnCreated(GObject*, GAsyncResult* result, gpointer data)
         if (call->finished)
             return;
         if (item == nullptr) {
-            Report(ReportLevel::Trace, "keyring: storing failed: %s\n", ErrorText(error.get()));
+            Report(ReportLevel::Trace, "keyring: storing failed: %s\n", ErrorName(error.get()).c_str());
             Fail(call, FailureOf(error.get()));
             return;
         }
@@ -300,7 +314,7 @@ void OnSearched(GObject*, GAsyncResult* result, gpointer data)
         if (call->finished)
             return;
         if (error != nullptr) {
-            Report(ReportLevel::Trace, "keyring: searching failed: %s\n", ErrorText(error.get()));
+            Report(ReportLevel::Trace, "keyring: searching failed: %s\n", ErrorName(error.get()).c_str());
             Fail(call, FailureOf(error.get()));
             return;
         }
@@ -332,7 +346,7 @@ void OnCollection(GObject*, GAsyncResult* result, gpointer data)
         if (collection == nullptr) {
             // No error: the alias names no collection, and making one would prompt.
             if (error != nullptr)
-                Report(ReportLevel::Trace, "keyring: no default collection: %s\n", ErrorText(error.get()));
+                Report(ReportLevel::Trace, "keyring: no default collection: %s\n", ErrorName(error.get()).c_str());
             Fail(call, error != nullptr ? FailureOf(error.get()) : SecretStoreFailure::Unavailable);
             return;
         }
@@ -384,8 +398,10 @@ HashTablePtr AttributeTable(SecretKind kind, const SecretAttributes& attributes)
 
 void Core::Begin(const CallPtr& call)
 {
+    // Below the replies' priority: an answer that arrived while the main loop was busy is taken
+    // before a time-out that fell due meanwhile.
     call->timer =
-        g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeoutMs), OnCallTimer, Hold(call), ForgetHeld);
+        g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, static_cast<guint>(timeoutMs), OnCallTimer, Hold(call), ForgetHeld);
     switch (presence) {
     case Presence::Unknown: waitingPresence.push_back(call); break;
     case Presence::Absent: Fail(call, SecretStoreFailure::Unavailable); break;
@@ -416,7 +432,7 @@ void Core::OnServiceOpened(unsigned answeredAttempt, SecretService* opened, cons
     std::vector<CallPtr> waiting;
     waiting.swap(waitingService);
     if (held == nullptr) {
-        Report(ReportLevel::Trace, "keyring: the service could not be opened: %s\n", ErrorText(error));
+        Report(ReportLevel::Trace, "keyring: the service could not be opened: %s\n", ErrorName(error).c_str());
         FailAll(waiting, FailureOf(error));
         return;
     }
