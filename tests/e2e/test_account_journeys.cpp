@@ -241,6 +241,23 @@ protected:
         }
         return lines;
     }
+    // Sets keys of the stopped client's setting.ini as an earlier run would have left them.
+    void SetStoredKeys(const std::vector<std::pair<std::string, std::string>>& keys)
+    {
+        std::string file = ReadText(m_install.SettingFile());
+        for (const auto& [key, value] : keys) {
+            const auto at = file.find("\n" + key + "=");
+            if (at == std::string::npos) {
+                const auto section = file.find("[Setting]\n");
+                ASSERT_NE(section, std::string::npos) << file;
+                file.insert(section + 10, key + "=" + value + "\n");
+                continue;
+            }
+            const auto begin = at + key.size() + 2;
+            file.replace(begin, file.find('\n', begin) - begin, value);
+        }
+        testing::WriteFile(m_install.SettingFile().string(), file);
+    }
     std::map<std::string, std::string> WaitPasswordPlace(const std::string& place)
     {
         std::map<std::string, std::string> settings;
@@ -300,16 +317,10 @@ TEST_F(KeyringJourney, AnOldSettingFileMovesIntoTheKeyringAtTheFirstStartThatFin
 {
     m_client.Stop();
     // What an earlier client, or a start without a keyring, left: the account enciphered.
-    std::string file = ReadText(m_install.SettingFile());
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"memberUser", Enciphered("demo")},
-                                     {"memberPass", Enciphered("demo123")},
-                                     {"memberUID", Enciphered("wx_9")},
-                                     {"memberLoginType", "qq"}}) {
-        const auto at = file.find("\n" + key + "=\n");
-        ASSERT_NE(at, std::string::npos) << key << " in\n" << file;
-        file.insert(at + key.size() + 2, value);
-    }
-    testing::WriteFile(m_install.SettingFile().string(), file);
+    ASSERT_NO_FATAL_FAILURE(SetStoredKeys({{"memberUser", Enciphered("demo")},
+                                           {"memberPass", Enciphered("demo123")},
+                                           {"memberUID", Enciphered("wx_9")},
+                                           {"memberLoginType", "qq"}}));
     ASSERT_EQ(StoredSettings(m_install.Folder())["memberPassPlace"], "setting.ini");
 
     m_client = StartClient("migrated.log");
@@ -329,6 +340,51 @@ TEST_F(KeyringJourney, AnOldSettingFileMovesIntoTheKeyringAtTheFirstStartThatFin
     auto dialog = OpenLoginDialog();
     ASSERT_TRUE(dialog.has_value());
     EXPECT_TRUE(WaitFor([&] { return RememberTicked(*dialog); }, kReact));
+}
+
+// Items of the client's schema that no password can come from: the client starts, offers the
+// user name alone, says so once and runs on.
+TEST_F(KeyringJourney, AnEmptyOrOverLongPasswordInTheKeyringLeavesTheAccountSignedOut)
+{
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
+    const int emptyUserInk = UserFieldInk(*dialog);
+    const int emptyPassInk = PassFieldInk(*dialog);
+    const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"over-long", std::string(5000, 'q')}};
+    for (const auto& [name, secret] : cases) {
+        SCOPED_TRACE(name);
+        m_client.Stop();
+        ASSERT_NO_FATAL_FAILURE(SetStoredKeys({{"memberUser", Enciphered("demo")},
+                                               {"memberPass", ""},
+                                               {"memberUID", ""},
+                                               {"memberLoginType", "qq"},
+                                               {"memberPassPlace", "keyring"}}));
+        ASSERT_TRUE(m_keyring.Store({{"xdg:schema", "com.telvara.Telvara.Account"},
+                                     {"home-host", "127.0.0.1"},
+                                     {"user", "demo"},
+                                     {"part", "password"}},
+                                    secret));
+        const std::string log = std::string(name) + ".log";
+        m_client = StartClient(log);
+        ASSERT_TRUE(WaitReady(log)) << ReadText(ClientLog(log));
+        ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value());
+        dialog = OpenLoginDialog();
+        ASSERT_TRUE(dialog.has_value());
+        EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, kReact))
+            << "the user name is not filled in";
+        EXPECT_LE(PassFieldInk(*dialog), emptyPassInk + 20) << "a password is filled in";
+        EXPECT_FALSE(RememberTicked(*dialog));
+        EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+        EXPECT_EQ(PasswordLines(log),
+                  std::vector<std::string>{"telvara: the keyring holds an unusable remembered password (empty or "
+                                           "over-long); sign in again"})
+            << ReadText(ClientLog(log));
+        EXPECT_EQ(ReadText(ClientLog(log)).find(std::string(64, 'q')), std::string::npos);
+        EXPECT_EQ(ReadText(DebugLog()).find(std::string(64, 'q')), std::string::npos);
+        // Nothing was lost: the item and the file's mark stay.
+        EXPECT_EQ(StoredSettings(m_install.Folder())["memberPassPlace"], "keyring");
+        EXPECT_TRUE(KeyringPassword("demo").has_value());
+    }
 }
 
 TEST_F(NoKeyringJourney, WithoutASecretServiceTheFileKeepsThePasswordAndOneLineSaysSo)
