@@ -104,6 +104,12 @@ TEST_F(LibsecretStoreTest, StoresLooksUpReplacesAndClearsInTheDefaultCollection)
     EXPECT_NE(m_keyring.Search({{"user", "demo"}}).find("schema = com.telvara.Telvara.Account"), std::string::npos)
         << m_keyring.Search({{"user", "demo"}});
 
+    // A call never answers inside itself, also when the answer is at hand.
+    LookupAnswer early;
+    Store().Lookup(SecretKind::Account, {{"user", std::string("bad\xff")}}, early.Receiver());
+    EXPECT_EQ(early.times, 0);
+    EXPECT_TRUE(early.Wait());
+
     SecretLookup found = LookupSecret(kAccount);
     ASSERT_TRUE(found.secret.has_value());
     EXPECT_EQ(found.secret->Reveal(), "s3cret-Pw");
@@ -184,6 +190,8 @@ TEST_F(LibsecretStoreTest, AKeyringThatStopsAnsweringOrDiesMidCallStillGetsAnAns
     Store(500).Lookup(SecretKind::Account, kAccount, stalled.Receiver());
     StatusAnswer stalledStore;
     Store().Store(SecretKind::Account, kAccount, "x", Secret("y"), stalledStore.Receiver());
+    // Both calls returned at once; their answers come from the main loop.
+    EXPECT_EQ(stalled.times + stalledStore.times, 0);
     EXPECT_TRUE(stalled.Wait());
     EXPECT_TRUE(stalledStore.Wait());
     EXPECT_EQ(stalled.answer->failure, SecretStoreFailure::TimedOut);
