@@ -15,3 +15,6 @@ telvara_add_test(NAME platform_unique_fd_tests
 telvara_add_test(NAME platform_window_placement_tests
   SOURCES test_window_placement.cpp
   LIBS telvara_shell_placement telvara_test_support)
+telvara_add_test(NAME platform_accessible_parts_tests
+  SOURCES test_accessible_parts.cpp
+  LIBS telvara_access telvara_test_support)
