@@ -372,8 +372,11 @@ AccessibleArea::AccessibleArea(GtkWidget* area, AreaRole role, const std::string
 
 AccessibleArea::~AccessibleArea()
 {
-    g_signal_handler_disconnect(m_model->widget, m_model->mapHandler);
-    g_signal_handler_disconnect(m_model->widget, m_model->unmapHandler);
+    // A destroyed widget has dropped its handlers already.
+    for (gulong handler : {m_model->mapHandler, m_model->unmapHandler}) {
+        if (g_signal_handler_is_connected(m_model->widget, handler))
+            g_signal_handler_disconnect(m_model->widget, handler);
+    }
     MakeDefunct(*m_model);
     if (m_model->accessible != nullptr) {
         TELVARA_AREA_ACCESSIBLE(m_model->accessible)->model = nullptr;
