@@ -404,6 +404,9 @@ TEST_F(AccessibilityJourney, TrayMenuIsAMenuAndTheHiddenMainWindowIsNotShowing)
     const Accessible menu = WaitMenu("托盘菜单");
     ASSERT_TRUE(menu) << "the tray menu is not a menu on the accessibility bus";
     ASSERT_NO_FATAL_FAILURE(ExpectItems(menu, Items({"显示主窗口", "", "检查更新", "", "退出"})));
+    // The item a double-click on the icon chooses is drawn bold, and marked default.
+    EXPECT_TRUE(Item(menu, "显示主窗口").Has(ATSPI_STATE_IS_DEFAULT));
+    EXPECT_FALSE(Item(menu, "检查更新").Has(ATSPI_STATE_IS_DEFAULT));
     ASSERT_EQ(Xdotool("key Down"), 0);
     EXPECT_TRUE(PumpUntil([&] { return events.Seen("object:state-changed:focused", "显示主窗口"); }, kReact));
     Shoot("tray-menu-show-focused");

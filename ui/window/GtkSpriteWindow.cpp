@@ -70,6 +70,8 @@ void GtkSpriteWindow::PresentRects(const std::vector<Rect>& rects)
 
 void GtkSpriteWindow::SetAccessibleParts(AccessiblePartSource* source, const std::string& name)
 {
+    if (!m_access && source == nullptr)
+        return;
     if (!m_access)
         m_access = std::make_unique<AccessibleArea>(m_widget.get(), AreaRole::Panel, name);
     else
