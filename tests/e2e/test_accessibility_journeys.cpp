@@ -263,10 +263,12 @@ TEST_F(AccessibilityJourney, FrameMenuByKeyboardIsAMenuWhoseHighlightIsFollowedA
     const Accessible menu = WaitMenu("窗口菜单");
     ASSERT_TRUE(menu) << "the frame menu is not a menu on the accessibility bus";
     ASSERT_NO_FATAL_FAILURE(ExpectItems(menu, Items({"About", "", "login", "update", "pop-tips", "", "exit"})));
+    Shoot("frame-menu-1-opened-by-shift-f10");
 
     ASSERT_EQ(Xdotool("key Down"), 0);
     EXPECT_TRUE(PumpUntil([&] { return events.Seen("object:state-changed:focused", "About"); }, kReact))
         << "no focus event for the first item";
+    Shoot("frame-menu-2-down-about-focused");
     ASSERT_EQ(Xdotool("key Down"), 0);
     // The separator is passed over.
     EXPECT_TRUE(PumpUntil([&] { return events.Seen("object:state-changed:focused", "login"); }, kReact));
@@ -275,7 +277,7 @@ TEST_F(AccessibilityJourney, FrameMenuByKeyboardIsAMenuWhoseHighlightIsFollowedA
     EXPECT_EQ(FocusGains(events, menu), (std::vector<std::string>{"About", "login"}));
     EXPECT_TRUE(Item(menu, "login").Has(ATSPI_STATE_FOCUSED));
     EXPECT_FALSE(Item(menu, "About").Has(ATSPI_STATE_FOCUSED));
-    Shoot("frame-menu-login-focused");
+    Shoot("frame-menu-3-down-login-focused");
 
     // Choosing through the action opens what the entry opens.
     const Accessible login = Item(menu, "login");
