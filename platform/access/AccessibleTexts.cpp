@@ -15,7 +15,6 @@ const char* TextOf(AccessibleText text)
     case AccessibleText::HomeTab: return "首页";
     case AccessibleText::FrameMenu: return "窗口菜单";
     case AccessibleText::TrayMenu: return "托盘菜单";
-    case AccessibleText::MainWindow: return "Telvara";
     case AccessibleText::MessageBox: return "提示信息";
     }
     return "";

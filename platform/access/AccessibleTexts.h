@@ -12,9 +12,8 @@ enum class AccessibleText {
     Restore,
     Close,
     HomeTab,
-    FrameMenu, // the frame's context menu
-    TrayMenu,  // the tray icon's menu
-    MainWindow,
+    FrameMenu,  // the frame's context menu
+    TrayMenu,   // the tray icon's menu
     MessageBox, // a message box without a caption of its own
 };
 

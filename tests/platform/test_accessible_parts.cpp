@@ -124,10 +124,10 @@ TEST(PartStates, SeparatorsAndDisabledItemsCannotBeChosen)
 
 TEST(AccessibleTexts, EveryNameIsThere)
 {
-    for (AccessibleText text : {AccessibleText::CaptionArea, AccessibleText::MoreFunctions, AccessibleText::Minimize,
-                                AccessibleText::Maximize, AccessibleText::Restore, AccessibleText::Close,
-                                AccessibleText::HomeTab, AccessibleText::FrameMenu, AccessibleText::TrayMenu,
-                                AccessibleText::MainWindow, AccessibleText::MessageBox}) {
+    for (AccessibleText text :
+         {AccessibleText::CaptionArea, AccessibleText::MoreFunctions, AccessibleText::Minimize,
+          AccessibleText::Maximize, AccessibleText::Restore, AccessibleText::Close, AccessibleText::HomeTab,
+          AccessibleText::FrameMenu, AccessibleText::TrayMenu, AccessibleText::MessageBox}) {
         EXPECT_NE(std::string(TextOf(text)), "") << static_cast<int>(text);
     }
     EXPECT_STREQ(TextOf(AccessibleText::Minimize), "最小化");
