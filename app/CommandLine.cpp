@@ -1,6 +1,7 @@
 // The client's command-line options, its usage and its version text.
 #include "app/CommandLine.h"
 
+#include "mainwnd/logic/KeyCommands.h"
 #include "version/Version.h"
 
 namespace telvara {
@@ -35,6 +36,12 @@ std::string ClientHelpText()
            "  --version     print the version and exit\n"
            "  --display=DISPLAY and the other GTK options are accepted as well; any other\n"
            "  argument is ignored.\n"
+           "\n"
+           "keys in the main window:\n" +
+           KeyCommandHelp() +
+           "  Shift+F10, Menu      the window's menu (About, login, update, pop-tips, exit)\n"
+           "  in a menu: Up and Down move, Enter or Space chooses, a letter chooses its item,\n"
+           "  Escape closes it.\n"
            "\n"
            "environment:\n"
            "  TELVARA_DEBUG_LOG    a file that receives the developer's debug console (diagnostics,\n"

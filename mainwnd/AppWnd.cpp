@@ -124,6 +124,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
     SetProp("XPWndProp_MenuXP", 1);
     m_skin.Load(m_state.installFolder + "spriteConfig.ini");
     m_selectedButton = kHomeTabButton;
+    m_skin.SetSelectedButton(kHomeTabButton);
     if (m_skin.HasButton(kHomeTabButton))
         m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
 

@@ -21,3 +21,6 @@ telvara_add_test(NAME platform_secrets_tests
   SOURCES test_libsecret_store.cpp
   LIBS telvara_secrets telvara_test_support
   EACH_CASE TIMEOUT 120)
+telvara_add_test(NAME platform_accessible_parts_tests
+  SOURCES test_accessible_parts.cpp
+  LIBS telvara_access telvara_test_support)
