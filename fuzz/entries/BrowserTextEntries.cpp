@@ -132,8 +132,7 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
         return std::string("an https address off the trusted origins was not cancelled");
     if (std::holds_alternative<verdict::Cancel>(verdict) && !Contains(text, "/me") && loadsHttps)
         return std::string("an https address on a trusted origin was cancelled");
-    if (const auto* found = std::get_if<verdict::Command>(&verdict);
-        found && found->command != FindPageCommand(text))
+    if (const auto* found = std::get_if<verdict::Command>(&verdict); found && found->command != FindPageCommand(text))
         return std::string("a command verdict names another command than the table finds");
     if (TrustedOrigins().IsTrusted(source))
         return std::string("an empty set of origins trusts a page");
