@@ -93,6 +93,28 @@ TEST_F(OpenedWindowTest, AnOpenedWindowPassesTheFilterShowsItsErrorPageAndTakesN
     EXPECT_TRUE(windows.errorTitles.empty());
 }
 
+// A link with a target opens its window through the engine, which loads the page into a view
+// related to the opener: that view has the filter too.
+TEST_F(OpenedWindowTest, AWindowALinkOpensHasTheFilterToo)
+{
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>"
+                             "<a id='go' target='_blank' href='/pop.html'>go</a></body></html>");
+    server.Add("/pop.html", "<html><body>pop</body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    Eval(*main, "document.getElementById('go').click(); 1");
+    ASSERT_TRUE(RunUntil(
+        [&] { return OpenedAddress() == server.Url("/pop.html") && !webkit_web_view_is_loading(OpenedView()); }));
+    const std::string offOrigin = "https://127.0.0.1:" + std::to_string(RefusedPort()) + "/x.html";
+    trace.clear();
+    InOpened("location.href = '" + offOrigin + "'");
+    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + offOrigin); }));
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(OpenedAddress(), server.Url("/pop.html"));
+    InOpened("location.href = '$SYS_BTN_MIN'");
+    EXPECT_TRUE(RunUntil([&] { return RefusedFromOpened(server.Url("/$SYS_BTN_MIN")); }));
+    EXPECT_TRUE(commands.addresses.empty());
+}
+
 TEST_F(OpenedWindowTest, ClosingTheOpenedWindowFromItsPageLeavesTheClientWorking)
 {
     server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");

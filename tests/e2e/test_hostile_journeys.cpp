@@ -583,5 +583,41 @@ INSTANTIATE_TEST_SUITE_P(
                           {"the known-page step skipped: the main page does not show a page of a trusted origin"}}),
     [](const ::testing::TestParamInfo<ForeignSecretsPage>& info) { return std::string(info.param.name); });
 
+// A window a page opens passes the same navigation filter as the client's own pages: an https
+// address off the service's origins is cancelled there, a command from it is refused, and a load
+// that fails shows the client's error page in that window.
+TEST_F(HostileJourney, AnOpenedWindowCancelsAnOffOriginHttpsAddressAndShowsTheErrorPage)
+{
+    const auto port = FreeLocalPort();
+    ASSERT_TRUE(port.has_value());
+    ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/opened-window.html?" + std::to_string(*port)));
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    const pid_t pid = m_client.Pid();
+
+    const auto openedShows = [&](const Rgb& colour) {
+        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+            if (!w.viewable || w.width != 800 || w.height != 600)
+                continue;
+            auto pixel = m_screen->Pixel(w.x + 10, w.y + 590);
+            if (pixel && pixel->Near(colour, 6))
+                return true;
+        }
+        return false;
+    };
+    // Still on its page after the https address: orange.
+    EXPECT_TRUE(WaitFor([&] { return openedShows(Rgb{0xe7, 0x6f, 0x51}); }, 20s)) << ClientOutput();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ClientOutput().find("/hostile/$SYS_BTN_MIN from ") != std::string::npos &&
+                   ClientOutput().find(": it came from a window a page opened") != std::string::npos;
+        },
+        kReact))
+        << ClientOutput();
+    // The failed load: the local error page's light field, in that window.
+    EXPECT_TRUE(WaitFor([&] { return openedShows(Rgb{238, 242, 247}); }, 20s)) << ClientOutput();
+    EXPECT_TRUE(MainWindowViewable(pid));
+    EXPECT_TRUE(ProcessAlive(pid));
+}
+
 } // namespace
 } // namespace telvara::e2e
