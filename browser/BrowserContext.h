@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "browser/LaunchPacing.h"
 #include "browser/NavigationFilter.h"
 #include "diag/Report.h"
 #include "platform/webview/ExternalBrowser.h"
@@ -31,6 +32,8 @@ struct BrowserContext {
     // and with kCompletedProgress for both when a service page has completed.
     std::function<void(long progress, long progressMax)> startupProgress;
     ExternalLauncher openOutside = OpenInDefaultBrowser;
+    // Shared by every page: none of them may keep launching the user's browser.
+    LaunchPacing outsideLaunches;
     // Trace lines of the event dispatcher.
     std::function<void(const std::string&)> trace = [](const std::string& line) {
         Report(ReportLevel::Debug, TraceText(line));

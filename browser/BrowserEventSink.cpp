@@ -51,7 +51,39 @@ void RaiseErrorTitle(BrowserContext& context, const std::string& title)
 
 } // namespace
 
-BrowserEventSink::BrowserEventSink(BrowserContext& context) : m_context(context) {}
+BrowserEventSink::BrowserEventSink(BrowserContext& context, SinkRole role) : m_context(context), m_role(role) {}
+
+bool BrowserEventSink::HasTrustedDocument() const
+{
+    return HasDocument() && m_context.rules.trustedOrigins.IsTrusted(m_browser->CommittedAddress());
+}
+
+std::unique_ptr<BrowserEvents> BrowserEventSink::EventsForOpenedWindow(WebViewHost& host)
+{
+    auto sink = std::make_unique<BrowserEventSink>(m_context, SinkRole::OpenedWindow);
+    sink->SetBrowser(&host);
+    return sink;
+}
+
+void BrowserEventSink::ShowErrorPage(ErrorPageSize kind, const std::string& location)
+{
+    if (m_role == SinkRole::OpenedWindow)
+        ShowLocalPage(ErrorPageName(kind, ErrorTextForUrl(location)), *this);
+    else
+        ShowErrorForLocation(m_context, kind, location);
+}
+
+void BrowserEventSink::OpenOutside(const NavigationRequest& request)
+{
+    const std::string shown = AddressTraceText(request.rawUrl).Shown();
+    if (!m_context.outsideLaunches.Allow(request.userGesture)) {
+        Report(ReportLevel::Info, "the download address %s was not opened: the browser was opened a moment ago\n",
+               shown.c_str());
+        return;
+    }
+    if (!IsOpenableOutside(request.rawUrl) || !m_context.openOutside || !m_context.openOutside(request.rawUrl))
+        Report(ReportLevel::Info, "the download address %s was not opened\n", shown.c_str());
+}
 
 std::string BrowserEventSink::Location() const
 {
@@ -64,13 +96,15 @@ void BrowserEventSink::Trace(const std::string& line) const
         m_context.trace(line);
 }
 
-void BrowserEventSink::TraceRefusal(const std::string& url, const NavigationStarter& starter,
+void BrowserEventSink::TraceRefusal(const NavigationRequest& request, const NavigationStarter& starter,
                                     CommandRefusal refusal) const
 {
+    const std::string& url = *request.url;
     const std::string& source = starter.topPage;
     const char* reason = DescribeRefusal(refusal);
-    // Addresses are shown with any password in their user part masked.
-    const std::string shownUrl = AddressTraceText(url).Shown();
+    // Addresses are shown as the engine would use them (a decoded "%2F" would name another
+    // host), with any password in their user part masked.
+    const std::string shownUrl = AddressTraceText(request.rawUrl).Shown();
     const std::string shownSource = AddressTraceText(source).Shown();
     if (refusal == CommandRefusal::UntrustedPage)
         Report(ReportLevel::Info, "refused the command %s from the untrusted page %s\n", shownUrl.c_str(),
@@ -96,19 +130,22 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
     starter.referrer = request.referrer;
     starter.frames = request.frames;
     starter.unseenFrames = request.unseenFrames;
-    const NavigationVerdict verdict = FilterNavigation(url, starter, context.rules);
+    starter.redirect = request.redirect;
+    starter.redirectSource = request.redirectSource;
+    NavigationVerdict verdict = FilterNavigation(NavigationAddress{request.rawUrl, url}, starter, context.rules);
+    // A window a page opened shows what the page chose; the client takes no command from it.
+    if (m_role == SinkRole::OpenedWindow && std::holds_alternative<verdict::Command>(verdict))
+        verdict = verdict::Refused{CommandRefusal::OpenedWindow};
     if (const auto* command = std::get_if<verdict::Command>(&verdict)) {
         if (context.commandHandler != nullptr)
             context.commandHandler->HandlePageCommand(url, command->command);
     } else if (const auto* refused = std::get_if<verdict::Refused>(&verdict)) {
-        TraceRefusal(url, starter, refused->reason);
+        TraceRefusal(request, starter, refused->reason);
     } else if (const auto* errorPage = std::get_if<verdict::ErrorPage>(&verdict)) {
         Trace("===========>>>>>>>>===============出错aaaaaaaaaaaaaa: ");
-        ShowErrorForLocation(context, errorPage->kind, DecodeAddress(starter.topPage));
+        ShowErrorPage(errorPage->kind, DecodeAddress(starter.topPage));
     } else if (std::holds_alternative<verdict::OpenOutside>(verdict)) {
-        if (!IsOpenableOutside(request.rawUrl) || !context.openOutside || !context.openOutside(request.rawUrl))
-            Report(ReportLevel::Info, "the download address %s was not opened\n",
-                   AddressTraceText(request.rawUrl).Shown().c_str());
+        OpenOutside(request);
     }
     return CancelsNavigation(verdict) ? NavigationAnswer::Cancel : NavigationAnswer::Proceed;
 }
@@ -146,12 +183,14 @@ void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
     }
     if (Contains(location, "res://")) {
         Trace("======出错aaaaaaaaaaaaaa: ");
-        ShowErrorForLocation(m_context, ErrorPageSize::Full, DecodeAddress(location));
+        ShowErrorPage(ErrorPageSize::Full, DecodeAddress(location));
         return;
     }
     if (level != DocumentLevel::TopLevel)
         return;
     FetchDocument();
+    if (m_role == SinkRole::OpenedWindow)
+        return;
     // A completed page has loaded all it is going to: the start-up page's bar shows the end even
     // when the engine's last progress report comes after the page's completion, or never.
     if (m_context.startupProgress)
@@ -168,8 +207,9 @@ void BrowserEventSink::OnTitleChange(const std::optional<std::string>& title)
     }
     Trace("TitleChange: " + *title);
     // The client's own pages are never error pages, whatever their titles say: an error page
-    // whose title held an error word would otherwise replace itself for ever.
-    if (Contains(Location(), "file://"))
+    // whose title held an error word would otherwise replace itself for ever. An opened window
+    // shows its own error pages.
+    if (Contains(Location(), "file://") || m_role == SinkRole::OpenedWindow)
         return;
     RaiseErrorTitle(m_context, *title);
 }
@@ -185,7 +225,7 @@ void BrowserEventSink::OnProgressChange(std::optional<long> reported, std::optio
     if (progress >= 1 && progressMax != 0)
         Trace("ProgressChange: Progress = " + std::to_string(progress) +
               ", ProgressMax = " + std::to_string(progressMax));
-    if (progress > 0 && progressMax > 0 && m_context.startupProgress)
+    if (progress > 0 && progressMax > 0 && m_context.startupProgress && m_role == SinkRole::PageHost)
         m_context.startupProgress(progress, progressMax);
 }
 
@@ -195,7 +235,7 @@ NavigationAnswer BrowserEventSink::OnNavigateError(const LoadFailure& failure)
     if (!failure.frameTitle)
         return NavigationAnswer::Proceed;
     Trace("======" + *failure.frameTitle);
-    if (Contains(Location(), "file://"))
+    if (Contains(Location(), "file://") || m_role == SinkRole::OpenedWindow)
         return NavigationAnswer::Proceed;
     RaiseErrorTitle(m_context, *failure.frameTitle);
     return NavigationAnswer::Proceed;

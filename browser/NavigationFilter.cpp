@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include "platform/webview/AddressText.h"
+
 namespace telvara {
 
 namespace {
@@ -34,23 +36,50 @@ bool CancelsNavigation(const NavigationVerdict& verdict)
            std::holds_alternative<verdict::Refused>(verdict);
 }
 
-NavigationVerdict FilterNavigation(const std::string& address, const NavigationStarter& starter,
+bool IsOnHost(const std::string& rawAddress, const std::string& host)
+{
+    if (host.empty())
+        return false;
+    const std::optional<std::string> origin = WebOriginOf(rawAddress);
+    if (!origin)
+        return false;
+    GUri* uri = g_uri_parse(origin->c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (uri == nullptr)
+        return false;
+    const char* found = g_uri_get_host(uri);
+    const bool same = found != nullptr && g_ascii_strcasecmp(found, host.c_str()) == 0;
+    g_uri_unref(uri);
+    return same;
+}
+
+NavigationVerdict FilterNavigation(const NavigationAddress& address, const NavigationStarter& starter,
                                    const NavigationRules& rules)
 {
-    if (Contains(address, "res://"))
+    const std::string& text = address.text;
+    if (Contains(text, "res://"))
         return verdict::ErrorPage{ErrorPageSize::Full};
-    if (!rules.downloadHost.empty() && Contains(address, rules.downloadHost))
+    if (IsOnHost(address.raw, rules.downloadHost)) {
+        if (const CommandRefusal refusal = JudgeRedirect(starter, rules.trustedOrigins);
+            refusal != CommandRefusal::None)
+            return verdict::Refused{refusal};
         return verdict::OpenOutside{};
-    if (Contains(address, "https://") && !TrustedHttpsAddress(address, rules.trustedOrigins))
+    }
+    if (Contains(text, "https://") && !TrustedHttpsAddress(address.raw, rules.trustedOrigins))
         return verdict::Cancel{};
-    if (Contains(address, "/me"))
+    if (Contains(text, "/me"))
         return verdict::Cancel{};
-    if (!LooksLikeCommand(address))
+    if (!LooksLikeCommand(text))
         return verdict::Allow{};
-    if (const CommandRefusal refusal = JudgeCommandStarter(address, starter, rules.trustedOrigins);
+    if (const CommandRefusal refusal = JudgeCommandStarter(address.raw, starter, rules.trustedOrigins);
         refusal != CommandRefusal::None)
         return verdict::Refused{refusal};
-    return ClassifyCommand(address, rules.findCommand);
+    return ClassifyCommand(text, rules.findCommand);
+}
+
+NavigationVerdict FilterNavigation(const std::string& rawAddress, const NavigationStarter& starter,
+                                   const NavigationRules& rules)
+{
+    return FilterNavigation(NavigationAddress{rawAddress, DecodeAddress(rawAddress)}, starter, rules);
 }
 
 NavigationVerdict ClassifyCommand(const std::string& address, const PageCommandFinder& findCommand)
@@ -62,12 +91,12 @@ NavigationVerdict ClassifyCommand(const std::string& address, const PageCommandF
     return verdict::Command{command, AfterCommand::CancelNavigation};
 }
 
-NavigationVerdict FilterNavigation(const std::string& address, const std::string& sourcePage,
+NavigationVerdict FilterNavigation(const std::string& rawAddress, const std::string& sourcePage,
                                    const NavigationRules& rules)
 {
     NavigationStarter starter;
     starter.topPage = sourcePage;
-    return FilterNavigation(address, starter, rules);
+    return FilterNavigation(rawAddress, starter, rules);
 }
 
 } // namespace telvara

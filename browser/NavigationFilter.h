@@ -39,7 +39,8 @@ struct Cancel {
 struct OpenOutside {
     bool operator==(const OpenOutside&) const = default;
 };
-// A command the client does not take from where it came: cancel, and log why.
+// A command (or a download address to open outside) the client does not take from where it
+// came: cancel, and log why.
 struct Refused {
     CommandRefusal reason = CommandRefusal::None;
     bool operator==(const Refused&) const = default;
@@ -65,30 +66,44 @@ using NavigationVerdict = std::variant<verdict::Allow, verdict::Cancel, verdict:
 bool CancelsNavigation(const NavigationVerdict& verdict);
 
 struct NavigationRules {
-    // The host name of the download server, whose addresses open outside the client; none
-    // when empty.
+    // The host name of the download server, whose web addresses open outside the client; none
+    // when empty. The address's host must be this name (in any case), not merely hold it.
     std::string downloadHost;
     TrustedOrigins trustedOrigins;
     // Without a finder every command is one the table does not know.
     PageCommandFinder findCommand;
 };
 
+// An address as the engine will use it (percent-encoded) and as text (decoded): origins and
+// hosts are taken from the first, command words matched in the second.
+struct NavigationAddress {
+    std::string raw;
+    std::string text;
+};
+
 // True for addresses that carry a command for the client (a "$" command word or "app:").
 bool LooksLikeCommand(const std::string& address);
+// True when the web address's host is host (in any case), taken from the address as it is.
+bool IsOnHost(const std::string& rawAddress, const std::string& host);
 
 // Tests the address in order; the first that matches decides. Matching is plain, case-sensitive
-// substring search, except that an https address on a trusted origin is treated as the http
-// ones are (loaded, and checked for a command) instead of being cancelled. A command is taken
-// only when JudgeCommandStarter finds nothing against the document that started it; the
-// command table is asked once, here, and its answer travels in the verdict.
-NavigationVerdict FilterNavigation(const std::string& address, const NavigationStarter& starter,
+// substring search of the text, except that an https address on a trusted origin is treated as
+// the http ones are (loaded, and checked for a command) instead of being cancelled, and that the
+// download host is the address's own host. A command, and a download address from a server's
+// redirect, are taken only when JudgeCommandStarter (JudgeRedirect) finds nothing against the
+// document that started it; the command table is asked once, here, and its answer travels in
+// the verdict.
+NavigationVerdict FilterNavigation(const NavigationAddress& address, const NavigationStarter& starter,
+                                   const NavigationRules& rules);
+// The same for an address as the engine gives it, decoded here.
+NavigationVerdict FilterNavigation(const std::string& rawAddress, const NavigationStarter& starter,
                                    const NavigationRules& rules);
 // The last step of FilterNavigation, for an address trusted to carry a command: a "$" address
 // is a Command that cancels its navigation (whether or not findCommand knows its word), an
 // address findCommand knows without a "$" a Command that goes on; anything else is Allow.
 NavigationVerdict ClassifyCommand(const std::string& address, const PageCommandFinder& findCommand);
 // The same as FilterNavigation, knowing only the top page (no Referer, no frame reports).
-NavigationVerdict FilterNavigation(const std::string& address, const std::string& sourcePage,
+NavigationVerdict FilterNavigation(const std::string& rawAddress, const std::string& sourcePage,
                                    const NavigationRules& rules);
 
 } // namespace telvara

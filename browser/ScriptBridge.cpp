@@ -3,6 +3,8 @@
 
 #include "browser/BrowserEventSink.h"
 #include "browser/LocalPage.h"
+#include "diag/Report.h"
+#include "diag/TraceText.h"
 #include "platform/webview/AddressText.h"
 
 namespace telvara {
@@ -80,6 +82,23 @@ ScriptArguments CallValues(const DocumentRef* document, const std::string& funct
     return values;
 }
 
+// Secrets and identity go only to, and fields are only read from, a document on a trusted
+// origin: the one the browser has committed, whatever is loading and whatever its title says.
+// A page without a document is no refusal: there is nothing to say.
+bool MayTalkTo(BrowserEventSink& sink, const char* what, const std::string& name)
+{
+    if (!sink.HasDocument())
+        return false;
+    if (sink.HasTrustedDocument())
+        return true;
+    const std::string shown = AddressTraceText(sink.Browser()->CommittedAddress()).Shown();
+    Report(ReportLevel::Info, "did not %s %s: the page %s is not on a trusted origin\n", what, name.c_str(),
+           shown.c_str());
+    if (sink.Context().trace)
+        sink.Context().trace(std::string("refused ") + what + " " + name + ": untrusted page " + shown);
+    return false;
+}
+
 std::string Tail(const std::string& address)
 {
     for (const char* folder : {"Z2Urav/html/", "Z2Urav\\html\\"}) {
@@ -122,7 +141,7 @@ bool ShowMainPage(BrowserContext& context, const std::string& address)
 bool CallScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments,
                 const DocumentRef* document)
 {
-    if (!sink.HasDocument())
+    if (!MayTalkTo(sink, "call", function))
         return false;
     ScriptResult result =
         sink.Browser()->CallFunction(CallBody(arguments.size()), CallValues(document, function, arguments));
@@ -136,7 +155,7 @@ FormField ReadFormField(BrowserEventSink& sink, const std::string& name, const D
 
 bool PostScript(BrowserEventSink& sink, const std::string& function, const std::vector<std::string>& arguments)
 {
-    if (!sink.HasDocument())
+    if (!MayTalkTo(sink, "call", function))
         return false;
     return sink.Browser()->PostFunction(CallBody(arguments.size()), CallValues(nullptr, function, arguments));
 }
@@ -145,7 +164,9 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
                                       const DocumentRef* document)
 {
     std::vector<FormField> fields(names.size());
-    if (names.empty() || !sink.HasDocument())
+    if (names.empty() || !MayTalkTo(sink, "read the fields of",
+                                    document != nullptr && !document->frameName.empty() ? "frame " + document->frameName
+                                                                                        : std::string("the page")))
         return fields;
     ScriptArguments values{{"telvaraFrame", FrameOf(document)}};
     for (size_t i = 0; i < names.size(); ++i)
@@ -161,7 +182,7 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
 std::optional<DocumentRef> MainPageFrameDocument(BrowserContext& context, const std::string& frameName)
 {
     BrowserEventSink* main = context.mainPageHost;
-    if (main == nullptr || !main->HasDocument())
+    if (main == nullptr || !MayTalkTo(*main, "look for the frame", frameName))
         return std::nullopt;
     ScriptResult result = main->Browser()->CallFunction(kFrameReachableBody, {{"telvaraFrame", frameName}});
     if (!result.Ok() || result.value != "true")

@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include "browser/LocalPage.h"
 #include "platform/GObjectHolders.h"
 
 namespace telvara {
@@ -41,7 +42,8 @@ std::optional<std::string> WebOriginOf(const std::string& address)
 TrustedOrigins::TrustedOrigins(const std::string& installFolder, const std::vector<std::string>& serverLinks)
 {
     if (!installFolder.empty() && g_path_is_absolute(installFolder.c_str())) {
-        m_localFolder = Canonical(installFolder);
+        // The client's own pages, not whatever else lies in the installation.
+        m_localFolder = Canonical(installFolder + "/" + kLocalPageFolder);
         if (m_localFolder.back() != '/')
             m_localFolder += '/';
     }

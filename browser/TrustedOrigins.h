@@ -14,7 +14,8 @@ std::optional<std::string> WebOriginOf(const std::string& address);
 class TrustedOrigins {
 public:
     TrustedOrigins() = default;
-    // installFolder: local pages under it are trusted ("file://" addresses). serverLinks: pages
+    // installFolder: the local pages in its page folder "Z2Urav/html/" are trusted ("file://"
+    // addresses), no other file of the installation. serverLinks: pages
     // on the same scheme, host and port as any of these links are trusted, and so are pages at
     // the https form of an http link's host on the https port 443 (a service that moves its
     // pages to https). An http page at an https link's host is not: that would trust a downgrade.
@@ -35,7 +36,7 @@ private:
     };
     static bool ParseOrigin(const std::string& address, Origin& origin);
 
-    std::string m_localFolder; // canonical, with a trailing '/'; empty trusts no local page
+    std::string m_localFolder; // the page folder, canonical, with a trailing '/'; empty trusts none
     std::vector<Origin> m_origins;
 };
 

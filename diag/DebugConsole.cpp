@@ -39,18 +39,27 @@ std::string FormatBounded(const char* format, va_list arguments)
     return std::string(buffer, kept);
 }
 
-// The log holds addresses and the machine identity: it is the user's alone.
-std::FILE* OpenLogFile(const char* name)
+// The log holds addresses and the machine identity: it is the user's alone. A symbolic link or a
+// file of another user is refused, so nobody can point the trace at a file of their choosing or
+// read it from a file they made; the reason is set when nothing is opened.
+std::FILE* OpenLogFile(const char* name, std::string& refusal)
 {
-    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0)
+    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        refusal = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
         return nullptr;
+    }
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-        (status.st_mode & 077) != 0)
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        refusal = !S_ISREG(status.st_mode) ? "it is not a regular file" : "another user owns it";
+        ::close(fd);
+        return nullptr;
+    }
+    if ((status.st_mode & 077) != 0)
         ::fchmod(fd, 0600);
     std::FILE* file = ::fdopen(fd, "a");
     if (file == nullptr) {
+        refusal = std::strerror(errno);
         ::close(fd);
         return nullptr;
     }
@@ -64,10 +73,11 @@ std::FILE* OpenLogFile(const char* name)
 std::FILE* OpenConsoleStream(bool standardErrorIsTerminal, const char* logFileName)
 {
     if (logFileName != nullptr && *logFileName != '\0') {
-        std::FILE* file = OpenLogFile(logFileName);
+        std::string refusal;
+        std::FILE* file = OpenLogFile(logFileName, refusal);
         if (file == nullptr)
             std::fprintf(stderr, "telvara: the debug log %s cannot be opened (%s); the debug console stays closed\n",
-                         logFileName, std::strerror(errno));
+                         logFileName, refusal.c_str());
         return file;
     }
     return standardErrorIsTerminal ? stderr : nullptr;

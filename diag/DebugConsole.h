@@ -18,7 +18,8 @@ inline constexpr const char* kDebugLogEnvironment = "TELVARA_DEBUG_LOG";
 // The console is a developer's tool, chosen once per process on first use and never retried:
 // - the file TELVARA_DEBUG_LOG names, when it names one: appended to, or created with mode 0600
 //   (an existing regular file that others could read is narrowed to 0600); a file that cannot
-//   be opened leaves the console closed, said in one line on standard error;
+//   be opened, a symbolic link, a file another user owns or anything but a regular file leaves
+//   the console closed, said in one line on standard error;
 // - otherwise standard error, when it is a terminal;
 // - otherwise none: the console is closed and its writes are dropped. A program started from a
 //   desktop menu has no terminal, so nothing it traces ends in the session's log.

@@ -190,6 +190,12 @@ void PageDialog::EventRelay::OnProgressChange(std::optional<long> progress, std:
         sink->OnProgressChange(progress, progressMax);
 }
 
+std::unique_ptr<BrowserEvents> PageDialog::EventRelay::EventsForOpenedWindow(WebViewHost& host)
+{
+    BrowserEventSink* sink = Sink();
+    return sink != nullptr ? sink->EventsForOpenedWindow(host) : nullptr;
+}
+
 void PageDialog::EventRelay::OnDocumentComplete(DocumentLevel level)
 {
     PageDialog& dialog = m_dialog;

@@ -116,6 +116,7 @@ private:
         NavigationAnswer OnNavigateError(const LoadFailure& failure) override;
         void OnTitleChange(const std::optional<std::string>& title) override;
         void OnProgressChange(std::optional<long> progress, std::optional<long> progressMax) override;
+        std::unique_ptr<BrowserEvents> EventsForOpenedWindow(WebViewHost& host) override;
 
     private:
         // The dialog's current sink, or null when the dialog has no page host.

@@ -15,6 +15,7 @@ add_library(telvara_fuzz_entries STATIC
   ${PROJECT_SOURCE_DIR}/browser/CommandStarter.cpp
   ${PROJECT_SOURCE_DIR}/browser/NavigationFilter.cpp
   ${PROJECT_SOURCE_DIR}/browser/TrustedOrigins.cpp
+  ${PROJECT_SOURCE_DIR}/platform/webview/AddressText.cpp
 )
 target_link_libraries(telvara_fuzz_entries PUBLIC
   telvara_config telvara_files telvara_machine telvara_instance telvara_process telvara_notify telvara_mainwnd_logic telvara_skin telvara_diag

@@ -80,6 +80,14 @@ bool AppWndPageBridge::PostScript(PageId target, const std::string& function, co
     return m_context.mainPageHost != nullptr && telvara::PostScript(*m_context.mainPageHost, function, arguments);
 }
 
+bool AppWndPageBridge::IsTrustedDocument(PageId page)
+{
+    // The start-up page is never read nor handed anything; the others as their host shows them.
+    BrowserEventSink* sink =
+        page == PageId::StartupPage ? m_dialogs.DialogSink(page) : PageSink(m_context, m_dialogs, page);
+    return sink != nullptr && sink->HasTrustedDocument();
+}
+
 std::optional<std::string> AppWndPageBridge::MainDocumentTitle()
 {
     BrowserEventSink* sink = m_context.mainPageHost;

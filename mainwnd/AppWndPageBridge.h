@@ -26,6 +26,7 @@ public:
     // Posts to the main page without waiting; other pages are called as CallScript does.
     bool PostScript(PageId target, const std::string& function, const std::vector<std::string>& arguments) override;
     std::optional<std::string> MainDocumentTitle() override;
+    bool IsTrustedDocument(PageId page) override;
 
 private:
     BrowserContext& m_context;

@@ -150,6 +150,7 @@ void DemoServer::InstallRoutes()
     });
     m_server->Get(R"(/status/(\d{1,3}))", [this](const auto& rq, auto& rs) { ServeStatus(rq, rs); });
     m_server->Get("/slow", [this](const auto& rq, auto& rs) { ServeSlow(rq, rs); });
+    m_server->Get(R"(/redirect(/.+)?)", [this](const auto& rq, auto& rs) { ServeRedirect(rq, rs); });
     m_server->Get(R"(/download/([A-Za-z0-9._-]+))", [this](const auto& rq, auto& rs) { ServeDownloadFile(rq, rs); });
     m_server->Get(R"(/cookies(/set)?)", [this](const auto& rq, auto& rs) { ServeCookies(rq, rs); });
     m_server->Post("/api/login", [this](const auto& rq, auto& rs) { HandleLogin(rq, rs); });
@@ -224,9 +225,38 @@ void DemoServer::ServeSlow(const httplib::Request& request, httplib::Response& r
         "text/html; charset=utf-8");
 }
 
+void DemoServer::ServeRedirect(const httplib::Request& request, httplib::Response& response) const
+{
+    // Test pages send their frames through a server's redirect: "/redirect?to=<address>", or
+    // "/redirect/<address, escaped>" where a link may hold no "=".
+    const std::string to = request.has_param("to")           ? request.get_param_value("to")
+                           : request.matches[1].length() > 1 ? request.matches[1].str().substr(1)
+                                                             : std::string();
+    if (to.empty() || to.find_first_of("\r\n") != std::string::npos) {
+        response.status = 400;
+        response.set_content(StatusPage(400), "text/html; charset=utf-8");
+        return;
+    }
+    response.status = 302;
+    response.set_header("Location", to);
+}
+
 void DemoServer::ServeDownloadFile(const httplib::Request& request, httplib::Response& response) const
 {
-    const std::string name = request.matches[1].str();
+    // "?as=<name>" offers the file under another name, which may hold any character but a quote,
+    // a backslash or a control character.
+    std::string name = request.matches[1].str();
+    if (request.has_param("as")) {
+        name = request.get_param_value("as");
+        const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        });
+        if (!plain) {
+            response.status = 400;
+            response.set_content(StatusPage(400), "text/html; charset=utf-8");
+            return;
+        }
+    }
     response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
     response.set_content("Telvara demo package " + name + "\n", "application/octet-stream");
 }

@@ -46,6 +46,7 @@ private:
     void ServeStatic(const httplib::Request& request, httplib::Response& response) const;
     void ServeStatus(const httplib::Request& request, httplib::Response& response) const;
     void ServeSlow(const httplib::Request& request, httplib::Response& response) const;
+    void ServeRedirect(const httplib::Request& request, httplib::Response& response) const;
     void ServeDownloadFile(const httplib::Request& request, httplib::Response& response) const;
     void ServeCookies(const httplib::Request& request, httplib::Response& response) const;
     void HandleLogin(const httplib::Request& request, httplib::Response& response) const;

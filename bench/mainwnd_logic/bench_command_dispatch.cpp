@@ -16,6 +16,7 @@ public:
     FormField ReadPageField(PageId, const std::string&) override { return {}; }
     bool CallScript(PageId, const std::string&, const std::vector<std::string>&) override { return true; }
     std::optional<std::string> MainDocumentTitle() override { return std::nullopt; }
+    bool IsTrustedDocument(PageId) override { return true; }
 };
 
 // Counts operations so the work cannot be optimised away.

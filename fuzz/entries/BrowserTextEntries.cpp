@@ -7,6 +7,7 @@
 #include "mainwnd/logic/KnownPage.h"
 #include "mainwnd/logic/PageCommandTable.h"
 #include "mainwnd/logic/ProductFacts.h"
+#include "platform/webview/AddressText.h"
 
 #include <glib.h>
 
@@ -95,6 +96,8 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
     // request's Referer (none when empty).
     const std::vector<std::string> lines = Lines(AsText(input), 4);
     const std::string& address = lines[0];
+    // Command words are matched in the decoded text, origins taken from the address as it is.
+    const std::string text = DecodeAddress(address);
     const std::string& source = lines[1];
     NavigationRules rules;
     rules.trustedOrigins = TrustedOrigins("/opt/telvara/", {lines[2], "http://127.0.0.1:8080/index.html"});
@@ -112,36 +115,35 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
     // Let through to the command handler or to the engine.
     const bool passed =
         std::holds_alternative<verdict::Command>(verdict) || std::holds_alternative<verdict::Allow>(verdict);
-    const bool command = LooksLikeCommand(address);
+    const bool command = LooksLikeCommand(text);
     const bool trusted = rules.trustedOrigins.IsTrusted(source);
     // A command's own web address must be on a trusted origin too: that is how a frame of
     // another origin inside a trusted page shows itself; so must the document its Referer names.
     const bool allowed = trusted && (!IsWebAddress(address) || rules.trustedOrigins.IsTrusted(OriginOf(address))) &&
                          (!starter.referrer || rules.trustedOrigins.IsTrusted(*starter.referrer));
     const bool loadsHttps = IsHttpsAddress(address) && rules.trustedOrigins.IsTrusted(OriginOf(address));
-    if (errorPage != Contains(address, "res://"))
+    if (errorPage != Contains(text, "res://"))
         return std::string("an error address was not recognised, or another was taken for one");
     if (refused && (!command || allowed))
         return std::string("an address was refused as an untrusted command without being one");
     if (passed && command && !allowed)
         return std::string("a command from an untrusted page or origin reached the command handler");
-    if ((passed || refused) && Contains(address, "https://") && !loadsHttps)
+    if ((passed || refused) && Contains(text, "https://") && !loadsHttps)
         return std::string("an https address off the trusted origins was not cancelled");
-    if (std::holds_alternative<verdict::Cancel>(verdict) && !Contains(address, "/me") && loadsHttps)
+    if (std::holds_alternative<verdict::Cancel>(verdict) && !Contains(text, "/me") && loadsHttps)
         return std::string("an https address on a trusted origin was cancelled");
-    if (const auto* found = std::get_if<verdict::Command>(&verdict);
-        found && found->command != FindPageCommand(address))
+    if (const auto* found = std::get_if<verdict::Command>(&verdict); found && found->command != FindPageCommand(text))
         return std::string("a command verdict names another command than the table finds");
     if (TrustedOrigins().IsTrusted(source))
         return std::string("an empty set of origins trusts a page");
     if (trusted && !Contains(source, ":"))
         return std::string("a page without a scheme is trusted");
 
-    if (const auto found = FindPageCommand(address)) {
+    if (const auto found = FindPageCommand(text)) {
         // The link command has no row: it is the whole address kLink1Address.
-        bool present = *found == PageCommand::Link1 && address == kLink1Address;
+        bool present = *found == PageCommand::Link1 && text == kLink1Address;
         for (const PageCommandRow& row : PageCommandRows())
-            present = present || (row.command == *found && Contains(address, row.word));
+            present = present || (row.command == *found && Contains(text, row.word));
         if (!present)
             return std::string("a page command was found whose word the address lacks");
     }

@@ -1,6 +1,7 @@
 // The page protocol's account steps: a completed login, the external-account check, the known page.
 #include "mainwnd/logic/PageCommandProtocol.h"
 
+#include "diag/Report.h"
 #include "mainwnd/logic/CredentialPacking.h"
 #include "mainwnd/logic/FieldNumber.h"
 #include "mainwnd/logic/SecretFields.h"
@@ -14,11 +15,36 @@ bool Contains(const std::string& address, std::string_view word)
     return address.find(word) != std::string::npos;
 }
 
+const char* PageName(PageId page)
+{
+    switch (page) {
+    case PageId::LoginPage: return "the login page";
+    case PageId::MainPage: return "the main page";
+    case PageId::InnerFrame: return "the main page's inner frame";
+    case PageId::RegisterPage: return "the sign-up page";
+    case PageId::TipsPage: return "the tips page";
+    case PageId::StartupPage: return "the start-up page";
+    }
+    return "the page";
+}
+
+// A step that reads a page or hands it the account or the machine's identity runs only on a
+// trusted document; otherwise nothing of it happens (nothing is stored from empty fields either).
+bool Trusted(PageBridge& pages, PageId page, const char* step)
+{
+    if (pages.IsTrustedDocument(page))
+        return true;
+    Report(ReportLevel::Info, "%s skipped: %s does not show a page of a trusted origin\n", step, PageName(page));
+    return false;
+}
+
 } // namespace
 
 void PageCommandProtocol::LoginCompleted(const std::string& address)
 {
     const PageId source = Contains(address, "$LOGIN_OK_MF") ? PageId::MainPage : PageId::LoginPage;
+    if (!Trusted(m_pages, source, "the completed sign-in"))
+        return;
     // Every field the sign-in needs, in one read of the page.
     std::vector<FormField> fields =
         m_pages.ReadPageFields(source, {"hidLoginFlag", "hidUserName", "hidUserPass", "hidRember", "hidAutoLogin",
@@ -53,6 +79,8 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
 
 void PageCommandProtocol::SetMainLoginInfo()
 {
+    if (!Trusted(m_pages, PageId::MainPage, "SetMainLoginInfo"))
+        return;
     const bool remembered =
         !m_settings.memberPass.empty() || !m_settings.memberUID.empty() || !m_settings.memberLoginType.empty();
     m_pages.CallScript(PageId::MainPage, "SetMainLoginInfo",
@@ -65,6 +93,8 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
     const bool innerFrameWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MAINFRAME");
     const bool mainPageWord = Contains(address, "$THIRD_BTN_LOGINCHECK_MF");
     const PageId source = innerFrameWord ? PageId::InnerFrame : mainPageWord ? PageId::MainPage : PageId::LoginPage;
+    if (!Trusted(m_pages, source, "the external-account check"))
+        return;
     std::vector<FormField> fields = m_pages.ReadPageFields(source, {"hidThirdURL", "hidThirdUID", "hidThirdUPass"});
     fields.resize(3);
     const FormField url = std::move(fields[0]);
@@ -93,6 +123,9 @@ bool PageCommandProtocol::RunKnownPageStep()
 {
     const auto title = m_pages.MainDocumentTitle();
     if (!title || !m_hooks.isKnownPage || !m_hooks.isKnownPage(*title))
+        return false;
+    // A title is whatever a page says it is; the identity goes to the service's pages only.
+    if (!Trusted(m_pages, PageId::MainPage, "the known-page step"))
         return false;
     if (m_hooks.isStartingUp && m_hooks.isStartingUp()) {
         m_window.PositionMainWindow(true);

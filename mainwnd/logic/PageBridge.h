@@ -38,6 +38,10 @@ public:
     }
     // The title of the main page's document; none while the main page host has no document.
     virtual std::optional<std::string> MainDocumentTitle() = 0;
+    // Whether the page's document, as its host committed it, is on a trusted origin (the inner
+    // frame's is its main page's: a frame of another origin cannot be reached through it). Only
+    // such a page is read or handed the account, a packed credential or the machine's identity.
+    virtual bool IsTrustedDocument(PageId page) = 0;
 };
 
 } // namespace telvara

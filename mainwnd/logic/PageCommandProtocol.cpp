@@ -108,6 +108,11 @@ void PageCommandProtocol::ConfirmExit(const std::string&)
 
 void PageCommandProtocol::ExitChoice(const std::string&)
 {
+    // The choice is read from the main page; a page of another origin there chooses nothing.
+    if (!m_pages.IsTrustedDocument(PageId::MainPage)) {
+        Report(ReportLevel::Info, "the exit choice skipped: the main page does not show a page of a trusted origin\n");
+        return;
+    }
     const std::string wantType = m_pages.ReadPageField(PageId::MainPage, "hidExitWinWantType").value;
     const std::string tipAgain = m_pages.ReadPageField(PageId::MainPage, "hidExitWinTipAgain").value;
     if (FieldNumber(wantType) == 2) {

@@ -10,7 +10,7 @@ namespace telvara {
 // One notification: its texts and, optionally, an action that opens a folder or file.
 struct DesktopNotice {
     std::string summary;
-    std::string body;
+    std::string body;            // plain text: the backend escapes it where the service reads markup
     std::string actionLabel;     // shown on the action's button; empty for no action
     std::string openUri;         // what the action opens with the desktop's default handler
     bool isError = false;        // it reports a failure

@@ -1,9 +1,12 @@
 // The events a web view host raises to its receiver, one typed call each.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/webview/NavigationChains.h"
 
 namespace telvara {
 
@@ -34,6 +37,11 @@ struct NavigationRequest {
     // documents are live that cannot report themselves (data:, blob:).
     std::vector<FrameDocument> frames;
     bool unseenFrames = false;
+    // A server's redirect of an earlier request, and the requests it may continue.
+    bool redirect = false;
+    RedirectSource redirectSource;
+    // A person's click or key press started it.
+    bool userGesture = false;
 };
 
 // Which document of the view has completed.
@@ -50,6 +58,8 @@ struct LoadFailure {
     // The browser's own error page for the failure ("dnserror.htm").
     std::string errorPage;
 };
+
+class WebViewHost;
 
 // The receiver of a host's events (the page router of a page host). The host calls these in
 // the order the engine reports; a receiver may re-enter the main loop and destroy the host.
@@ -72,6 +82,9 @@ public:
     virtual void OnTitleChange(const std::optional<std::string>& title) = 0;
     // The load progress, as progress out of progressMax.
     virtual void OnProgressChange(std::optional<long> progress, std::optional<long> progressMax) = 0;
+    // The receiver of the events of a window this host's page opened, showing its page in host;
+    // it lives as long as that window.
+    virtual std::unique_ptr<BrowserEvents> EventsForOpenedWindow(WebViewHost& host) = 0;
 };
 
 } // namespace telvara

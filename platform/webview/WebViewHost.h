@@ -38,6 +38,9 @@ GtkWidget* FindBrowserServerWindow(GtkWidget* window);
 class WebViewHost {
 public:
     WebViewHost();
+    // A host for a window a page opened: its view shares related's web process and session, as
+    // the engine needs for the window it loads the page into; without related, a view of its own.
+    explicit WebViewHost(GtkWidget* related);
     ~WebViewHost();
     WebViewHost(const WebViewHost&) = delete;
     WebViewHost& operator=(const WebViewHost&) = delete;
@@ -63,6 +66,9 @@ public:
     // The current location: the engine's address, or the error address while the host shows
     // its error page.
     std::string LocationUrl() const;
+    // The address of the top document the view shows now, as the engine committed it: not the
+    // one a load in progress is heading for. Empty before the first document.
+    std::string CommittedAddress() const;
     std::string Title() const;
     bool IsBusy() const;
     int ReadyState() const;

@@ -97,7 +97,14 @@ TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
                             "https://secure.service.example:8443/sign-up.aspx", "not a link"});
     const std::pair<std::string, bool> cases[] = {
         {"file:///opt/telvara/Z2Urav/html/index.html", true},
-        {"file:///opt/telvara/Z2Urav/html/../../telvara/x.html", true},
+        {"file:///opt/telvara/Z2Urav/html/sub/page.html", true},
+        {"file:///opt/telvara/Z2Urav/html/../html/x.html", true},
+        // Only the installation's page folder: not the program's other files.
+        {"file:///opt/telvara/Z2Urav/html/../../telvara/x.html", false},
+        {"file:///opt/telvara/x.html", false},
+        {"file:///opt/telvara/Z2Urav/x.html", false},
+        {"file:///opt/telvara/Z2Urav/html-other/x.html", false},
+        {"file:///opt/telvara/update/readme.html", false},
         {"file:///opt/telvara/../other/x.html", false},
         {"file:///opt/telvara-evil/x.html", false},
         {"file:///tmp/x.html", false},
@@ -119,6 +126,10 @@ TEST(TrustedOrigins, TrustsLocalPagesAndTheServerHostsOnly)
         {"http://login.service.example:8080/x", true},
         {"http://login.service.example/x", false},
         {"http://www.service.example@evil.example/", false},
+        // The origin is taken from the address as the engine uses it, escapes and all.
+        {"http://www.service.example%2F@evil.example/", false},
+        {"http://www.service.example%2f@evil.example/$LOGIN_OK", false},
+        {"http://www.service.example%40evil.example/", false},
         {"http://evil.example/?www.service.example", false},
         {"about:blank", false},
         {"", false},
@@ -178,6 +189,19 @@ TEST(FilterNavigation, TestsInOrderFirstMatchDecides)
         {"res://browser/x.htm?download.telvara.localhost", trustedPage, errorPage},
         {"https://download.telvara.localhost/setup.exe", trustedPage, outside},
         {"http://download.telvara.localhost/$LOGIN_OK", otherPage, outside},
+        {"HTTP://Download.Telvara.Localhost:8080/setup.exe", trustedPage, outside},
+        // The download host is the address's host, not a text anywhere in it.
+        {"http://other.example/?download.telvara.localhost", trustedPage, allow},
+        {"http://download.telvara.localhost.other.example/setup.exe", trustedPage, allow},
+        {"http://download.telvara.localhost@other.example/setup.exe", trustedPage, allow},
+        {"http://other.example/download.telvara.localhost/$SYS_BTN_CLOSE", trustedPage,
+         Refuse(CommandRefusal::UntrustedAddress)},
+        // Judged by the host the engine goes to: an escaped "/" ends no host.
+        {"https://home.example%2F@other.example/", trustedPage, cancel},
+        {"http://home.example%2F@other.example/$SYS_BTN_CLOSE", trustedPage, Refuse(CommandRefusal::UntrustedAddress)},
+        {"http://home.example%2F@download.telvara.localhost/x", trustedPage, outside},
+        // Command words are matched in the decoded text.
+        {"http://home.example/%24SYS_BTN_MIN", trustedPage, Taken(PageCommand::SysButtonMin)},
         // https on a trusted origin is what http is; anywhere else it is cancelled.
         {"https://home.example/$LOGIN_OK", trustedPage, Taken(PageCommand::LoginOk)},
         {"https://home.example/$LOGIN_OK", "https://home.example/index.html", Taken(PageCommand::LoginOk)},

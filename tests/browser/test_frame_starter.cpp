@@ -109,5 +109,116 @@ TEST_F(FrameStarterTest, DataFrameCountsAsUnknownUntilTheTopDocumentChanges)
     EXPECT_TRUE(Handed(commands, "app:link1"));
 }
 
+bool RefusedBecause(const std::vector<std::string>& trace, const std::string& address, const std::string& reason)
+{
+    return std::any_of(trace.begin(), trace.end(), [&](const std::string& line) {
+        return line.find(": " + address + ": " + reason) != std::string::npos;
+    });
+}
+
+// A frame of another origin whose server answers its very first request with a redirect to a
+// command address on the trusted host: the redirected request carries the trusted page as its
+// Referer, yet the command came from the foreign server.
+TEST_F(FrameStarterTest, AForeignServersRedirectToACommandRunsNoCommandWhileTheServicesOwnDoes)
+{
+    const std::string command = server.Url("/$LOGIN_OK_MF");
+    other.AddRedirect("/ad.html", command);
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>"
+                             "<iframe id='ad' src='" +
+                                 other.Url("/ad.html") + "'></iframe></body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + command); }));
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(commands.taken.empty());
+    EXPECT_TRUE(RefusedBecause(trace, command, "a server redirected to it a request that went to an untrusted origin"));
+
+    // The same page's own request, redirected by the service to its command, runs it.
+    server.AddRedirect("/go", server.Url("/$LOGIN_OK"));
+    Eval(*main, "var f = document.createElement('iframe'); f.src = '/go'; document.body.appendChild(f); 1");
+    ASSERT_TRUE(RunUntil([&] { return !commands.taken.empty(); }));
+    EXPECT_EQ(commands.taken, std::vector<std::string>{server.Url("/$LOGIN_OK")});
+    // And so does a redirect of the top page.
+    server.AddRedirect("/top", server.Url("/$SYS_BTN_MIN"));
+    Eval(*main, "location.href = '/top'");
+    ASSERT_TRUE(RunUntil([&] { return commands.taken.size() == 2; }));
+    EXPECT_EQ(commands.taken[1], server.Url("/$SYS_BTN_MIN"));
+}
+
+// A foreign server's redirect through the service's own hosts, and to "app:" addresses, is no
+// better; the trusted hop in the middle does not wash the chain.
+TEST_F(FrameStarterTest, AChainThatPassedAForeignServerCarriesNoCommand)
+{
+    const std::string command = server.Url("/$EXIT_BTN_OK");
+    server.AddRedirect("/bounce", command);
+    other.AddRedirect("/ad.html", server.Url("/bounce"));
+    other.AddRedirect("/app.html", "app:link1");
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>"
+                             "<iframe src='" +
+                                 other.Url("/ad.html") + "'></iframe><iframe src='" + other.Url("/app.html") +
+                                 "'></iframe></body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + command); }));
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(commands.addresses.empty());
+    EXPECT_TRUE(RefusedBecause(trace, command, "a server redirected to it"));
+}
+
+// Endless redirects in a frame, or a hundred of them, end in no command and a page that answers.
+TEST_F(FrameStarterTest, RedirectLoopsAndLongChainsInAFrameRunNoCommand)
+{
+    other.AddRedirect("/loop", other.Url("/loop"));
+    constexpr int kHops = 100;
+    for (int i = 0; i < kHops; ++i)
+        server.AddRedirect("/hop" + std::to_string(i),
+                           i + 1 < kHops ? server.Url("/hop" + std::to_string(i + 1)) : server.Url("/$SYS_BTN_CLOSE"));
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>"
+                             "<iframe src='" +
+                                 other.Url("/loop") + "'></iframe><iframe src='/hop0'></iframe></body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    // The engine follows a bounded number of redirects, then gives the frame up.
+    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + server.Url("/hop10")); }));
+    RunFor(std::chrono::seconds(2));
+    EXPECT_TRUE(commands.taken.empty());
+    EXPECT_EQ(Eval(*main, "String(1 + 1)"), "2");
+    EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
+}
+
+// A main page redirected round in a loop shows one error page.
+TEST_F(FrameStarterTest, ARedirectLoopOfTheTopPageShowsOneErrorPage)
+{
+    server.AddRedirect("/loop", server.Url("/loop"));
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    Eval(*main, "location.href = '/loop'");
+    ASSERT_TRUE(RunUntil([&] { return main->Browser().LocationUrl().starts_with(install.PageUrl("404Error.html")); }));
+    RunFor(std::chrono::seconds(1));
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [&](const std::string& line) {
+                                return line.starts_with("BeforeNavigate2: " + install.PageUrl("404Error.html"));
+                            }),
+              1);
+    EXPECT_TRUE(commands.taken.empty());
+    EXPECT_EQ(Eval(*main, "String(1 + 1)"), "2");
+}
+
+// The origin is the one the engine goes to: an escaped "/" in the user part ends no host.
+TEST_F(FrameStarterTest, AnAddressIsJudgedByTheHostTheEngineGoesTo)
+{
+    server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");
+    other.Add("/$SYS_BTN_CLOSE", "<html><body>elsewhere</body></html>");
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    const std::string lookAlike = "http://127.0.0.1:" + std::to_string(server.Port()) +
+                                  "%2F@localhost:" + std::to_string(other.Port()) + "/$SYS_BTN_CLOSE";
+    Eval(*main, "location.href = '" + lookAlike + "'");
+    ASSERT_TRUE(RunUntil([&] {
+        return std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+            return line.starts_with("refused command from ") &&
+                   line.ends_with(": the address is on an untrusted origin");
+        });
+    }));
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(commands.taken.empty());
+}
+
 } // namespace
 } // namespace telvara::test

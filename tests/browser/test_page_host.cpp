@@ -1,6 +1,7 @@
 // A real web view on served and local pages: events, the navigation filter and page readiness.
 #include "browser/ScriptBridge.h"
 #include "mainwnd/AppWndPageBridge.h"
+#include "platform/webview/AddressText.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -53,22 +54,43 @@ TEST_F(PageHostTest, HttpsAndMeAddressesAreCancelledWithoutReachingTheHandler)
     }
 }
 
-TEST_F(PageHostTest, DownloadHostOpensOutsideTheClient)
+TEST_F(PageHostTest, DownloadHostOpensOutsideTheClientAtMostOnceEveryTwoSeconds)
 {
+    std::chrono::steady_clock::time_point now{};
+    context.outsideLaunches = LaunchPacing([&] { return now; });
     server.Add("/home.html", LinkPage("#"));
+    server.Add("/news.html", LinkPage("#"));
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
-    const std::string cases[] = {"http://download.telvara.localhost/setup%20v2.exe?for=%E4%B8%AD",
-                                 "https://download.telvara.localhost/setup.exe"};
-    for (const std::string& address : cases) {
+    const struct {
+        std::string address;
+        std::chrono::milliseconds later;
+        bool launched;
+    } cases[] = {
+        {"http://download.telvara.localhost/setup%20v2.exe?for=%E4%B8%AD", std::chrono::milliseconds(0), true},
+        // The page again at once: the user's browser is not started again.
+        {"https://download.telvara.localhost/setup.exe", std::chrono::milliseconds(100), false},
+        {"https://download.telvara.localhost/setup.exe", std::chrono::milliseconds(2000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
         launched.clear();
-        Eval(*main, "location.href = '" + address + "'");
-        ASSERT_TRUE(RunUntil([&] { return !launched.empty(); })) << address;
+        trace.clear();
+        now += c.later;
+        Eval(*main, "location.href = '" + c.address + "'");
+        ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + DecodeAddress(c.address)); }));
         RunFor(std::chrono::milliseconds(100));
         // One argument: the address exactly as the page gave it.
-        EXPECT_EQ(launched, std::vector<std::string>{address});
+        EXPECT_EQ(launched, c.launched ? std::vector<std::string>{c.address} : std::vector<std::string>{});
         EXPECT_TRUE(commands.taken.empty());
         EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
     }
+    // The download host named anywhere but in the host is an ordinary address.
+    now += std::chrono::seconds(10);
+    launched.clear();
+    const std::string mention = server.Url("/news.html?from=download.telvara.localhost");
+    Eval(*main, "location.href = '" + mention + "'");
+    EXPECT_TRUE(WaitForPage(*main, mention));
+    EXPECT_TRUE(launched.empty());
 }
 
 TEST_F(PageHostTest, CommandFromAnUntrustedOriginIsRefused)

@@ -4,6 +4,11 @@
 #include "mainwnd/logic/ProductFacts.h"
 #include "tests/browser/ViewFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace telvara::test {
 namespace {
 
@@ -257,6 +262,81 @@ TEST_F(ScriptBridgeTest, ShowMainPageNavigatesOnlyToAnotherLocalPage)
     EXPECT_FALSE(ShowMainPage(context, index));
     BrowserContext empty;
     EXPECT_FALSE(ShowMainPage(empty, index));
+}
+
+// A socket on 127.0.0.1 that takes connections and never answers: a load of it stays in
+// progress (provisional) as long as the test needs.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(m_socket, 16) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(m_socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    bool Listening() const { return m_port != 0; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+constexpr const char* kForeignPage = "<html><head><title>x login Index</title><script>"
+                                     "var got = []; function Take(a, b, c) { got.push([a, b, c]); }"
+                                     "function SetUserInfor(u, p, a) { got.push([u, p, a]); }"
+                                     "function SetMainLoginInfo() { got.push(Array.from(arguments)); }"
+                                     "</script></head><body><input type='hidden' name='hidUserPass' value='typed-here'>"
+                                     "<iframe name='divIframe' src='/inner.html'></iframe></body></html>";
+
+// Whatever its title says, a page of another origin is handed nothing and read for nothing; the
+// address that counts is the one the browser has committed, not one a load is heading for.
+TEST_F(ScriptBridgeTest, APageOfAnotherOriginIsNeitherCalledNorRead)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.Listening());
+    context.rules.trustedOrigins = TrustedOrigins(install.Folder(), {server.Url("/"), silent.Url("/")});
+    PageServer other;
+    other.Add("/foreign.html", kForeignPage);
+    other.Add("/inner.html", kInnerPage);
+    Eval(*main, "location.href = '" + other.Url("/foreign.html") + "'");
+    ASSERT_TRUE(WaitForPage(*main, other.Url("/foreign.html")));
+    trace.clear();
+    // Now the client loads a trusted address, but the foreign page is still the one shown.
+    ASSERT_TRUE(main->Browser().Navigate(silent.Url("/slow.html")));
+    ASSERT_TRUE(RunUntil([&] { return Traced("DownloadBegin"); }));
+    EXPECT_EQ(main->Browser().LocationUrl(), silent.Url("/slow.html"));
+    EXPECT_EQ(main->Browser().CommittedAddress(), other.Url("/foreign.html"));
+
+    AppWndPageBridge pages(context, windows);
+    EXPECT_FALSE(CallScript(main->Sink(), "SetMainLoginInfo", {"user", "secret-pass", "1", "0", "PC-1", "S", "T"}));
+    EXPECT_FALSE(PostScript(main->Sink(), "Take", {"a", "b", "c"}));
+    EXPECT_FALSE(pages.CallScript(PageId::InnerFrame, "VerifyEncrypt", {"packed"}));
+    EXPECT_EQ(ReadFormField(main->Sink(), "hidUserPass").value, "");
+    EXPECT_EQ(pages.ReadPageFields(PageId::MainPage, {"hidUserPass"}), std::vector<FormField>(1));
+    EXPECT_EQ(pages.ReadPageFields(PageId::InnerFrame, {"hidThirdUID"}), std::vector<FormField>(1));
+    EXPECT_FALSE(pages.IsTrustedDocument(PageId::MainPage));
+    EXPECT_FALSE(pages.IsTrustedDocument(PageId::InnerFrame));
+    EXPECT_EQ(Eval(*main, "JSON.stringify(got)"), "[]");
+    EXPECT_TRUE(Traced("refused call SetMainLoginInfo: untrusted page " + other.Url("/foreign.html")));
+    EXPECT_TRUE(Traced("refused read the fields of the page: untrusted page " + other.Url("/foreign.html")));
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.find("secret-pass"), std::string::npos) << line;
+
+    // Back on the trusted page, the same calls reach it.
+    Eval(*main, "location.href = '" + server.Url("/home.html") + "'");
+    ASSERT_TRUE(WaitForPage(*main, server.Url("/home.html")));
+    EXPECT_TRUE(pages.IsTrustedDocument(PageId::MainPage));
+    EXPECT_TRUE(CallScript(main->Sink(), "Take", {"a", "b", "c"}));
+    EXPECT_EQ(ReadFormField(main->Sink(), "secret").value, "pw-1");
 }
 
 } // namespace

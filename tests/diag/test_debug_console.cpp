@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/diag/ConsoleCapture.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace telvara {
 namespace {
@@ -82,11 +84,65 @@ TEST(OpenConsoleStream, AnUnopenableLogIsSaidOnceOnStandardError)
 {
     TempLogFile log;
     const std::string missing = log.Path() + ".missing/log.txt";
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(OpenConsoleStream(false, missing.c_str()), nullptr);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(missing), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// A log that is a symbolic link, or a file of another user, is refused in one line on standard
+// error; nothing is written through it.
+TEST(OpenConsoleStream, RefusesALinkAndAFileOfAnotherUser)
+{
+    TempLogFile target;
+    {
+        std::ofstream(target.Path()) << "kept\n";
+    }
+    const std::string link = target.Path() + ".link";
+    ASSERT_EQ(symlink(target.Path().c_str(), link.c_str()), 0);
+    const std::string dangling = target.Path() + ".dangling";
+    ASSERT_EQ(symlink((target.Path() + ".nowhere").c_str(), dangling.c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"link to the user's own file", link, "it is a symbolic link"},
+                          Case{"link to no file yet", dangling, "it is a symbolic link"}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenConsoleStream(true, c.path.c_str()), nullptr) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.path + " cannot be opened (" + c.reason + ")"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    EXPECT_EQ(target.Content(), "kept\n");
+    EXPECT_FALSE(std::ifstream(target.Path() + ".nowhere").good());
+    std::remove(link.c_str());
+    std::remove(dangling.c_str());
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs the tests to run as root";
+    // A file root made for everyone to write, opened by an ordinary user (in a folder without the
+    // sticky bit, where the system's own protection of shared folders does not answer first).
+    std::string folder = "/tmp/telvara-diag-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const std::string shared = folder + "/debug.log";
+    {
+        std::ofstream(shared) << "root's\n";
+    }
+    ASSERT_EQ(chmod(shared.c_str(), 0666), 0);
+    EXPECT_TRUE(telvara::testing::RunAsOrdinaryUser([&] {
+        ::testing::internal::CaptureStderr();
+        std::FILE* stream = OpenConsoleStream(true, shared.c_str());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        return stream == nullptr && said.find("(another user owns it)") != std::string::npos;
+    }));
+    std::ifstream read(shared);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "root's\n");
+    std::remove(shared.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(OpenConsoleStream, TheLogIsReadableByItsOwnerAlone)

@@ -232,6 +232,40 @@ TEST_F(DownloadJourney, AFileThePageOffersLandsUnderAFreeNameAndTheNotificationO
     }
 }
 
+// The notification service reads the body as markup: a file name holding "&" (and the page's
+// "<b>") is sent escaped, so it shows as written.
+TEST_F(DownloadJourney, AFileNameWithMarkupCharactersIsShownAsWritten)
+{
+    const std::string& home = m_install.HomeLink();
+    const std::string base = home.substr(0, home.rfind('/'));
+    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/journeys/export-named.html", base + "/login.html",
+                              base + "/regist.html"));
+    ASSERT_NO_FATAL_FAILURE(StartNotifications(""));
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    std::optional<XWindowInfo> main;
+    ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(m_client.Pid())) && main->viewable; }, kStartTimeout + kReact));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto c = m_screen->Pixel(main->x + main->width / 2, main->y + main->height / 2);
+            return c && IsNavigationBand(*c);
+        },
+        kReact));
+    ASSERT_TRUE(ClickIn(*main, main->width / 2, main->height / 2));
+    // The engine itself saves "<" and ">" of a suggested name as "_"; the "&" stays.
+    const std::string name = "Q&A _b_.pdf";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(m_downloads / name); }, kReact)) << [&] {
+        std::string found;
+        for (const auto& entry : fs::directory_iterator(m_downloads))
+            found += entry.path().filename().string() + "\n";
+        return "nothing arrived; the folder holds:\n" + found + ReadText(NotifyLog());
+    }();
+    ASSERT_TRUE(WaitFor([&] { return ReadText(NotifyLog()).find("notify|") != std::string::npos; }, kReact));
+    EXPECT_NE(
+        ReadText(NotifyLog()).find("notify|Telvara|下载完成|“Q&amp;A _b_.pdf”已保存到 " + m_downloads.string() + "|"),
+        std::string::npos)
+        << ReadText(NotifyLog());
+}
+
 TEST_F(DownloadJourney, WithoutANotificationServiceAMessageBoxSaysWhereTheFileWent)
 {
     ASSERT_NO_FATAL_FAILURE(DownloadFromThePage());

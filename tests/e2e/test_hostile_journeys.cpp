@@ -83,6 +83,23 @@ std::optional<std::string> IniValue(const fs::path& file, const std::string& key
     return std::nullopt;
 }
 
+// Every byte but letters and digits as %XX, so the text can stand in a path.
+std::string PercentEncoded(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c)) {
+            encoded += static_cast<char>(c);
+            continue;
+        }
+        encoded += '%';
+        encoded += kHex[c >> 4];
+        encoded += kHex[c & 15];
+    }
+    return encoded;
+}
+
 size_t Occurrences(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -460,6 +477,146 @@ TEST_F(HostileJourney, RememberedHostileAccountReachesTheLoginPageExactly)
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录").has_value(); }, 10s))
         << "the login window stayed open";
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
+}
+
+// A trusted main page's frame asks another origin's server for a page, and that server answers
+// with a redirect to the page's own "$LOGIN_OK_MF" (the frame's first request carried the trusted
+// page as its Referer). No sign-in is taken from it: the remembered account stays. An address
+// whose user part looks like the trusted host ("%2F@") is judged by the host it goes to. The
+// service's own redirect of a frame to the same command still signs in.
+TEST_F(HostileJourney, AForeignServersRedirectToACommandTakesNoSignInWhileTheServicesOwnDoes)
+{
+    OtherService other(m_install.Root() / "other-service.log");
+    ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
+    ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/redirect-frame.html?" + other.Port()));
+    ASSERT_NO_FATAL_FAILURE(RememberAccount("keep-user", "keep-pass"));
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    const pid_t pid = m_client.Pid();
+
+    const std::string home = m_install.HomeLink();
+    const std::string trusted = home.substr(0, home.find('/', 7) + 1);
+    const std::string refusal = "refused the command " + trusted + "%24LOGIN_OK_MF from " + trusted +
+                                "hostile/redirect-frame.html?" + other.Port() +
+                                ": a server redirected to it a request that went to an untrusted origin";
+    ASSERT_TRUE(WaitFor([&] { return ClientOutput().find(refusal) != std::string::npos; }, 20s)) << ClientOutput();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string output = ClientOutput();
+            const size_t at = output.find("@localhost:" + other.Port() + "/hostile/$SYS_BTN_MIN from ");
+            return at != std::string::npos &&
+                   output.find(": the address is on an untrusted origin", at) != std::string::npos;
+        },
+        kReact))
+        << ClientOutput();
+    EXPECT_EQ(StoredCredential("memberUser"), std::string("keep-user"));
+    EXPECT_EQ(StoredCredential("memberPass"), std::string("keep-pass"));
+
+    // The service's own redirect signs in with the page's fields.
+    EXPECT_TRUE(WaitFor([&] { return StoredCredential("memberUser") == std::string("service-user"); }, 20s))
+        << ClientOutput();
+    EXPECT_EQ(StoredCredential("memberPass"), std::string("service-pass"));
+    EXPECT_EQ(ClientOutput().find("attacked"), std::string::npos);
+    EXPECT_TRUE(MainWindowViewable(pid));
+    EXPECT_TRUE(ProcessAlive(pid));
+}
+
+// A page of another origin, titled as the login page and as a known main page, that turns green
+// when nothing reached it, red when anything did: in the login window (reached through the
+// service's own redirect) and in the main window (which a trusted page left for).
+struct ForeignSecretsPage {
+    const char* name;
+    const char* home;       // takes the other service's port as its query
+    bool loginLinkForeign;  // the login link redirects to the foreign page
+    const char* windowName; // the window that shows the foreign page
+    std::vector<std::string> said;
+};
+
+class ForeignSecretsJourney : public HostileJourney, public ::testing::WithParamInterface<ForeignSecretsPage> {};
+
+TEST_P(ForeignSecretsJourney, APageOfAnotherOriginIsHandedNoSecretNorIdentity)
+{
+    const ForeignSecretsPage& c = GetParam();
+    OtherService other(m_install.Root() / "other-service.log");
+    ASSERT_FALSE(other.Port().empty()) << "the second demo service did not start";
+    const std::string foreign = "http://127.0.0.1:" + other.Port() + "/hostile/foreign-secrets.html";
+    ASSERT_NO_FATAL_FAILURE(UsePages(std::string(c.home) + "?" + other.Port(),
+                                     c.loginLinkForeign ? "/redirect/" + PercentEncoded(foreign) : "/login.html"));
+    ASSERT_NO_FATAL_FAILURE(RememberAccount("keep-user", "keep-pass"));
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    const pid_t pid = m_client.Pid();
+
+    for (const std::string& line : c.said) {
+        const std::string expected = line + " " + foreign + " is not on a trusted origin";
+        const std::string text = line.starts_with("the ") ? line : expected;
+        EXPECT_TRUE(WaitFor([&] { return ClientOutput().find(text) != std::string::npos; }, 20s)) << text << "\n"
+                                                                                                  << ClientOutput();
+    }
+    const Rgb green{0x2a, 0x9d, 0x8f};
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            auto window = std::string(c.windowName) == "Telvara" ? MainWindow(pid) : ViewableNamed(pid, c.windowName);
+            auto pixel =
+                window ? m_screen->Pixel(window->x + window->width / 2, window->y + window->height / 2) : std::nullopt;
+            return pixel && pixel->Near(green, 10);
+        },
+        20s))
+        << "the foreign page did not turn green\n"
+        << ClientOutput();
+    const std::string output = ClientOutput();
+    EXPECT_EQ(output.find("keep-pass"), std::string::npos);
+    EXPECT_EQ(StoredCredential("memberPass"), std::string("keep-pass"));
+    EXPECT_TRUE(ProcessAlive(pid));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ForeignSecretsJourney,
+    ::testing::Values(ForeignSecretsPage{"LoginWindow",
+                                         "/hostile/open-login.html",
+                                         true,
+                                         "Telvara 登录",
+                                         {"did not call SetUserInfor: the page", "did not call SetLoginHW: the page"}},
+                      ForeignSecretsPage{
+                          "MainWindow",
+                          "/hostile/to-foreign.html",
+                          false,
+                          "Telvara",
+                          {"the known-page step skipped: the main page does not show a page of a trusted origin"}}),
+    [](const ::testing::TestParamInfo<ForeignSecretsPage>& info) { return std::string(info.param.name); });
+
+// A window a page opens passes the same navigation filter as the client's own pages: an https
+// address off the service's origins is cancelled there, a command from it is refused, and a load
+// that fails shows the client's error page in that window.
+TEST_F(HostileJourney, AnOpenedWindowCancelsAnOffOriginHttpsAddressAndShowsTheErrorPage)
+{
+    const auto port = FreeLocalPort();
+    ASSERT_TRUE(port.has_value());
+    ASSERT_NO_FATAL_FAILURE(UsePages("/hostile/opened-window.html?" + std::to_string(*port)));
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    const pid_t pid = m_client.Pid();
+
+    const auto openedShows = [&](const Rgb& colour) {
+        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
+            if (!w.viewable || w.width != 800 || w.height != 600)
+                continue;
+            auto pixel = m_screen->Pixel(w.x + 10, w.y + 590);
+            if (pixel && pixel->Near(colour, 6))
+                return true;
+        }
+        return false;
+    };
+    // Still on its page after the https address: orange.
+    EXPECT_TRUE(WaitFor([&] { return openedShows(Rgb{0xe7, 0x6f, 0x51}); }, 20s)) << ClientOutput();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ClientOutput().find("/hostile/$SYS_BTN_MIN from ") != std::string::npos &&
+                   ClientOutput().find(": it came from a window a page opened") != std::string::npos;
+        },
+        kReact))
+        << ClientOutput();
+    // The failed load: the local error page's light field, in that window.
+    EXPECT_TRUE(WaitFor([&] { return openedShows(Rgb{238, 242, 247}); }, 20s)) << ClientOutput();
+    EXPECT_TRUE(MainWindowViewable(pid));
+    EXPECT_TRUE(ProcessAlive(pid));
 }
 
 } // namespace

@@ -170,5 +170,25 @@ TEST_F(SecretJourney, AnUnopenableDebugLogLeavesTheClientWorkingWithTheConsoleCl
     EXPECT_FALSE(fs::exists(unopenable.parent_path()));
 }
 
+// A debug log that is a symbolic link (here to a file the user can write) is refused in one line:
+// nothing is written through the link, and the client signs in and checks as without a console.
+TEST_F(SecretJourney, ASymbolicLinkAsTheDebugLogIsRefusedAndTheClientRunsOn)
+{
+    const fs::path target = m_install.Root() / "elsewhere.txt";
+    WriteText(target, "kept\n");
+    const fs::path link = m_install.Root() / "debug-link.log";
+    fs::create_symlink(target, link);
+    setenv("TELVARA_DEBUG_LOG", link.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(RunSignInAndCheck());
+    const std::string output = ReadText(ClientLog("client.log"));
+    ExpectNoSecretIn(output, "client output");
+    const std::string said = "the debug log " + link.string() + " cannot be opened (it is a symbolic link)";
+    EXPECT_NE(output.find(said), std::string::npos) << output;
+    EXPECT_EQ(output.find(said), output.rfind(said)) << output;
+    EXPECT_EQ(ReadText(target), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(DumpedAddresses(output).empty()) << output;
+}
+
 } // namespace
 } // namespace telvara::e2e

@@ -188,6 +188,7 @@ public:
         return true;
     }
     std::optional<std::string> MainDocumentTitle() override { return std::nullopt; }
+    bool IsTrustedDocument(PageId) override { return true; }
 
     std::vector<std::string> functions;
     std::vector<std::vector<std::string>> calls;

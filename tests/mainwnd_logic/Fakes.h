@@ -41,6 +41,7 @@ public:
         return true;
     }
     std::optional<std::string> MainDocumentTitle() override { return title; }
+    bool IsTrustedDocument(PageId page) override { return !untrusted.contains(page); }
 
     // The calls of one function, in order.
     std::vector<ScriptCall> CallsOf(const std::string& function) const
@@ -56,6 +57,7 @@ public:
     std::vector<std::pair<PageId, std::string>> reads;
     std::vector<ScriptCall> calls;
     std::optional<std::string> title;
+    std::set<PageId> untrusted; // pages whose documents are on an untrusted origin
 
 private:
     std::map<std::pair<PageId, std::string>, FormField> m_fields;

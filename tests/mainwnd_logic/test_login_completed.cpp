@@ -92,6 +92,39 @@ TEST_F(LoginCompletedTest, TheKeyringIsToldOnceTheSignInIsStored)
     }
 }
 
+// A page of another origin in the source page's place is neither read nor trusted with the
+// account: the remembered account stays as it was, and the main page hears nothing.
+TEST_F(LoginCompletedTest, AnUntrustedSourcePageIsNotReadAndTheRememberedAccountStays)
+{
+    const struct {
+        const char* address;
+        PageId source;
+    } cases[] = {{"http://127.0.0.1/$LOGIN_OK", PageId::LoginPage},
+                 {"http://127.0.0.1/$LOGIN_OK_MF", PageId::MainPage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        pages = {};
+        window = {};
+        FillLoginPage(c.source, "2", "1");
+        pages.untrusted.insert(c.source);
+        EXPECT_TRUE(Navigate(MakeProtocol(), c.address));
+        EXPECT_THAT(pages.reads, ::testing::IsEmpty());
+        EXPECT_THAT(pages.calls, ::testing::IsEmpty());
+        EXPECT_THAT(window.actions, ::testing::IsEmpty());
+        EXPECT_EQ(DecipherCredential(Stored("memberUser")), "old");
+        EXPECT_EQ(DecipherCredential(Stored("memberPass")), "oldpass");
+        EXPECT_EQ(Stored("memberLoginTime"), "20230101120000");
+    }
+    // A trusted login page beside an untrusted main page: the sign-in is kept, but the main page
+    // is handed neither the account nor the machine's identity.
+    pages = {};
+    FillLoginPage(PageId::LoginPage, "2", "1");
+    pages.untrusted.insert(PageId::MainPage);
+    Navigate(MakeProtocol(), "$LOGIN_OK");
+    EXPECT_EQ(DecipherCredential(Stored("memberPass")), "p@ss 1");
+    EXPECT_TRUE(pages.CallsOf("SetMainLoginInfo").empty());
+}
+
 TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
 {
     FillLoginPage(PageId::LoginPage, "1", "0");

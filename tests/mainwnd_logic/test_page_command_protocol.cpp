@@ -219,6 +219,49 @@ TEST_F(ProtocolTest, UnknownPageOrNoDocumentDoesNothing)
     EXPECT_THAT(debugLines, IsEmpty());
 }
 
+// Steps that read a page or hand it the machine's identity or a packed credential skip a page of
+// an untrusted origin, whatever its title says.
+TEST_F(ProtocolTest, UntrustedPagesAreNeitherReadNorHandedTheIdentityOrACredential)
+{
+    const struct {
+        const char* name;
+        PageId untrusted;
+        std::function<void(PageCommandProtocol&)> step;
+    } cases[] = {
+        {"known page by its title", PageId::MainPage,
+         [](PageCommandProtocol& p) { EXPECT_FALSE(p.RunKnownPageStep()); }},
+        {"SetMainLoginInfo", PageId::MainPage, [](PageCommandProtocol& p) { p.SetMainLoginInfo(); }},
+        {"exit choice", PageId::MainPage, [this](PageCommandProtocol& p) { Navigate(p, "$EXIT_BTN_OK"); }},
+        {"external check in the inner frame", PageId::InnerFrame,
+         [this](PageCommandProtocol& p) { Navigate(p, "$THIRD_BTN_LOGINCHECK_MAINFRAME"); }},
+        {"external check in the login page", PageId::LoginPage,
+         [this](PageCommandProtocol& p) { Navigate(p, "$THIRD_BTN_LOGINCHECK"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startingUp = true;
+        window = {};
+        pages = {};
+        consoleLines.clear();
+        debugLines.clear();
+        std::remove(paths.SettingFile().c_str());
+        pages.title = "Index";
+        pages.untrusted.insert(c.untrusted);
+        for (PageId page : {PageId::MainPage, PageId::InnerFrame, PageId::LoginPage}) {
+            pages.SetField(page, "hidExitWinWantType", "2");
+            pages.SetField(page, "hidThirdUID", "wx_8812");
+        }
+        PageCommandProtocol protocol = MakeProtocol();
+        c.step(protocol);
+        EXPECT_THAT(pages.reads, IsEmpty());
+        EXPECT_THAT(pages.calls, IsEmpty());
+        EXPECT_THAT(window.actions, IsEmpty());
+        EXPECT_THAT(consoleLines, IsEmpty());
+        EXPECT_TRUE(startingUp);
+        EXPECT_EQ(StoredSetting(paths, "wantType"), std::nullopt);
+    }
+}
+
 TEST_F(ProtocolTest, HandoffOfKindThreeReachesTheInnerFrame)
 {
     std::vector<std::uint8_t> record(kExternalHandoffSize, 0);

@@ -115,6 +115,31 @@ TEST_F(DemoServiceTest, DownloadHostServesTheDownloadPageAtItsRoot)
     EXPECT_NE(file->get_header_value("Content-Disposition").find("attachment"), std::string::npos);
 }
 
+TEST_F(DemoServiceTest, RedirectAndNamedDownloadServeTheTestPages)
+{
+    auto client = Client();
+    const struct {
+        const char* path;
+        int status;
+        const char* header;
+        const char* value;
+    } cases[] = {
+        {"/redirect?to=http%3A%2F%2F127.0.0.1%3A9%2Fa.html%3Fb", 302, "Location", "http://127.0.0.1:9/a.html?b"},
+        {"/redirect/http%3A%2F%2F127.0.0.1%3A9%2Fpage.html", 302, "Location", "http://127.0.0.1:9/page.html"},
+        {"/redirect", 400, "Location", ""},
+        {"/download/report.csv?as=Q%26A%20%3Cb%3E.pdf", 200, "Content-Disposition",
+         "attachment; filename=\"Q&A <b>.pdf\""},
+        {"/download/report.csv?as=a%22b", 400, "Content-Disposition", ""},
+        {"/download/report.csv?as=", 400, "Content-Disposition", ""},
+    };
+    for (const auto& c : cases) {
+        auto reply = client.Get(c.path);
+        ASSERT_TRUE(reply) << c.path;
+        EXPECT_EQ(reply->status, c.status) << c.path;
+        EXPECT_EQ(reply->get_header_value(c.header), c.value) << c.path;
+    }
+}
+
 TEST_F(DemoServiceTest, CookiePageSetsADayCookieAndASessionCookieAndShowsAKnownPage)
 {
     auto client = Client();

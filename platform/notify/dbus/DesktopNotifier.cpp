@@ -152,9 +152,12 @@ void SendNotify(std::unique_ptr<NotifyCall> call)
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    // The service reads the body as markup; ours is plain text (a file name such as "Q&A <b>.pdf"
+    // shows as written).
+    GCharPtr body(g_markup_escape_text(call->notice.body.c_str(), -1));
     GVariant* parameters =
         g_variant_new("(susssasa{sv}i)", "Telvara", 0u, call->notice.iconName.c_str(), call->notice.summary.c_str(),
-                      call->notice.body.c_str(), &actions, &hints, call->notice.expireMilliseconds);
+                      body.get(), &actions, &hints, call->notice.expireMilliseconds);
     // No auto-start: a desktop without a running notification service gets the fallback at once.
     g_dbus_connection_call(core.bus.get(), kName, kPath, kName, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, OnNotified, call.release());

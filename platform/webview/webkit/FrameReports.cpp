@@ -48,9 +48,11 @@ void OnFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
     const std::string id = Property(report, "id");
     if (id.empty())
         return;
-    if (kind == "shown")
-        state->frames.Shown(id, FrameDocument{Property(report, "origin"), Property(report, "address")});
-    else if (kind == "hidden")
+    if (kind == "shown") {
+        const std::string address = Property(report, "address");
+        state->frames.Shown(id, FrameDocument{Property(report, "origin"), address});
+        state->chains.Arrived(address);
+    } else if (kind == "hidden")
         state->frames.Hidden(id);
 }
 

@@ -48,6 +48,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     }
     case WEBKIT_LOAD_COMMITTED: {
         state->frames.TopDocumentChanged();
+        state->chains.TopDocumentChanged();
+        state->committedAddress = uri;
         bool blankAskedFor = state->blankRequests > 0;
         if (uri == "about:blank" && blankAskedFor)
             --state->blankRequests;
@@ -122,6 +124,8 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
                                                                            : "the client ended it";
     Report(ReportLevel::Info, "the web process of a page ended: %s\n", why);
+    state->chains.TopDocumentChanged();
+    state->committedAddress.clear();
     state->hostLoadPending = false;
     state->loadFailed = false;
     state->failedAddress = CurrentAddress(*state);

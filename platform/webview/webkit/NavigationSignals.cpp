@@ -18,12 +18,17 @@ std::optional<std::string> Referrer(WebKitNavigationAction* action)
     return std::string(referrer);
 }
 
-// What a navigation request tells about its starter: its Referer and the documents live.
-void AddStarter(NavigationRequest& request, const WebViewState& state, std::optional<std::string> referrer)
+// What a navigation request tells about its starter: its Referer, the documents live, and for a
+// server's redirect the requests it may continue.
+void AddStarter(NavigationRequest& request, const WebViewState& state, WebKitNavigationAction* action)
 {
-    request.referrer = std::move(referrer);
+    request.referrer = Referrer(action);
     request.frames = state.frames.Live();
     request.unseenFrames = state.frames.HasUnseen();
+    request.redirect = webkit_navigation_action_is_redirect(action);
+    if (request.redirect)
+        request.redirectSource = state.chains.SourceOfRedirect();
+    request.userGesture = webkit_navigation_action_is_user_gesture(action);
 }
 
 // Documents at these addresses cannot report themselves to the host.
@@ -47,7 +52,7 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     unsigned navigationsBefore = state.navigationCount;
 
     NavigationRequest request = RequestFor(address);
-    AddStarter(request, state, Referrer(action));
+    AddStarter(request, state, action);
     NavigationAnswer answer = NavigationAnswer::Proceed;
     if (state.receiver != nullptr && !state.destroyed) {
         try {
@@ -64,12 +69,18 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     // replaces the one in progress.
     bool superseded = state.navigationCount != navigationsBefore;
     if (answer == NavigationAnswer::Cancel || superseded || !state.Alive()) {
+        if (request.redirect)
+            state.chains.RedirectRefused();
         webkit_policy_decision_ignore(decision);
     } else {
         if (newWindow)
             state.approvedNewWindow = address;
         if (UnseenDocumentAddress(address))
             state.frames.UnseenAllowed();
+        if (request.redirect)
+            state.chains.Redirected(address);
+        else if (!newWindow)
+            state.chains.Started(address);
         webkit_policy_decision_use(decision);
     }
     pending->settled = true;
@@ -151,7 +162,7 @@ gboolean OpenDeferredWindowBody(gpointer data)
     if (state->Ask("NewWindow2", [&](BrowserEvents& receiver) { return receiver.OnNewWindow(url); }) ==
             NavigationAnswer::Proceed &&
         state->Alive())
-        OpenPopupWindow(nullptr, deferred->address);
+        OpenPopupWindow(*state, nullptr, deferred->address);
     return G_SOURCE_REMOVE;
 }
 
@@ -182,7 +193,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
             NavigationAnswer::Cancel ||
         !state->Alive())
         return nullptr;
-    return OpenPopupWindow(view, address);
+    return OpenPopupWindow(*state, view, address);
 }
 
 } // namespace

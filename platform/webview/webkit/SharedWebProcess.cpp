@@ -45,10 +45,10 @@ WebKitMemoryPressureSettings* NewMemorySettings()
 
 } // namespace
 
-WebKitWebView* NewSharedProcessView()
+WebKitWebView* NewSharedProcessView(WebKitWebView* opener)
 {
     std::vector<WebKitWebView*>& views = LiveViews();
-    WebKitWebView* related = views.empty() ? nullptr : views.back();
+    WebKitWebView* related = opener != nullptr ? opener : views.empty() ? nullptr : views.back();
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     // Related views share the related view's web process (and its context); given on their own,

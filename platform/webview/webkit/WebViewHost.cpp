@@ -91,11 +91,14 @@ void WebViewState::SettleDecisions()
     }
 }
 
-WebViewHost::WebViewHost() : m_state(std::make_shared<WebViewState>())
+WebViewHost::WebViewHost() : WebViewHost(nullptr) {}
+
+WebViewHost::WebViewHost(GtkWidget* related) : m_state(std::make_shared<WebViewState>())
 {
     EnsureErrorScheme();
     WebViewState& state = *m_state;
-    state.view = NewSharedProcessView();
+    state.view =
+        NewSharedProcessView(related != nullptr && WEBKIT_IS_WEB_VIEW(related) ? WEBKIT_WEB_VIEW(related) : nullptr);
     g_object_ref_sink(state.view);
     WebKitSettings* settings = webkit_web_view_get_settings(state.view);
     // Local pages read their own frames, and pages may open windows from script; the
@@ -213,6 +216,16 @@ std::string WebViewHost::LocationUrl() const
         return state.errorLocation;
     const char* uri = webkit_web_view_get_uri(state.view);
     return uri != nullptr ? uri : "";
+}
+
+std::string WebViewHost::CommittedAddress() const
+{
+    const WebViewState& state = *m_state;
+    if (!state.Alive())
+        return {};
+    if (!state.errorLocation.empty())
+        return state.errorLocation;
+    return state.committedAddress;
 }
 
 std::string WebViewHost::Title() const

@@ -12,6 +12,7 @@
 #include "platform/GObjectHolders.h"
 #include "platform/webview/BrowserEvents.h"
 #include "platform/webview/FrameDocuments.h"
+#include "platform/webview/NavigationChains.h"
 
 namespace telvara {
 
@@ -49,6 +50,8 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     int blankRequests = 0;         // blank pages the host asked for that have not committed
     std::string approvedNewWindow; // address of a new-window navigation already approved
     FrameDocuments frames;         // the documents the view's frames reported
+    NavigationChains chains;       // the web navigations in flight, for judging redirects
+    std::string committedAddress;  // the address of the top document the view shows
 
     ~WebViewState();
 
@@ -64,8 +67,10 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
 // Connects the web view's signals to the state's handlers.
 void ConnectViewSignals(WebViewState& state);
 
-// Opens a window for a page's new-window request: related to view when given, else loading
-// address on its own. Returns null, opening nothing, while kMaxPopupWindows are open.
-GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address);
+// Opens a window for a page's new-window request of opener's page: related to view when given,
+// else loading address on its own. Its page host's events go to the receiver opener's receiver
+// gives for it. Returns the window's web view, or null, opening nothing, while kMaxPopupWindows
+// are open or when opener has no receiver to ask.
+GtkWidget* OpenPopupWindow(WebViewState& opener, WebKitWebView* related, const std::string& address);
 
 } // namespace telvara
