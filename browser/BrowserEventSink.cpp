@@ -51,7 +51,13 @@ void RaiseErrorTitle(BrowserContext& context, const std::string& title)
 
 } // namespace
 
-BrowserEventSink::BrowserEventSink(BrowserContext& context) : m_context(context) {}
+BrowserEventSink::BrowserEventSink(BrowserContext& context)
+    : m_context(context), m_recovery([this](const std::string& address) {
+          if (m_browser != nullptr && m_browser->HasView())
+              m_browser->Navigate(address);
+      })
+{
+}
 
 std::string BrowserEventSink::Location() const
 {
@@ -90,6 +96,7 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
     }
     const std::string url = *request.url;
     Trace("BeforeNavigate2: " + url);
+    m_recovery.OnNavigation(url);
     BrowserContext& context = m_context;
     NavigationStarter starter;
     starter.topPage = Location();
@@ -151,6 +158,7 @@ void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
     }
     if (level != DocumentLevel::TopLevel)
         return;
+    m_recovery.OnPageWorking();
     FetchDocument();
     // A completed page has loaded all it is going to: the start-up page's bar shows the end even
     // when the engine's last progress report comes after the page's completion, or never.
@@ -192,6 +200,7 @@ void BrowserEventSink::OnProgressChange(std::optional<long> reported, std::optio
 NavigationAnswer BrowserEventSink::OnNavigateError(const LoadFailure& failure)
 {
     Trace("==========================NavigateError: ");
+    m_recovery.OnFailure(failure);
     if (!failure.frameTitle)
         return NavigationAnswer::Proceed;
     Trace("======" + *failure.frameTitle);
