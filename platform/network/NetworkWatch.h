@@ -13,7 +13,8 @@ public:
 };
 
 // Calls onNetworkUsable on the main loop whenever the network changes and is usable afterwards
-// (a link came up, a route or a connection changed). Never blocks the main loop: where finding the
+// (a link came up, a route or a connection changed, the internet is reachable again); a change
+// may be reported more than once. Never blocks the main loop: where finding the
 // desktop's network service takes a bus round trip, that happens off the main loop. Where the
 // machine offers no way to tell, the watch simply never calls.
 std::unique_ptr<NetworkWatch> WatchNetwork(std::function<void()> onNetworkUsable);

@@ -7,7 +7,7 @@
 
 #include <netinet/in.h>
 
-#include "tests/e2e/FakeLogind.h"
+#include "tests/e2e/SystemBusMocks.h"
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PageServer.h"
 
@@ -178,8 +178,8 @@ TEST_F(RecoveryJourney, ASilentStartWhoseServiceIsDownShowsNothingAndHasTheRealP
 
 TEST_F(RecoveryJourney, AWorkingPageIsLoadedOnceOverAMinuteOfRestAndAfterAWake)
 {
-    FakeLogind logind(m_install.Root() / "logind.log");
-    ASSERT_TRUE(logind.Ready()) << ReadText(m_install.Root() / "logind.log");
+    SystemBusMocks system(m_install.Root());
+    ASSERT_TRUE(system.Ready()) << ReadText(m_install.Root() / "logind.log");
     ASSERT_TRUE(m_install.StartService());
     ASSERT_NO_FATAL_FAILURE(StartMainClient());
     const pid_t pid = m_client.Pid();
@@ -188,7 +188,7 @@ TEST_F(RecoveryJourney, AWorkingPageIsLoadedOnceOverAMinuteOfRestAndAfterAWake)
         << DebugText();
 
     std::this_thread::sleep_for(60s);
-    ASSERT_TRUE(logind.EmitWake());
+    ASSERT_TRUE(system.EmitWake());
     ASSERT_TRUE(WaitFor([&] { return DebugText().find("the machine woke from sleep") != std::string::npos; }, kReact));
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(Loads(m_install.HomeLink()), 1u);
@@ -196,15 +196,18 @@ TEST_F(RecoveryJourney, AWorkingPageIsLoadedOnceOverAMinuteOfRestAndAfterAWake)
     EXPECT_TRUE(MainWindowViewable(pid));
 }
 
-class WakeJourney : public RecoveryJourney {
+class SystemBusJourney : public RecoveryJourney {
 protected:
     void SetUp() override
     {
         RecoveryJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_logind = std::make_unique<FakeLogind>(m_install.Root() / "logind.log");
-        ASSERT_TRUE(m_logind->Ready()) << ReadText(m_install.Root() / "logind.log");
+        m_system = std::make_unique<SystemBusMocks>(m_install.Root());
+        ASSERT_TRUE(m_system->Ready()) << ReadText(m_install.Root() / "logind.log")
+                                       << ReadText(m_install.Root() / "networkmanager.log");
+        // The network monitor follows the network manager on that bus.
+        setenv("GIO_USE_NETWORK_MONITOR", "networkmanager", 1);
         // The main page answers as a gateway whose service is down.
         m_pages.Add("/index.html", kKnownMainPage, 503);
         ASSERT_TRUE(WriteHostFile(m_install.Folder(), Home(), m_pages.Url("/login.html"), m_pages.Url("/regist.html")));
@@ -217,31 +220,32 @@ protected:
     void TearDown() override
     {
         RecoveryJourney::TearDown();
-        m_logind.reset();
+        m_system.reset();
+        unsetenv("GIO_USE_NETWORK_MONITOR");
     }
     std::string Home() const { return m_pages.Url("/index.html"); }
 
     PageServer m_pages;
-    std::unique_ptr<FakeLogind> m_logind;
+    std::unique_ptr<SystemBusMocks> m_system;
 };
 
-TEST_F(WakeJourney, AWakeChecksAFailedPageAtOnce)
+TEST_F(SystemBusJourney, AWakeChecksAFailedPageAtOnce)
 {
     // Right after a scheduled probe has been answered the next one is seconds away; the wake
     // comes first.
     ASSERT_TRUE(WaitProbesAnswered(Count(DebugText(), "service probe:") + 1));
     m_pages.Add("/index.html", kKnownMainPage, 200);
-    ASSERT_TRUE(m_logind->EmitWake());
+    ASSERT_TRUE(m_system->EmitWake());
     ASSERT_TRUE(WaitFor([&] { return Loads(Home()) == 1; }, kReact)) << DebugText();
     EXPECT_NE(AnsweringProbe().find("(the machine woke)"), std::string::npos) << DebugText();
     EXPECT_TRUE(WaitMainPageShown(m_client.Pid()).has_value() || MainWindowViewable(m_client.Pid()));
 }
 
-TEST_F(WakeJourney, AStormOfWakeSignalsChecksEachPageOnceAndChangesNothingElse)
+TEST_F(SystemBusJourney, AStormOfWakeSignalsChecksEachPageOnceAndChangesNothingElse)
 {
     const size_t getsBefore = static_cast<size_t>(m_pages.Requests("GET", "/index.html"));
     ASSERT_TRUE(WaitProbesAnswered(Count(DebugText(), "service probe:") + 1));
-    ASSERT_TRUE(m_logind->EmitWake(100));
+    ASSERT_TRUE(m_system->EmitWake(100));
     ASSERT_TRUE(WaitFor([&] { return Count(DebugText(), "the machine woke from sleep") == 100; }, kReact))
         << Count(DebugText(), "the machine woke from sleep");
     std::this_thread::sleep_for(1s);
@@ -250,6 +254,19 @@ TEST_F(WakeJourney, AStormOfWakeSignalsChecksEachPageOnceAndChangesNothingElse)
     EXPECT_EQ(ErrorPagesShown(), 1u);
     ExpectClientAlive();
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
+}
+
+TEST_F(SystemBusJourney, TheNetworkComingBackChecksAFailedPageAtOnce)
+{
+    ASSERT_TRUE(
+        WaitFor([&] { return DebugText().find("network watch: GNetworkMonitorNM") != std::string::npos; }, kReact))
+        << DebugText();
+    ASSERT_TRUE(m_system->SetConnectivity(1)); // the network goes
+    ASSERT_TRUE(WaitProbesAnswered(Count(DebugText(), "service probe:") + 1));
+    m_pages.Add("/index.html", kKnownMainPage, 200);
+    ASSERT_TRUE(m_system->SetConnectivity(4)); // and comes back
+    ASSERT_TRUE(WaitFor([&] { return Loads(Home()) == 1; }, kReact)) << DebugText();
+    EXPECT_NE(AnsweringProbe().find("(the network changed)"), std::string::npos) << DebugText();
 }
 
 // A port that accepts connections and never answers: the kernel completes them from the backlog

@@ -16,21 +16,47 @@ struct WatchCore {
     std::function<void()> onNetworkUsable;
     bool alive = true;
     GNetworkMonitor* monitor = nullptr; // not owned: GIO's process-wide monitor
-    gulong handler = 0;
+    gulong handlers[3] = {};
 
     ~WatchCore()
     {
-        if (monitor != nullptr && handler != 0)
-            g_signal_handler_disconnect(monitor, handler);
+        for (gulong handler : handlers) {
+            if (monitor != nullptr && handler != 0)
+                g_signal_handler_disconnect(monitor, handler);
+        }
+    }
+
+    void Usable()
+    {
+        if (alive && onNetworkUsable)
+            onNetworkUsable();
     }
 };
 
+// The kernel's routes changed (every monitor reports these).
 void OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data)
 {
     Guarded("network watch: the change handler failed", [&] {
-        auto* core = static_cast<WatchCore*>(data);
-        if (core->alive && available && core->onNetworkUsable)
-            core->onNetworkUsable();
+        if (available)
+            static_cast<WatchCore*>(data)->Usable();
+    });
+}
+
+// The desktop's network service tells its state through the monitor's properties only: the
+// network became available, or the internet reachable again.
+void OnAvailabilityChanged(GObject* monitor, GParamSpec*, gpointer data)
+{
+    Guarded("network watch: the change handler failed", [&] {
+        if (g_network_monitor_get_network_available(G_NETWORK_MONITOR(monitor)))
+            static_cast<WatchCore*>(data)->Usable();
+    });
+}
+
+void OnConnectivityChanged(GObject* monitor, GParamSpec*, gpointer data)
+{
+    Guarded("network watch: the change handler failed", [&] {
+        if (g_network_monitor_get_connectivity(G_NETWORK_MONITOR(monitor)) == G_NETWORK_CONNECTIVITY_FULL)
+            static_cast<WatchCore*>(data)->Usable();
     });
 }
 
@@ -52,7 +78,11 @@ void OnMonitorFound(GObject*, GAsyncResult* result, gpointer data)
         if (!core->alive || monitor == nullptr)
             return;
         core->monitor = monitor;
-        core->handler = g_signal_connect(monitor, "network-changed", G_CALLBACK(OnNetworkChanged), core.get());
+        core->handlers[0] = g_signal_connect(monitor, "network-changed", G_CALLBACK(OnNetworkChanged), core.get());
+        core->handlers[1] =
+            g_signal_connect(monitor, "notify::network-available", G_CALLBACK(OnAvailabilityChanged), core.get());
+        core->handlers[2] =
+            g_signal_connect(monitor, "notify::connectivity", G_CALLBACK(OnConnectivityChanged), core.get());
         Report(ReportLevel::Trace, "network watch: %s\n", G_OBJECT_TYPE_NAME(monitor));
     });
 }

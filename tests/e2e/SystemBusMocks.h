@@ -1,5 +1,6 @@
-// A login manager of the journey's own: python3-dbusmock's logind template on a private bus,
-// which the client takes for its system bus (GLib's DBUS_SYSTEM_BUS_ADDRESS).
+// A system bus of the journey's own with the login manager and the network manager on it:
+// python3-dbusmock's logind and networkmanager templates on a private bus, which the client takes
+// for its system bus (GLib's DBUS_SYSTEM_BUS_ADDRESS).
 #pragma once
 
 #include <gio/gio.h>
@@ -18,10 +19,13 @@ using telvara::testing::Child;
 using telvara::testing::WaitFor;
 namespace fs = std::filesystem;
 
-class FakeLogind {
+class SystemBusMocks {
+    static constexpr const char* kLogin = "org.freedesktop.login1";
+    static constexpr const char* kNetworkManager = "org.freedesktop.NetworkManager";
+
 public:
-    // Starts the bus and the mock; the variable is set for the clients started afterwards.
-    explicit FakeLogind(const fs::path& log)
+    // Starts the bus and the mocks; the variable is set for the clients started afterwards.
+    explicit SystemBusMocks(const fs::path& folder)
     {
         const std::optional<std::string> sessionBus = Variable("DBUS_SESSION_BUS_ADDRESS");
         const std::optional<std::string> display = Variable("DISPLAY");
@@ -33,17 +37,22 @@ public:
         Restore("DISPLAY", display);
         m_address = g_test_dbus_get_bus_address(m_dbus);
         setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.c_str(), 1);
-        m_mock = Child({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"}, log);
+        m_logind =
+            Child({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"}, folder / "logind.log");
+        m_networkManager = Child({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "networkmanager"},
+                                 folder / "networkmanager.log");
         m_bus = g_dbus_connection_new_for_address_sync(
             m_address.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
-        m_ready = m_bus != nullptr && m_mock.Started() && WaitFor([&] { return HasOwner(); }, 20s);
+        m_ready = m_bus != nullptr && m_logind.Started() && m_networkManager.Started() &&
+                  WaitFor([&] { return HasOwner(kLogin) && HasOwner(kNetworkManager); }, 20s);
     }
-    ~FakeLogind()
+    ~SystemBusMocks()
     {
-        m_mock.Stop();
+        m_logind.Stop();
+        m_networkManager.Stop();
         if (m_bus != nullptr) {
             g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
             g_object_unref(m_bus);
@@ -56,8 +65,8 @@ public:
         Restore("DISPLAY", display);
         unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     }
-    FakeLogind(const FakeLogind&) = delete;
-    FakeLogind& operator=(const FakeLogind&) = delete;
+    SystemBusMocks(const SystemBusMocks&) = delete;
+    SystemBusMocks& operator=(const SystemBusMocks&) = delete;
 
     bool Ready() const { return m_ready; }
 
@@ -68,18 +77,19 @@ public:
             GVariantBuilder arguments;
             g_variant_builder_init(&arguments, G_VARIANT_TYPE("av"));
             g_variant_builder_add(&arguments, "v", g_variant_new_boolean(FALSE));
-            GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_sync(
-                m_bus, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "EmitSignal",
-                g_variant_new("(sssav)", "org.freedesktop.login1.Manager", "PrepareForSleep", "b", &arguments), nullptr,
-                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-            if (reply == nullptr) {
-                g_clear_error(&error);
+            if (!CallMock(
+                    kLogin, "/org/freedesktop/login1", "EmitSignal",
+                    g_variant_new("(sssav)", "org.freedesktop.login1.Manager", "PrepareForSleep", "b", &arguments)))
                 return false;
-            }
-            g_variant_unref(reply);
         }
         return true;
+    }
+
+    // The network manager's connectivity: 1 none, 4 full (the network is usable).
+    bool SetConnectivity(unsigned connectivity)
+    {
+        return CallMock(kNetworkManager, "/org/freedesktop/NetworkManager", "SetConnectivity",
+                        g_variant_new("(u)", connectivity));
     }
 
 private:
@@ -95,12 +105,23 @@ private:
         else
             unsetenv(name);
     }
-    bool HasOwner()
+    bool CallMock(const char* name, const char* path, const char* method, GVariant* arguments)
     {
-        GVariant* reply =
-            g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.login1"),
-                                        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(m_bus, name, path, "org.freedesktop.DBus.Mock", method, arguments,
+                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        if (reply == nullptr) {
+            g_clear_error(&error);
+            return false;
+        }
+        g_variant_unref(reply);
+        return true;
+    }
+    bool HasOwner(const char* name)
+    {
+        GVariant* reply = g_dbus_connection_call_sync(
+            m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
         if (reply == nullptr)
             return false;
         gboolean owned = FALSE;
@@ -112,7 +133,8 @@ private:
     GTestDBus* m_dbus = nullptr;
     GDBusConnection* m_bus = nullptr;
     std::string m_address;
-    Child m_mock;
+    Child m_logind;
+    Child m_networkManager;
     bool m_ready = false;
 };
 
