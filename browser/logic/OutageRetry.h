@@ -12,9 +12,9 @@ namespace telvara {
 
 using RetryClock = std::chrono::steady_clock;
 
-// The probe periods: about every 5 s during the first ten minutes of an outage (a little less, so
-// a page whose service answers again is back within 5 s, its load included), every 30 s after.
-inline constexpr std::chrono::milliseconds kEarlyProbePeriod{4500};
+// The probe periods: about every 5 s during the first ten minutes of an outage (4 s, so a page
+// whose service answers again is back within 5 s, its load and paint included), every 30 s after.
+inline constexpr std::chrono::milliseconds kEarlyProbePeriod{4000};
 inline constexpr std::chrono::milliseconds kLateProbePeriod{30000};
 inline constexpr std::chrono::minutes kEarlyOutage{10};
 // A probe that ended is never followed by the next one sooner than this, whatever its period.

@@ -27,8 +27,8 @@ public:
     virtual std::unique_ptr<ProbeCall> Probe(const std::string& address, std::function<void(bool answered)> answer) = 0;
 };
 
-// The probe in use: the backend's (a HEAD request through the desktop's proxy settings) unless
-// a test set another.
+// The probe in use: the backend's (a HEAD request through the desktop's proxy settings, loopback
+// always direct) unless a test set another.
 ServiceProbe& CurrentServiceProbe();
 // Makes probe the one in use; null returns to the backend's.
 void SetServiceProbe(std::unique_ptr<ServiceProbe> probe);

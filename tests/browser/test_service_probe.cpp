@@ -78,6 +78,23 @@ TEST(ServiceProbe, AServiceThatAcceptsAndNeverAnswersRunsIntoTheTimeOut)
     close(fd);
 }
 
+// A proxy the environment names is no way to this machine's own services, as for the pages.
+TEST(ServiceProbe, ALoopbackServiceIsProbedDirectlyWhateverProxyTheEnvironmentNames)
+{
+    PageServer server;
+    server.Add("/index.html", "<html></html>");
+    const std::optional<int> deadProxy = testing::FreeLocalPort();
+    ASSERT_TRUE(deadProxy.has_value());
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(*deadProxy);
+    setenv("http_proxy", proxy.c_str(), 1);
+    setenv("HTTP_PROXY", proxy.c_str(), 1);
+    EXPECT_EQ(ProbeAnswer(server.Url("/index.html")), std::optional<bool>(true));
+    const std::string byName = "http://localhost:" + std::to_string(server.Port()) + "/index.html";
+    EXPECT_EQ(ProbeAnswer(byName), std::optional<bool>(true));
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+}
+
 TEST(ServiceProbe, ADroppedProbeNeverAnswers)
 {
     PageServer server;

@@ -94,7 +94,8 @@ TEST_F(Retry, ProbesAreDueEveryFewSecondsForTenMinutesThenEveryThirtySeconds)
         EXPECT_EQ(*m_retry.NextProbeAt() - now, kEarlyProbePeriod);
         now = *m_retry.NextProbeAt();
     }
-    EXPECT_EQ(probes, static_cast<int>(kEarlyOutage / kEarlyProbePeriod));
+    // The probes start at one period, two periods, ... while the outage is younger than ten minutes.
+    EXPECT_EQ(probes, static_cast<int>((kEarlyOutage - 1ms) / kEarlyProbePeriod));
     ASSERT_TRUE(m_retry.StartProbe(now));
     m_retry.OnProbeAnswer(false, now);
     EXPECT_EQ(*m_retry.NextProbeAt() - now, kLateProbePeriod);

@@ -101,7 +101,7 @@ TEST_F(RecoveryJourney, AMainPageThatFailsInTheMiddleOfASessionComesBackByItself
     Child service = StartDemoService(*port, m_install.Root() / "service-1.log");
     ASSERT_FALSE(WaitListeningPort(m_install.Root() / "service-1.log").empty());
     ASSERT_TRUE(
-        WriteHostFile(m_install.Folder(), base + "/journeys/outage.html", base + "/login.html", base + "/regist.html"));
+        WriteHostFile(m_install.Folder(), base + "/index.html?watch", base + "/login.html", base + "/regist.html"));
     ASSERT_NO_FATAL_FAILURE(StartMainClient());
     const pid_t pid = m_client.Pid();
     ASSERT_TRUE(WaitFor([&] { return MainWindowViewable(pid); }, kReact)) << DebugText();

@@ -11,6 +11,25 @@ namespace telvara {
 
 namespace {
 
+// Loopback is always reached directly, as the pages reach it: a proxy of the desktop's knows
+// nothing of this machine's own services.
+bool IsLoopbackAddress(const std::string& address)
+{
+    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (uri == nullptr)
+        return false;
+    const std::string host = g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
+    g_uri_unref(uri);
+    if (g_ascii_strcasecmp(host.c_str(), "localhost") == 0)
+        return true;
+    GInetAddress* inet = g_inet_address_new_from_string(host.c_str());
+    if (inet == nullptr)
+        return false;
+    const bool loopback = g_inet_address_get_is_loopback(inet);
+    g_object_unref(inet);
+    return loopback;
+}
+
 bool IsBusyStatus(unsigned status)
 {
     return status == SOUP_STATUS_BAD_GATEWAY || status == SOUP_STATUS_SERVICE_UNAVAILABLE ||
@@ -76,7 +95,9 @@ class SoupServiceProbe : public ServiceProbe {
 public:
     SoupServiceProbe()
         : m_session(soup_session_new_with_options("timeout", kProbeTimeoutSeconds, "idle-timeout", kProbeTimeoutSeconds,
-                                                  nullptr))
+                                                  nullptr)),
+          m_direct(soup_session_new_with_options("timeout", kProbeTimeoutSeconds, "idle-timeout", kProbeTimeoutSeconds,
+                                                 "proxy-resolver", nullptr, nullptr))
     {
     }
 
@@ -95,12 +116,14 @@ public:
         soup_message_add_flags(request->message.get(), SOUP_MESSAGE_NO_REDIRECT);
         SoupMessage* message = request->message.get();
         GCancellable* cancellable = request->cancellable.get();
-        soup_session_send_async(m_session.get(), message, G_PRIORITY_DEFAULT, cancellable, OnSent, request.release());
+        SoupSession* session = IsLoopbackAddress(address) ? m_direct.get() : m_session.get();
+        soup_session_send_async(session, message, G_PRIORITY_DEFAULT, cancellable, OnSent, request.release());
         return call;
     }
 
 private:
-    GObjectPtr<SoupSession> m_session;
+    GObjectPtr<SoupSession> m_session; // through the desktop's proxy settings
+    GObjectPtr<SoupSession> m_direct;  // for loopback
 };
 
 } // namespace

@@ -100,8 +100,7 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
         state->pendingErrorPage = ErrorPageForLoadError(error);
         state->pendingCause = CauseOfLoadError(error);
         if (error != nullptr)
-            Report(ReportLevel::Trace, "load failed: %s %d: %s\n", g_quark_to_string(error->domain), error->code,
-                   error->message);
+            Report(ReportLevel::Trace, "load failed: %s %d\n", g_quark_to_string(error->domain), error->code);
     }
     state->loadFailed = true;
     state->failedAddress = Text(failingUri);
