@@ -71,12 +71,18 @@ void PageRecovery::OnNavigation(const std::string& address)
 {
     if (!m_retry.Active())
         return;
-    m_retry.OnNavigation(address);
+    const bool wasReloading = m_retry.Current() == OutageRetry::State::Reloading;
+    m_retry.OnNavigation(address, RetryClock::now());
     if (!m_retry.Active()) {
-        Report(ReportLevel::Trace, "page retry: ended, the page went to %s\n", Shown(address).c_str());
+        // While the page loads again, the navigations of its frames are its own.
+        Report(ReportLevel::Trace,
+               wasReloading ? "page retry: ended while the page loads again (then %s)\n"
+                            : "page retry: ended, the page went to %s\n",
+               Shown(address).c_str());
         Reset();
     } else if (m_retry.Current() == OutageRetry::State::Reloading) {
-        Reset();
+        m_probe.reset();
+        Schedule();
     }
 }
 
@@ -97,7 +103,9 @@ void PageRecovery::Stop()
 void PageRecovery::Schedule()
 {
     CancelTimer();
-    const std::optional<OutageRetry::TimePoint> due = m_retry.NextProbeAt();
+    std::optional<OutageRetry::TimePoint> due = m_retry.NextProbeAt();
+    if (!due)
+        due = m_retry.ReloadOverdueAt();
     if (!due)
         return;
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - RetryClock::now());
@@ -110,7 +118,11 @@ int PageRecovery::OnDue(void* data)
     auto* self = static_cast<PageRecovery*>(data);
     self->m_timer = 0;
     Guarded("page retry: the probe timer failed", [&] {
-        if (self->m_retry.StartProbe(RetryClock::now()))
+        const auto now = RetryClock::now();
+        if (self->m_retry.OnReloadOverdue(now))
+            Report(ReportLevel::Trace, "page retry: the load of %s never ended\n",
+                   Shown(self->m_retry.Target()).c_str());
+        if (self->m_retry.StartProbe(now))
             self->StartProbe("scheduled");
         else
             self->Schedule();
@@ -143,6 +155,7 @@ void PageRecovery::OnAnswer(bool answered)
     Report(ReportLevel::Trace, "page retry: the service of %s answers again; loading the page\n",
            Shown(m_retry.Target()).c_str());
     const std::string address = m_rawTarget;
+    Schedule();
     if (m_reload)
         m_reload(address);
 }

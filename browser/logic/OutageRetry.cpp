@@ -49,13 +49,15 @@ bool OutageRetry::OnFailure(const std::string& address, FailureCause cause, int 
     return true;
 }
 
-void OutageRetry::OnNavigation(const std::string& address)
+void OutageRetry::OnNavigation(const std::string& address, TimePoint now)
 {
     if (m_state == State::Idle || IsErrorPageAddress(address))
         return;
     if (address == m_target) {
         // Loading the page again (the client's retry, or the user's reload link): no probe is
         // needed while it loads; its failure continues the outage.
+        if (m_state != State::Reloading)
+            m_reloadStart = now;
         m_state = State::Reloading;
         return;
     }
@@ -92,10 +94,29 @@ bool OutageRetry::OnProbeAnswer(bool answered, TimePoint now)
     m_lastProbeEnd = now;
     if (answered) {
         m_state = State::Reloading;
+        m_reloadStart = now;
         return true;
     }
     m_state = State::Waiting;
     return false;
+}
+
+std::optional<OutageRetry::TimePoint> OutageRetry::ReloadOverdueAt() const
+{
+    if (m_state != State::Reloading)
+        return std::nullopt;
+    return m_reloadStart + kReloadLimit;
+}
+
+bool OutageRetry::OnReloadOverdue(TimePoint now)
+{
+    const std::optional<TimePoint> overdue = ReloadOverdueAt();
+    if (!overdue || now < *overdue)
+        return false;
+    m_state = State::Waiting;
+    m_lastProbeStart = now - PeriodAt(now);
+    m_lastProbeEnd = now - kProbeGap;
+    return true;
 }
 
 bool OutageRetry::OnTrigger(TimePoint now)

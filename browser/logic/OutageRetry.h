@@ -17,6 +17,9 @@ using RetryClock = std::chrono::steady_clock;
 inline constexpr std::chrono::milliseconds kEarlyProbePeriod{4000};
 inline constexpr std::chrono::milliseconds kLateProbePeriod{30000};
 inline constexpr std::chrono::minutes kEarlyOutage{10};
+// A page loaded again that neither fails nor completes within this time (its load was dropped
+// without a word) is waited for again as before the probe.
+inline constexpr std::chrono::seconds kReloadLimit{60};
 // A probe that ended is never followed by the next one sooner than this, whatever its period.
 inline constexpr std::chrono::milliseconds kProbeGap{1000};
 // Checks asked for from outside (the network came back, the machine woke) closer together than
@@ -50,7 +53,7 @@ public:
     bool OnFailure(const std::string& address, FailureCause cause, int httpStatus, TimePoint now);
     // The host navigates to address (decoded). The host's own error pages and the page being
     // retried change nothing; anything else ends the retry (the user or the page went elsewhere).
-    void OnNavigation(const std::string& address);
+    void OnNavigation(const std::string& address, TimePoint now);
     // A document that is not an error page has completed: the page works.
     void OnPageWorking() { m_state = State::Idle; }
     // The window closed, or the host went.
@@ -58,6 +61,11 @@ public:
 
     // When the next scheduled probe is due, while one is awaited.
     std::optional<TimePoint> NextProbeAt() const;
+    // While the page loads again: when that load counts as dropped (see OnReloadOverdue).
+    std::optional<TimePoint> ReloadOverdueAt() const;
+    // The load of the page has not ended by ReloadOverdueAt(): the page waits for its service
+    // again, its next probe due at once. False when no load was overdue.
+    bool OnReloadOverdue(TimePoint now);
     // Starts the scheduled probe when it is due; false when none may start now.
     bool StartProbe(TimePoint now);
     // The pending probe has answered (true) or not. True when the page is to be loaded again now.
@@ -79,6 +87,7 @@ private:
     TimePoint m_outageStart{};
     TimePoint m_lastProbeStart{};
     TimePoint m_lastProbeEnd{};
+    TimePoint m_reloadStart{};
     std::optional<TimePoint> m_lastTrigger;
 };
 

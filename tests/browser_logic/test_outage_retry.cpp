@@ -122,7 +122,7 @@ TEST_F(Retry, AnAnsweringProbeReloadsOnceAndTheFailureOfThatLoadContinuesTheOuta
     EXPECT_TRUE(m_retry.OnProbeAnswer(true, At(kEarlyProbePeriod)));
     EXPECT_EQ(m_retry.Current(), State::Reloading);
     // The reload's own navigation keeps it; nothing more is probed while it loads.
-    m_retry.OnNavigation(kPage);
+    m_retry.OnNavigation(kPage, At(kEarlyProbePeriod));
     EXPECT_EQ(m_retry.Current(), State::Reloading);
     EXPECT_FALSE(m_retry.NextProbeAt());
     EXPECT_FALSE(m_retry.OnTrigger(At(20s)));
@@ -137,6 +137,22 @@ TEST_F(Retry, AnAnsweringProbeReloadsOnceAndTheFailureOfThatLoadContinuesTheOuta
     EXPECT_EQ(m_retry.Current(), State::Waiting);
 }
 
+TEST_F(Retry, ALoadOfThePageThatNeverEndsIsWaitedForNoLongerThanTheLimit)
+{
+    Fail();
+    ASSERT_TRUE(m_retry.StartProbe(At(kEarlyProbePeriod)));
+    ASSERT_TRUE(m_retry.OnProbeAnswer(true, At(kEarlyProbePeriod)));
+    ASSERT_EQ(m_retry.ReloadOverdueAt(), At(kEarlyProbePeriod) + kReloadLimit);
+    EXPECT_FALSE(m_retry.OnReloadOverdue(At(kEarlyProbePeriod) + kReloadLimit - 1ms));
+    EXPECT_EQ(m_retry.Current(), State::Reloading);
+    // The load was dropped without a word: the page waits for its service again, probed at once.
+    const auto overdue = At(kEarlyProbePeriod) + kReloadLimit;
+    ASSERT_TRUE(m_retry.OnReloadOverdue(overdue));
+    EXPECT_EQ(m_retry.Current(), State::Waiting);
+    EXPECT_FALSE(m_retry.ReloadOverdueAt());
+    EXPECT_TRUE(m_retry.StartProbe(overdue));
+}
+
 TEST_F(Retry, TheRetryEndsWhenThePageWorksGoesElsewhereOrItsWindowCloses)
 {
     struct Case {
@@ -145,15 +161,16 @@ TEST_F(Retry, TheRetryEndsWhenThePageWorksGoesElsewhereOrItsWindowCloses)
     };
     const Case cases[] = {
         {"works", [](OutageRetry& retry) { retry.OnPageWorking(); }},
-        {"elsewhere", [](OutageRetry& retry) { retry.OnNavigation("http://127.0.0.1:8080/other.html"); }},
+        {"elsewhere",
+         [](OutageRetry& retry) { retry.OnNavigation("http://127.0.0.1:8080/other.html", RetryClock::now()); }},
         {"closed", [](OutageRetry& retry) { retry.Stop(); }},
     };
     for (const Case& c : cases) {
         OutageRetry retry;
         ASSERT_TRUE(retry.OnFailure(kPage, FailureCause::TimedOut, 0, At(0ms)));
         // Its own error pages are no navigation elsewhere.
-        retry.OnNavigation("res://browser/dnserror.htm");
-        retry.OnNavigation("file:///opt/telvara/Z2Urav/html/404Error.html?C=x");
+        retry.OnNavigation("res://browser/dnserror.htm", At(1ms));
+        retry.OnNavigation("file:///opt/telvara/Z2Urav/html/404Error.html?C=x", At(2ms));
         ASSERT_EQ(retry.Current(), State::Waiting) << c.name;
         c.end(retry);
         EXPECT_EQ(retry.Current(), State::Idle) << c.name;
