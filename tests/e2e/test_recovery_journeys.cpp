@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 
+#include "browser/logic/OutageRetry.h"
 #include "tests/e2e/SystemBusMocks.h"
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PageServer.h"
@@ -143,6 +144,43 @@ TEST_F(RecoveryJourney, TheLoginDialogsPageComesByItselfOnceItsServiceAnswers)
     EXPECT_TRUE(ViewableNamed(pid, "Telvara 登录").has_value()) << "the dialog went";
     EXPECT_EQ(ErrorPagesShown("404SmallError.html"), 1u);
     EXPECT_EQ(ErrorPagesShown("404Error.html"), 0u) << "the main page was replaced";
+}
+
+TEST_F(RecoveryJourney, ClosingTheLoginDialogEndsTheRetryOfItsPage)
+{
+    ASSERT_TRUE(m_install.StartService());
+    const auto loginPort = FreeLocalPort();
+    ASSERT_TRUE(loginPort.has_value());
+    const std::string login = Base(*loginPort) + "/login.html";
+    const std::string& home = m_install.HomeLink();
+    ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, login, home.substr(0, home.rfind('/')) + "/regist.html"));
+    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    const pid_t pid = m_client.Pid();
+    const auto main = WaitMainPageShown(pid);
+    ASSERT_TRUE(main.has_value());
+    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+    std::optional<XWindowInfo> dialog;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = ViewableNamed(pid, "Telvara 登录")).has_value(); }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
+    ASSERT_TRUE(WaitProbes(1)) << DebugText();
+
+    // The small error page's "✕" at the right end of its head closes the dialog.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ClickIn(*dialog, dialog->width - 19, 17);
+            return WaitFor([&] { return !ViewableNamed(pid, "Telvara 登录"); }, 2s);
+        },
+        kReact))
+        << "the dialog stays";
+    const size_t probes = Count(DebugText(), "page retry: probing");
+    // A service answering now brings no page into a window nobody sees.
+    const fs::path serviceLog = m_install.Root() / "login-service.log";
+    Child service = StartDemoService(*loginPort, serviceLog);
+    ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
+    std::this_thread::sleep_for(kEarlyProbePeriod * 2 + 1s);
+    EXPECT_EQ(Count(DebugText(), "page retry: probing"), probes) << DebugText();
+    EXPECT_EQ(Loads(login), 0u);
+    ExpectClientAlive();
 }
 
 TEST_F(RecoveryJourney, ASilentStartWhoseServiceIsDownShowsNothingAndHasTheRealPageWhenOpened)
