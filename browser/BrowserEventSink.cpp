@@ -96,7 +96,6 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
     }
     const std::string url = *request.url;
     Trace("BeforeNavigate2: " + url);
-    m_recovery.OnNavigation(url);
     BrowserContext& context = m_context;
     NavigationStarter starter;
     starter.topPage = Location();
@@ -104,6 +103,10 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
     starter.frames = request.frames;
     starter.unseenFrames = request.unseenFrames;
     const NavigationVerdict verdict = FilterNavigation(url, starter, context.rules);
+    // Only a navigation that goes ahead leaves the page (a command word never loads); the handlers
+    // below may end this sink, so the recovery hears of it first.
+    if (!CancelsNavigation(verdict))
+        m_recovery.OnNavigation(url);
     if (const auto* command = std::get_if<verdict::Command>(&verdict)) {
         if (context.commandHandler != nullptr)
             context.commandHandler->HandlePageCommand(url, command->command);
