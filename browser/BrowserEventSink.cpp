@@ -51,7 +51,13 @@ void RaiseErrorTitle(BrowserContext& context, const std::string& title)
 
 } // namespace
 
-BrowserEventSink::BrowserEventSink(BrowserContext& context, SinkRole role) : m_context(context), m_role(role) {}
+BrowserEventSink::BrowserEventSink(BrowserContext& context, SinkRole role)
+    : m_context(context), m_role(role), m_recovery([this](const std::string& address) {
+          if (m_browser != nullptr && m_browser->HasView())
+              m_browser->Navigate(address);
+      })
+{
+}
 
 bool BrowserEventSink::HasTrustedDocument() const
 {
@@ -136,6 +142,10 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
     // A window a page opened shows what the page chose; the client takes no command from it.
     if (m_role == SinkRole::OpenedWindow && std::holds_alternative<verdict::Command>(verdict))
         verdict = verdict::Refused{CommandRefusal::OpenedWindow};
+    // Only a navigation that goes ahead leaves the page (a command word never loads); the handlers
+    // below may end this sink, so the recovery hears of it first.
+    if (!CancelsNavigation(verdict))
+        m_recovery.OnNavigation(url);
     if (const auto* command = std::get_if<verdict::Command>(&verdict)) {
         if (context.commandHandler != nullptr)
             context.commandHandler->HandlePageCommand(url, command->command);
@@ -188,6 +198,7 @@ void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
     }
     if (level != DocumentLevel::TopLevel)
         return;
+    m_recovery.OnPageWorking();
     FetchDocument();
     if (m_role == SinkRole::OpenedWindow)
         return;
@@ -232,6 +243,7 @@ void BrowserEventSink::OnProgressChange(std::optional<long> reported, std::optio
 NavigationAnswer BrowserEventSink::OnNavigateError(const LoadFailure& failure)
 {
     Trace("==========================NavigateError: ");
+    m_recovery.OnFailure(failure);
     if (!failure.frameTitle)
         return NavigationAnswer::Proceed;
     Trace("======" + *failure.frameTitle);

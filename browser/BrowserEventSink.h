@@ -2,6 +2,7 @@
 #pragma once
 
 #include "browser/BrowserContext.h"
+#include "browser/PageRecovery.h"
 #include "platform/webview/BrowserEvents.h"
 #include "platform/webview/WebViewHost.h"
 
@@ -30,6 +31,9 @@ public:
     void FetchDocument() { m_hasDocument = true; }
     void ReleaseDocument() { m_hasDocument = false; }
 
+    // The recovery of this host's page from outages; stopped when its window closes.
+    PageRecovery& Recovery() { return m_recovery; }
+
     // The handlers may re-enter the main loop (script calls, message boxes); whatever they call
     // may destroy this sink, so nothing of it is touched after such a call.
     NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) override;
@@ -57,6 +61,7 @@ private:
     SinkRole m_role;
     WebViewHost* m_browser = nullptr;
     bool m_hasDocument = false;
+    PageRecovery m_recovery;
 };
 
 } // namespace telvara

@@ -103,8 +103,11 @@ LRESULT PageDialog::OnSize(WPARAM, LPARAM)
 
 LRESULT PageDialog::OnDestroy(WPARAM, LPARAM)
 {
-    if (m_host)
+    if (m_host) {
         m_host->Sink().ReleaseDocument();
+        // A page nobody can see any more is not retried.
+        m_host->Sink().Recovery().Stop();
+    }
     m_pageReady = true;
     return 0;
 }

@@ -143,6 +143,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
         Report(ReportLevel::Trace, description);
     }
     SetTimer(kIdleWatchTimer, kIdleWatchPeriodMs);
+    m_outageWatch = std::make_unique<OutageWatch>();
     CheckForUpdate(false);
     return 0;
 }
@@ -167,6 +168,7 @@ void CAppWnd::Shutdown()
     if (m_dialogs.tips.HasWindow())
         m_dialogs.tips.DestroyWindow();
     KillTimer(kIdleWatchTimer);
+    m_outageWatch.reset();
     if (!m_shutDown) {
         m_shutDown = true;
         idleTerm();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "mainwnd/ClientState.h"
 #include "mainwnd/FrameServices.h"
 #include "mainwnd/MainDialogs.h"
+#include "mainwnd/OutageWatch.h"
 #include "mainwnd/UpdateLauncher.h"
 #include "mainwnd/logic/ColourTheme.h"
 #include "mainwnd/logic/InputFilter.h"
@@ -135,6 +137,7 @@ private:
     bool m_shutDown = false;
     bool m_pageSizePending = false;
     bool m_moveCursorShown = false;
+    std::unique_ptr<OutageWatch> m_outageWatch;
 };
 
 // The work area of the monitor that shows window, in screen coordinates (right and bottom

@@ -9,6 +9,7 @@ namespace {
 struct IdleState {
     std::unique_ptr<IdleSource> injected;
     std::unique_ptr<IdleSource> active;
+    std::optional<std::uint32_t> restartedAt; // tick count of the last restart
 };
 
 IdleState& State()
@@ -42,13 +43,24 @@ std::uint32_t idleGetLastInputTime()
     if (!state.active) {
         return now;
     }
-    const std::optional<std::uint32_t> idle = state.active->IdleMilliseconds();
-    return idle ? now - *idle : now;
+    std::optional<std::uint32_t> idle = state.active->IdleMilliseconds();
+    if (!idle)
+        return now;
+    // Wrapping subtraction: the time since the restart, even across a wrap of the tick count.
+    if (state.restartedAt && now - *state.restartedAt < *idle)
+        idle = now - *state.restartedAt;
+    return now - *idle;
+}
+
+void idleRestartMeasurement()
+{
+    State().restartedAt = GetTickCount();
 }
 
 void idleTerm()
 {
     State().active.reset();
+    State().restartedAt.reset();
 }
 
 } // namespace telvara

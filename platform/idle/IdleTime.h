@@ -29,6 +29,9 @@ int idleInit(unsigned long threadId);
 // The tick count (GetTickCount scale, 32-bit, wrapping) of the user's last input. Without a
 // working source it is the current tick count, i.e. the user counts as active.
 std::uint32_t idleGetLastInputTime();
+// Starts the measurement again from now: until the next input the idle time counts from this
+// moment (the machine has woken, and its time asleep is no user's idle time).
+void idleRestartMeasurement();
 // Ends idle watching and releases the source.
 void idleTerm();
 

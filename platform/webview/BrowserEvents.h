@@ -47,10 +47,25 @@ struct NavigationRequest {
 // Which document of the view has completed.
 enum class DocumentLevel { TopLevel, SubFrame };
 
+// Why a top-level load failed below HTTP, as far as it tells whether the failure may pass by
+// itself. An HTTP status the server answered is given apart (LoadFailure::statusCode).
+enum class FailureCause {
+    Other,            // the client's own refusal, a certificate, a lost web process, an answer
+    Unreachable,      // the server could not be reached: refused, no route, no network
+    NameResolution,   // the server's name could not be resolved
+    TimedOut,         // the connection or the answer timed out
+    ConnectionReset,  // the connection was reset or closed before the answer
+    ProxyUnreachable, // the proxy could not be reached or refused to connect
+};
+
 // A top-level load that failed, or whose main resource answered with an HTTP error status.
 struct LoadFailure {
     // The failing address, percent-decoded.
     std::string url;
+    // The same address as the engine gave it (percent-encoded), to load it again.
+    std::string rawUrl;
+    // Why it failed below HTTP (Other when the server answered with statusCode).
+    FailureCause cause = FailureCause::Other;
     // The failing frame's document title, when it has a document.
     std::optional<std::string> frameTitle;
     // The HTTP status, or 0 for a failure below HTTP.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/webview/BrowserEvents.h"
+
 namespace telvara {
 
 // The scheme and folder of the browser's own error pages. The host serves a blank page there, so
@@ -26,6 +28,9 @@ inline constexpr const char* kCrashedPage = "http_500.htm";
 // The error page for a failed load, or none when the failure is one the client made itself (a
 // navigation it cancelled, replaced by another or turned into a download).
 std::optional<std::string> ErrorPageForLoadError(const GError* error);
+
+// Why a load failed, for the decision whether the failure may pass (see FailureCause).
+FailureCause CauseOfLoadError(const GError* error);
 
 // The error page when a main-frame load commits committed: the engine replaces an address it
 // refuses to connect to with a blank document and reports no failure, so a blank document the

@@ -295,7 +295,8 @@ TEST(ErrorAddress, StatusesMapToTheBrowserErrorPages)
     const std::pair<unsigned, std::optional<std::string>> cases[] = {
         {400, "http_400.htm"}, {403, "http_403.htm"}, {404, "http_404.htm"}, {405, "http_gen.htm"},
         {406, "http_406.htm"}, {410, "http_410.htm"}, {500, "http_500.htm"}, {501, "http_501.htm"},
-        {503, "servbusy.htm"}, {200, std::nullopt},   {302, std::nullopt},   {418, std::nullopt},
+        {503, "servbusy.htm"}, {502, "navcancl.htm"}, {504, "navcancl.htm"}, {200, std::nullopt},
+        {302, std::nullopt},   {418, std::nullopt},
     };
     for (const auto& [status, page] : cases)
         EXPECT_EQ(ErrorPageForStatus(status), page) << status;
@@ -336,6 +337,43 @@ TEST(ErrorAddress, LoadFailuresMapByKind)
         g_error_free(error);
     }
     EXPECT_EQ(ErrorPageForLoadError(nullptr), std::nullopt);
+}
+
+// Which failures can pass by themselves is decided on the cause the host gives with a failure.
+TEST(ErrorAddress, LoadFailuresTellTheirCause)
+{
+    struct Case {
+        GQuark domain;
+        int code;
+        FailureCause cause;
+    };
+    const Case cases[] = {
+        {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, FailureCause::Unreachable},
+        {G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, FailureCause::Unreachable},
+        {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, FailureCause::Unreachable},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT, FailureCause::Unreachable},
+        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, FailureCause::NameResolution},
+        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, FailureCause::NameResolution},
+        {G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND, FailureCause::NameResolution},
+        {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, FailureCause::TimedOut},
+        {G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, FailureCause::ConnectionReset},
+        {G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, FailureCause::ConnectionReset},
+        {G_IO_ERROR, G_IO_ERROR_PROXY_FAILED, FailureCause::ProxyUnreachable},
+        {G_IO_ERROR, G_IO_ERROR_PROXY_NOT_ALLOWED, FailureCause::ProxyUnreachable},
+        // A proxy that wants a password, a certificate, the client's own refusals: waiting mends none.
+        {G_IO_ERROR, G_IO_ERROR_PROXY_NEED_AUTH, FailureCause::Other},
+        {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, FailureCause::Other},
+        {G_IO_ERROR, G_IO_ERROR_NOT_FOUND, FailureCause::Other},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, FailureCause::Other},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, FailureCause::Other},
+        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_INTERNAL, FailureCause::Other},
+    };
+    for (const Case& c : cases) {
+        GError* error = g_error_new_literal(c.domain, c.code, "failure");
+        EXPECT_EQ(CauseOfLoadError(error), c.cause) << g_quark_to_string(c.domain) << " " << c.code;
+        g_error_free(error);
+    }
+    EXPECT_EQ(CauseOfLoadError(nullptr), FailureCause::Other);
 }
 
 TEST(ErrorAddress, ABlankPageNobodyAskedForIsARefusal)

@@ -69,12 +69,15 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     EXPECT_EQ(main->x, (kScreenWidth - kMainWidth) / 2);
     EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays over the error page";
 
-    // Once the service answers, the page's "重新加载" brings the main page.
+    // Once the service answers, the page's "重新加载" brings the main page (unless the client's
+    // own probe has found the service first and brought it already).
     const fs::path lateLog = m_install.Root() / "late-service.log";
     Child service = StartDemoService(*port, lateLog);
     WaitListeningPort(lateLog);
     ASSERT_TRUE(service.Started());
-    ASSERT_TRUE(ClickIn(*main, ErrorPlaces::kRetryX, ErrorPlaces::kRetryY));
+    if (ErrorPageShown(*main)) {
+        ASSERT_TRUE(ClickIn(*main, ErrorPlaces::kRetryX, ErrorPlaces::kRetryY));
+    }
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the retry did not reach the main page";
 
     // Leave through the exit box; the client's navigation trace names the message it showed.

@@ -193,6 +193,35 @@ TEST(IdleArithmetic, LastInputTimeComesFromTheSourceAndTheTickCount)
     SetTickCountSource(std::move(previousClock));
 }
 
+// After a wake the time asleep is no idle time: the measurement counts from the restart until
+// the source reports a shorter idle time (the user's next input).
+TEST(IdleArithmetic, ARestartCountsIdleTimeFromTheRestartUntilTheNextInput)
+{
+    std::uint32_t now = 5000;
+    auto previousClock = SetTickCountSource([&] { return now; });
+    auto* source = new FixedIdle(3600000); // an hour asleep, as the display's idle counter tells
+    SetIdleSource(std::unique_ptr<IdleSource>(source));
+    ASSERT_EQ(idleInit(1), 1);
+    EXPECT_EQ(TicksSince(now, idleGetLastInputTime()), 3600000u);
+
+    idleRestartMeasurement();
+    EXPECT_EQ(TicksSince(now, idleGetLastInputTime()), 0u) << "the hour asleep still counts";
+    now += 7000;
+    *source = FixedIdle(3607000);
+    EXPECT_EQ(TicksSince(now, idleGetLastInputTime()), 7000u);
+    *source = FixedIdle(2000); // the user touched the mouse 2 s ago
+    EXPECT_EQ(TicksSince(now, idleGetLastInputTime()), 2000u);
+
+    // The restart's tick count may lie before a wrap of the tick count.
+    now = 0xFFFFFF00u;
+    idleRestartMeasurement();
+    now = 0x100u;
+    *source = FixedIdle(3600000);
+    EXPECT_EQ(TicksSince(now, idleGetLastInputTime()), 0x200u);
+    idleTerm();
+    SetTickCountSource(std::move(previousClock));
+}
+
 TEST(IdleTime, ScreenSaverExtensionResetsOnInput)
 {
     TELVARA_REQUIRE_DISPLAY();

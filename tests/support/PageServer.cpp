@@ -20,7 +20,8 @@ struct PageServer::State {
     };
     httplib::Server server;
     std::map<std::string, Page> pages;
-    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, int> requests; // (method, path) -> answered
+    mutable std::mutex mutex;
     std::thread thread;
 };
 
@@ -42,6 +43,10 @@ PageServer::PageServer() : m_state(std::make_unique<State>())
             response.set_header("Content-Disposition", page->second.disposition);
         response.set_content(page->second.body, page->second.contentType);
     });
+    m_state->server.set_logger([state = m_state.get()](const httplib::Request& request, const httplib::Response&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        ++state->requests[{request.method, request.path}];
+    });
     // One request per connection, so stopping never waits for an idle keep-alive connection.
     m_state->server.set_keep_alive_max_count(1);
     // The browser may open connections it never uses; they must not hold up stopping either.
@@ -58,6 +63,13 @@ PageServer::~PageServer()
     m_state->server.stop();
     if (m_state->thread.joinable())
         m_state->thread.join();
+}
+
+int PageServer::Requests(const std::string& method, const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    auto found = m_state->requests.find({method, path});
+    return found == m_state->requests.end() ? 0 : found->second;
 }
 
 void PageServer::Add(const std::string& path, const std::string& html, int status)

@@ -21,6 +21,8 @@ public:
     // Answers with a redirect (302) to the address to.
     void AddRedirect(const std::string& path, const std::string& to);
     std::string Url(const std::string& path) const;
+    // How many requests of method ("GET", "HEAD") for path the server has answered.
+    int Requests(const std::string& method, const std::string& path) const;
     std::string Origin() const;
     int Port() const { return m_port; }
 

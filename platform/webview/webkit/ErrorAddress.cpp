@@ -17,7 +17,10 @@ std::optional<std::string> ErrorPageForStatus(unsigned status)
     case 410: return "http_410.htm";
     case 500: return "http_500.htm";
     case 501: return "http_501.htm";
+    // A gateway that cannot reach the service, or gave up waiting for it.
+    case 502: return "navcancl.htm";
     case 503: return "servbusy.htm";
+    case 504: return "navcancl.htm";
     default: return std::nullopt;
     }
 }
@@ -59,6 +62,30 @@ std::optional<std::string> ErrorPageForLoadError(const GError* error)
     }
     // Name resolution, refused connections and anything else below HTTP.
     return "dnserror.htm";
+}
+
+FailureCause CauseOfLoadError(const GError* error)
+{
+    if (error == nullptr)
+        return FailureCause::Other;
+    if (error->domain == G_RESOLVER_ERROR)
+        return error->code == G_RESOLVER_ERROR_INTERNAL ? FailureCause::Other : FailureCause::NameResolution;
+    if (error->domain == WEBKIT_NETWORK_ERROR)
+        return error->code == WEBKIT_NETWORK_ERROR_TRANSPORT ? FailureCause::Unreachable : FailureCause::Other;
+    if (error->domain != G_IO_ERROR)
+        return FailureCause::Other;
+    switch (error->code) {
+    case G_IO_ERROR_CONNECTION_REFUSED:
+    case G_IO_ERROR_HOST_UNREACHABLE:
+    case G_IO_ERROR_NETWORK_UNREACHABLE: return FailureCause::Unreachable;
+    case G_IO_ERROR_HOST_NOT_FOUND: return FailureCause::NameResolution;
+    case G_IO_ERROR_TIMED_OUT: return FailureCause::TimedOut;
+    case G_IO_ERROR_CONNECTION_CLOSED:
+    case G_IO_ERROR_NOT_CONNECTED: return FailureCause::ConnectionReset;
+    case G_IO_ERROR_PROXY_FAILED:
+    case G_IO_ERROR_PROXY_NOT_ALLOWED: return FailureCause::ProxyUnreachable;
+    default: return FailureCause::Other;
+    }
 }
 
 std::optional<std::string> ErrorPageForBlankCommit(const std::string& committed, bool blankAskedFor)

@@ -13,10 +13,14 @@ void GoToErrorPage(WebViewState& state)
     state.pendingErrorPage.reset();
     int status = state.pendingStatus;
     state.pendingStatus = 0;
+    const FailureCause cause = state.pendingCause;
+    state.pendingCause = FailureCause::Other;
     if (!page)
         return;
     LoadFailure failure;
     failure.url = DecodeAddress(state.failedAddress);
+    failure.rawUrl = state.failedAddress;
+    failure.cause = cause;
     failure.statusCode = status;
     failure.errorPage = *page;
     const char* title = webkit_web_view_get_title(state.view);
@@ -94,8 +98,12 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
     auto state = Hold(data);
     if (!state->Alive())
         return TRUE;
-    if (!state->pendingErrorPage)
+    if (!state->pendingErrorPage) {
         state->pendingErrorPage = ErrorPageForLoadError(error);
+        state->pendingCause = CauseOfLoadError(error);
+        if (error != nullptr)
+            Report(ReportLevel::Trace, "load failed: %s %d\n", g_quark_to_string(error->domain), error->code);
+    }
     state->loadFailed = true;
     state->failedAddress = Text(failingUri);
     // Never the engine's own error page.
@@ -108,6 +116,7 @@ gboolean OnTlsFailed(WebKitWebView*, gchar* failingUri, GTlsCertificate*, GTlsCe
     if (!state->Alive())
         return TRUE;
     state->pendingErrorPage = "navcancl.htm";
+    state->pendingCause = FailureCause::Other;
     state->loadFailed = true;
     state->failedAddress = Text(failingUri);
     return TRUE;
@@ -130,6 +139,7 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
     state->loadFailed = false;
     state->failedAddress = CurrentAddress(*state);
     state->pendingErrorPage = kCrashedPage;
+    state->pendingCause = FailureCause::Other;
     GoToErrorPage(*state);
 }
 

@@ -106,6 +106,7 @@ void RefuseResponse(WebViewState& state, WebKitPolicyDecision* decision, std::st
 {
     state.pendingErrorPage = std::move(page);
     state.pendingStatus = status;
+    state.pendingCause = FailureCause::Other;
     webkit_policy_decision_ignore(decision);
 }
 

@@ -42,6 +42,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     std::string errorLocation; // the error address while the host shows it
     std::optional<std::string> pendingErrorPage;
     int pendingStatus = 0;
+    FailureCause pendingCause = FailureCause::Other;
     bool loadFailed = false;
     std::string failedAddress;
     // The host's own page load (Navigate) has not yet committed a document: until then a file

@@ -44,3 +44,14 @@ function telvaraPost(url, body, done) {
   request.onerror = function () { done(0, {}); };
   request.send(JSON.stringify(body));
 }
+
+/* Loaded with "?watch" in its address, a page asks its service for news every half second, as
+   the service's live pages do, and opens the home page once the service no longer answers: a page
+   that fails in the middle of a session, for the client's journeys. */
+if (/[?&]watch(&|$)/.test(window.location.search)) {
+  setInterval(function () {
+    fetch('/index.html', { method: 'HEAD', cache: 'no-store' }).catch(function () {
+      window.location.href = '/index.html';
+    });
+  }, 500);
+}
