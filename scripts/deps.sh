@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon libglib2.0-bin weston sway wtype grim
-  openssl ca-certificates glib-networking
+  openssl ca-certificates glib-networking gettext
 )
 if [ "${1:-}" = "packaging" ]; then
   PACKAGES+=(
