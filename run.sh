@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the client and runs it end to end on the demo service.
 # With a display the client runs until the user quits; without one it runs under Xvfb with a
-# tray host, saves screenshots into build/screenshots/ and stops everything it started.
+# tray host and a private session bus, saves screenshots into build/screenshots/ and stops
+# everything it started.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -27,8 +28,10 @@ client_group=""
 cleanup() {
   # The client closes on SIGTERM as through its close box (tray icon, hot key, updater); its
   # process group then takes whatever it started that is still left (WebKit helpers, updater).
+  # The private session bus ends when the client does, and the accessibility bus with it.
   if [ -n "$client_group" ]; then
-    kill -TERM "$client_group" 2>/dev/null || true
+    client_pid=$(pgrep -P "$client_group" -x telvara || true)
+    kill -TERM "${client_pid:-$client_group}" 2>/dev/null || true
     for _ in $(seq 1 50); do
       kill -0 "$client_group" 2>/dev/null || break
       sleep 0.1
@@ -82,8 +85,10 @@ trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
 pids+=($!)
 
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
-# In a process group of its own, so everything the client starts can be stopped with it.
-setsid "$install_dir/telvara" >"$root/build/telvara-run.log" 2>&1 &
+# In a process group of its own, so everything the client starts can be stopped with it, and on a
+# session bus of its own that ends with it: the accessibility bus a screen reader uses is started
+# on that bus, and nothing of either is left running after the run.
+setsid dbus-run-session -- "$install_dir/telvara" >"$root/build/telvara-run.log" 2>&1 &
 client_group=$!
 
 shot=0

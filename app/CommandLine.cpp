@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/locale/Translation.h"
+#include "mainwnd/logic/KeyCommands.h"
 #include "version/Version.h"
 
 namespace telvara {
@@ -34,9 +35,13 @@ std::string ClientHelpText()
               "  --help        print this help and exit\n"
               "  --version     print the version and exit\n"
               "  --display=DISPLAY and the other GTK options are accepted as well; any other\n"
-              "  argument is ignored.\n"
-              "\n"
-              "environment:\n"
+              "  argument is ignored.\n") +
+           "\n" + Tr("keys in the main window:\n") + KeyCommandHelp() +
+           Tr("  Shift+F10, Menu      the window's menu (About, login, update, pop-tips, exit)\n"
+              "  in a menu: Up and Down move, Enter or Space chooses, a letter chooses its item,\n"
+              "  Escape closes it.\n") +
+           "\n" +
+           Tr("environment:\n"
               "  TELVARA_DEBUG_LOG    a file that receives the developer's debug console (diagnostics,\n"
               "                       address dumps; secrets masked), appended to or created with mode\n"
               "                       0600. Without it the console is standard error when that is a\n"

@@ -30,6 +30,10 @@ struct AppSettings {
     bool winHaveRounded = false;
     // Fourteen digits, passed on to the main page as stored.
     std::string memberLoginTime;
+    // "keyring" once the password and external-account id of memberUser were handed to the
+    // desktop's keyring and memberPass and memberUID emptied; empty otherwise. A password the
+    // file holds counts first (see PasswordPlaceOf).
+    std::string memberPassPlace;
 };
 
 } // namespace telvara

@@ -87,7 +87,45 @@ AppSettings LoadSettings(const DataPaths& paths)
     settings.winHaveCaption = integer("winHaveCaption", 0) > 0;
     settings.winHaveRounded = integer("winHaveRounded", 0) > 0;
     settings.memberLoginTime = text("memberLoginTime", "");
+    settings.memberPassPlace = text(kPasswordPlaceKey, "");
     return settings;
+}
+
+StoredCredentials ReadStoredCredentials(const DataPaths& paths)
+{
+    const IniDocument document = IniDocument::Load(paths.SettingFile());
+    auto credential = [&](std::string_view key) {
+        return DecipherCredential(document.GetString(kSettingSection, key, ""));
+    };
+    return StoredCredentials{credential("memberUser"), credential("memberPass"), credential("memberUID")};
+}
+
+bool LeaveCredentialsToKeyring(const StoredCredentials& expected, const DataPaths& paths)
+{
+    std::optional<IniDocument> document = IniDocument::LoadForUpdate(paths.SettingFile());
+    if (!document)
+        return false;
+    auto credential = [&](std::string_view key) {
+        return DecipherCredential(document->GetString(kSettingSection, key, ""));
+    };
+    const StoredCredentials now{credential("memberUser"), credential("memberPass"), credential("memberUID")};
+    if (now != expected)
+        return false;
+    const bool set = document->Set(kSettingSection, "memberPass", "") &&
+                     document->Set(kSettingSection, "memberUID", "") &&
+                     document->Set(kSettingSection, kPasswordPlaceKey, kKeyringPlace);
+    return set && document->Save(paths.SettingFile(), profile::FileAccess::OwnerOnly);
+}
+
+bool ForgetKeyringPlace(const DataPaths& paths)
+{
+    std::optional<IniDocument> document = IniDocument::LoadForUpdate(paths.SettingFile());
+    if (!document)
+        return false;
+    if (document->GetString(kSettingSection, kPasswordPlaceKey, "").empty())
+        return true;
+    return document->Set(kSettingSection, kPasswordPlaceKey, "") &&
+           document->Save(paths.SettingFile(), profile::FileAccess::OwnerOnly);
 }
 
 bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password, std::string_view externalId,

@@ -12,6 +12,11 @@ namespace telvara {
 // The section that holds every key of setting.ini.
 inline constexpr std::string_view kSettingSection = "Setting";
 
+// The key that says where the remembered password is kept when setting.ini holds none of it,
+// and its one value.
+inline constexpr std::string_view kPasswordPlaceKey = "memberPassPlace";
+inline constexpr std::string_view kKeyringPlace = "keyring";
+
 // Every key with its default when absent; a key present with an empty value gives an empty
 // text. The three credentials are deciphered.
 AppSettings LoadSettings(const DataPaths& paths = DataPaths::Installed());
@@ -21,6 +26,25 @@ AppSettings LoadSettings(const DataPaths& paths = DataPaths::Installed());
 // arguments are stored as empty values. Returns false when the file could not be written.
 bool SaveMember(AppSettings& settings, std::string_view user, std::string_view password, std::string_view externalId,
                 std::string_view loginType, const DataPaths& paths = DataPaths::Installed());
+
+// The remembered credentials as setting.ini holds them, deciphered.
+struct StoredCredentials {
+    std::string user;
+    std::string password;
+    std::string externalId;
+    bool operator==(const StoredCredentials&) const = default;
+};
+StoredCredentials ReadStoredCredentials(const DataPaths& paths = DataPaths::Installed());
+
+// Leaves the password and external-account id to the keyring, which confirmed it holds them:
+// empties memberPass and memberUID and sets memberPassPlace to "keyring", in one write, but only
+// while the file still holds exactly expected (a later sign-in is left alone). Returns whether
+// it wrote.
+bool LeaveCredentialsToKeyring(const StoredCredentials& expected, const DataPaths& paths = DataPaths::Installed());
+
+// Empties memberPassPlace: the keyring holds nothing the file relies on. Writes nothing when it
+// is empty already. Returns false when the file could not be written.
+bool ForgetKeyringPlace(const DataPaths& paths = DataPaths::Installed());
 
 // A local calendar time, split as the login time stamp needs it.
 struct LocalTime {

@@ -28,4 +28,11 @@ void CDlgStockPage::OnLoginPageReady()
     SetPageReady(true);
 }
 
+void CDlgStockPage::OfferRememberedAccount()
+{
+    if (!HasWindow() || !HasRunPageReady() || !m_account)
+        return;
+    RunScriptCalls(LoginAccountCalls(m_account()));
+}
+
 } // namespace telvara

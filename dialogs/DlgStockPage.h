@@ -24,6 +24,10 @@ public:
     bool IsLoginPageReady() const { return IsReadyFor(kLoginTitleKeyword); }
     // Shows the page and hands it the account (when a user name is remembered) and the identity.
     void OnLoginPageReady();
+    // The remembered account arrived after the page was ready (the keyring answers later): hands
+    // it to the page now, while the window is there. Before the page is ready it does nothing:
+    // the ready step hands it over then.
+    void OfferRememberedAccount();
 
 private:
     AccountSource m_account;

@@ -8,6 +8,7 @@
 
 #include "browser/StartupFlag.h"
 #include "config/DataFiles.h"
+#include "platform/secrets/SecretStore.h"
 #include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
 #include "mainwnd/logic/ProductFacts.h"
@@ -31,9 +32,10 @@ ClientIdentity IdentityOf(const ClientState& state)
     return ClientIdentity{state.machineIdentifier, state.sid, state.tid};
 }
 
-PageCommandHooks BrowserHooks()
+PageCommandHooks BrowserHooks(AccountKeyring& keyring)
 {
     PageCommandHooks hooks = PageCommandHooks::Defaults();
+    hooks.accountSaved = [&keyring] { keyring.AfterSignIn(); };
     hooks.isKnownPage = [](const std::string& title) { return IsKnownPage(title); };
     hooks.isStartingUp = [] { return IsStartingUp(); };
     hooks.setStartingUp = [](bool startingUp) { SetStartingUp(startingUp); };
@@ -53,10 +55,14 @@ END_MESSAGE_MAP()
 
 CAppWnd::CAppWnd(ClientState& state)
     : m_state(state), m_skin(state.installFolder + "images/"),
-      m_protocol(m_pages, m_actions, state.settings, state.paths, IdentityOf(state), BrowserHooks())
+      m_keyring(CurrentSecretStore(), state.settings, state.paths, HomeHostOf(state.links.homeLink),
+                AccountKeyring::Hooks{[this] { m_dialogs.login.OfferRememberedAccount(); }, nullptr}),
+      m_protocol(m_pages, m_actions, state.settings, state.paths, IdentityOf(state), BrowserHooks(m_keyring))
 {
     SetUpBrowsers();
     SetUpDialogs();
+    // The keyring answers later; the login page gets the account whenever it arrives.
+    m_keyring.Start();
     const auto threadId = static_cast<unsigned long>(syscall(SYS_gettid));
     if (idleInit(threadId) == 0) {
         // The idle time only feeds a trace line, so a display without the screen-saver extension
@@ -118,6 +124,7 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
     SetProp("XPWndProp_MenuXP", 1);
     m_skin.Load(m_state.installFolder + "spriteConfig.ini");
     m_selectedButton = kHomeTabButton;
+    m_skin.SetSelectedButton(kHomeTabButton);
     if (m_skin.HasButton(kHomeTabButton))
         m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
 

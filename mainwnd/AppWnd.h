@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browser/BrowserContext.h"
+#include "config/AccountKeyring.h"
 #include "mainwnd/AppWndActions.h"
 #include "mainwnd/AppWndPageBridge.h"
 #include "mainwnd/AppWndPageReady.h"
@@ -123,6 +124,8 @@ private:
     AppWndPageWindows m_pageWindows{*this, m_browsers, m_dialogs, m_actions};
     AppWndPageBridge m_pages{m_browsers, m_pageWindows};
     AppWndPageReady m_pageReady{*this, m_dialogs};
+    // The remembered account's password in the desktop's keyring.
+    AccountKeyring m_keyring;
     PageCommandProtocol m_protocol;
     UpdateLauncher m_updater;
     ColourThemeCycle m_themes;

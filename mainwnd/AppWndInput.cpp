@@ -3,6 +3,7 @@
 
 #include "browser/BrowserEventSink.h"
 #include "dialogs/EditableFocus.h"
+#include "mainwnd/logic/KeyCommands.h"
 #include "platform/GObjectHolders.h"
 
 namespace telvara {
@@ -106,6 +107,16 @@ FilterState CAppWnd::CurrentFilterState(const InputEvent& event, const Message& 
 
 bool CAppWnd::PreTranslateMessage(Message& message)
 {
+    // The caption's commands by key, wherever the focus is inside the window (the page included):
+    // the command goes the way a click on the button sends it.
+    if (message.message == WM_KEYDOWN) {
+        const KeyChord chord{static_cast<unsigned>(message.wParam), (message.lParam & kKeyAltHeld) != 0,
+                             (message.lParam & kKeyShiftHeld) != 0, (message.lParam & kKeyControlHeld) != 0};
+        if (const std::optional<KeyCommand> command = KeyCommandOf(chord)) {
+            PostMessage(WM_COMMAND, static_cast<WPARAM>(KeyCommandId(*command, m_maximized)));
+            return true;
+        }
+    }
     if (message.message == WM_MOUSEMOVE && message.hwnd == GetSafeHwnd() && (message.wParam & MK_LBUTTON) == 0)
         SetMoveCursor(false);
     const InputEvent event = DescribeInput(message);

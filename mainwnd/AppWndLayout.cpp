@@ -162,6 +162,7 @@ void CAppWnd::ShowIndexPage()
     if (!m_state.settings.winHaveCaption)
         return;
     m_selectedButton = kHomeTabButton;
+    m_skin.SetSelectedButton(kHomeTabButton);
     if (m_skin.HasButton(kHomeTabButton))
         m_skin.Button(kHomeTabButton).SetState(ButtonSprite::kPressed);
     ShowMainPage(m_browsers, "file://" + m_state.installFolder + "Z2Urav/html/index.html");

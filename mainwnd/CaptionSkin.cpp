@@ -1,6 +1,7 @@
 // The main window's skin: the sprite surface behind the page, its frame pieces and title buttons.
 #include "mainwnd/CaptionSkin.h"
 
+#include "platform/access/AccessibleTexts.h"
 #include "ui/window/HostWindow.h"
 
 namespace telvara {
@@ -16,7 +17,10 @@ CaptionSkin::CaptionSkin(const std::string& imagesFolder)
     });
 }
 
-CaptionSkin::~CaptionSkin() = default;
+CaptionSkin::~CaptionSkin()
+{
+    m_binding.SetAccessibleParts(nullptr, TextOf(AccessibleText::CaptionArea));
+}
 
 void CaptionSkin::SetCommandHandler(std::function<void(int command)> handler)
 {
@@ -28,6 +32,7 @@ bool CaptionSkin::Load(const std::string& configPath)
     const bool loaded = m_skin.Load(configPath, m_canvas.GetSurface());
     for (int i = 0; i < m_skin.GetBtnCount(); ++i)
         m_skin.SetButtonOwner(i, &m_binding);
+    m_binding.SetAccessibleParts(this, TextOf(AccessibleText::CaptionArea));
     return loaded;
 }
 
@@ -68,6 +73,54 @@ void CaptionSkin::Apply(const std::vector<SkinPlacement>& placements)
                 m_skin.GetButton(place.index).SetPosition(place.x, place.y);
             break;
         }
+    }
+}
+
+void CaptionSkin::SetSelectedButton(int index)
+{
+    m_selectedButton = index;
+    m_binding.AccessiblePartsChanged();
+}
+
+std::vector<AccessiblePart> CaptionSkin::AccessibleParts() const
+{
+    std::vector<AccessiblePart> parts;
+    const std::vector<ButtonEntry>& entries = m_skin.GetSpriteConfig().Buttons();
+    for (int i = 0; i < m_skin.GetBtnCount(); ++i) {
+        const ButtonSprite& button = m_skin.GetButton(i);
+        AccessiblePart part;
+        part.role = button.IsPushButton() ? CaptionButtonRole(i) : AccessibleRole::ToggleButton;
+        part.name = CaptionButtonName(i, static_cast<std::size_t>(i) < entries.size() ? entries[i].description : "");
+        part.rect = PartRect{button.X(), button.Y(), button.Width(), button.Height()};
+        part.visible = button.IsVisible();
+        part.pressed = button.GetLogicalState() == ButtonSprite::kPressed;
+        part.checked = part.role == AccessibleRole::ToggleButton && (i == m_selectedButton || button.IsToggled());
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+bool CaptionSkin::ActivatePart(std::size_t index)
+{
+    const int i = static_cast<int>(index);
+    return m_skin.HasButton(i) && m_skin.GetButton(i).Click();
+}
+
+AccessibleRole CaptionButtonRole(int index)
+{
+    return index == kHomeTabButton ? AccessibleRole::ToggleButton : AccessibleRole::PushButton;
+}
+
+std::string CaptionButtonName(int index, const std::string& description)
+{
+    switch (index) {
+    case kMoreButton: return TextOf(AccessibleText::MoreFunctions);
+    case kMinimizeButton: return TextOf(AccessibleText::Minimize);
+    case kMaximizeButton: return TextOf(AccessibleText::Maximize);
+    case kRestoreButton: return TextOf(AccessibleText::Restore);
+    case kCloseButton: return TextOf(AccessibleText::Close);
+    case kHomeTabButton: return TextOf(AccessibleText::HomeTab);
+    default: return description;
     }
 }
 

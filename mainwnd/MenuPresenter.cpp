@@ -39,7 +39,8 @@ UINT OwnerDrawnMenuPresenter::Track(const PopupMenuRequest& request)
     CWnd* owner = CWnd::FromHandle(request.owner);
     CWnd* top = owner != nullptr ? owner->GetTopLevelParent() : nullptr;
     GtkWidget* parent = top != nullptr ? top->GetWidget() : nullptr;
-    const int chosen = RunPopupMenu(MenuFromRequest(request), request.screenPoint.x, request.screenPoint.y, parent);
+    const int chosen =
+        RunPopupMenu(MenuFromRequest(request), request.screenPoint.x, request.screenPoint.y, parent, request.title);
     return chosen > 0 ? static_cast<UINT>(chosen) : 0u;
 }
 

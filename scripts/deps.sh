@@ -9,8 +9,10 @@ PACKAGES=(
   libxss-dev libx11-dev libcairo2-dev libwayland-dev wayland-protocols libgtk-layer-shell-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon libglib2.0-bin weston sway wtype grim
+  xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon dbus-bin libglib2.0-bin weston sway wtype grim
+  at-spi2-core libatspi2.0-dev
   openssl ca-certificates glib-networking gettext
+  libsecret-1-dev gnome-keyring libsecret-tools
 )
 if [ "${1:-}" = "packaging" ]; then
   PACKAGES+=(

@@ -47,6 +47,14 @@ PopupMenuWindow::PopupMenuWindow(const Menu& menu, const MenuSettings& settings,
     g_signal_connect(m_widget.get(), "button-release-event", G_CALLBACK(OnButton), this);
     g_signal_connect(m_widget.get(), "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
     g_signal_connect(m_widget.get(), "window-state-event", G_CALLBACK(OnWindowState), this);
+
+    // A child without a window of its own: the window keeps drawing and taking the input.
+    m_area = NewAccessibleDrawingArea();
+    gtk_widget_set_has_window(m_area, FALSE);
+    gtk_container_add(GTK_CONTAINER(m_widget.get()), m_area);
+    gtk_widget_show(m_area);
+    m_access = std::make_unique<AccessibleArea>(m_area, AreaRole::Menu, std::string());
+    m_access->SetSource(this);
 }
 
 PopupMenuWindow::~PopupMenuWindow()
@@ -54,6 +62,7 @@ PopupMenuWindow::~PopupMenuWindow()
     m_done = nullptr;
     if (m_open)
         Close(0);
+    m_access.reset();
     g_signal_handlers_disconnect_by_data(m_widget.get(), this);
     gtk_widget_destroy(m_widget.get());
 }
@@ -89,6 +98,7 @@ void PopupMenuWindow::Select(int index)
         return;
     m_selected = index;
     gtk_widget_queue_draw(m_widget.get());
+    m_access->Changed();
 }
 
 void PopupMenuWindow::Activate(int index)
@@ -159,6 +169,44 @@ void PopupMenuWindow::HandleRelease(int x, int y)
     const int index = ItemAt(x, y);
     if (index >= 0)
         Activate(index);
+}
+
+void PopupMenuWindow::SetAccessibleName(const std::string& name)
+{
+    m_access->SetName(name);
+}
+
+std::vector<AccessiblePart> PopupMenuWindow::AccessibleParts() const
+{
+    std::vector<AccessiblePart> parts;
+    for (int i = 0; i < static_cast<int>(m_menu.items.size()); ++i) {
+        const MenuItem& item = m_menu.items[i];
+        const Rect r = ItemRect(i);
+        AccessiblePart part;
+        part.rect = PartRect{r.left, r.top, r.Width(), r.Height()};
+        if (item.Is(kMenuSeparator)) {
+            part.role = AccessibleRole::Separator;
+        } else {
+            part.role = item.Is(kMenuChecked) ? AccessibleRole::CheckMenuItem : AccessibleRole::MenuItem;
+            part.name = SpokenMenuText(item.text);
+            part.sensitive = !item.Is(kMenuDisabled);
+            part.checked = item.Is(kMenuChecked);
+            part.isDefault = item.Is(kMenuDefault);
+            part.focused = i == m_selected;
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+bool PopupMenuWindow::ActivatePart(std::size_t index)
+{
+    const int i = static_cast<int>(index);
+    if (!m_open || !Choosable(i))
+        return false;
+    Select(i);
+    Activate(i);
+    return true;
 }
 
 void PopupMenuWindow::Paint(cairo_t* cr) const
@@ -352,9 +400,10 @@ gboolean PopupMenuWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, 
     return FALSE;
 }
 
-int RunPopupMenu(const Menu& menu, int x, int y, GtkWidget* parent)
+int RunPopupMenu(const Menu& menu, int x, int y, GtkWidget* parent, const std::string& name)
 {
     PopupMenuWindow window(menu);
+    window.SetAccessibleName(name);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int result = 0;
     window.Popup(

@@ -3,11 +3,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 
 #include "platform/GObjectHolders.h"
+#include "platform/access/AccessibleArea.h"
 #include "ui/menu/Menu.h"
 #include "ui/menu/MenuFont.h"
 #include "ui/menu/MenuPalette.h"
@@ -19,14 +21,16 @@ namespace telvara {
 // Frame width around the items: an outer line and two inner lines.
 inline constexpr int kMenuFrameWidth = 3;
 
-class PopupMenuWindow {
+// Screen readers see the window holding a menu (named as given) with one menu item or separator
+// per item: the highlighted item focused and selected, each item's "click" choosing it.
+class PopupMenuWindow : private AccessiblePartSource {
 public:
     // Called once when the menu closes: the chosen command id, or 0 when nothing was chosen.
     using ResultCallback = std::function<void(int command)>;
 
     PopupMenuWindow(const Menu& menu, const MenuSettings& settings = MenuSettings::Current(),
                     const SystemColours& colours = {});
-    ~PopupMenuWindow();
+    ~PopupMenuWindow() override;
     PopupMenuWindow(const PopupMenuWindow&) = delete;
     PopupMenuWindow& operator=(const PopupMenuWindow&) = delete;
 
@@ -56,7 +60,12 @@ public:
     // Draws the frame and the items (not the shadow) into cr.
     void Paint(cairo_t* cr) const;
 
+    // The menu's name for screen readers.
+    void SetAccessibleName(const std::string& name);
+    std::vector<AccessiblePart> AccessibleParts() const override;
+
 private:
+    bool ActivatePart(std::size_t index) override;
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
@@ -86,6 +95,8 @@ private:
     bool m_open = false;
     int m_bitsPerPixel = 32;
     GObjectPtr<GtkWidget> m_widget;
+    GtkWidget* m_area = nullptr; // the window's child, whose accessible is the menu
+    std::unique_ptr<AccessibleArea> m_access;
     GdkSeat* m_grabbedSeat = nullptr;
     SurfacePtr m_background;
     ResultCallback m_done;
@@ -93,6 +104,7 @@ private:
 
 // Shows the menu at the screen point, a pop-up of parent's window where the display anchors
 // pop-ups, and waits in a nested main loop until it closes. Returns the chosen command id, or 0.
-int RunPopupMenu(const Menu& menu, int x, int y, GtkWidget* parent = nullptr);
+// name is the menu's name for screen readers.
+int RunPopupMenu(const Menu& menu, int x, int y, GtkWidget* parent = nullptr, const std::string& name = {});
 
 } // namespace telvara

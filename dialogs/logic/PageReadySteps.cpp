@@ -28,11 +28,16 @@ std::string RegisterTraceLine(const MachineIdentity& identity)
     return HardwareTraceLine("regedit", identity);
 }
 
+std::vector<ScriptCall> LoginAccountCalls(const RememberedAccount& account)
+{
+    if (account.user.empty())
+        return {};
+    return {{"SetUserInfor", {account.user, account.password, account.autoLogin}}};
+}
+
 std::vector<ScriptCall> LoginReadyCalls(const RememberedAccount& account, const MachineIdentity& identity)
 {
-    std::vector<ScriptCall> calls;
-    if (!account.user.empty())
-        calls.push_back({"SetUserInfor", {account.user, account.password, account.autoLogin}});
+    std::vector<ScriptCall> calls = LoginAccountCalls(account);
     calls.push_back({"SetLoginHW", IdentityArguments(identity)});
     return calls;
 }

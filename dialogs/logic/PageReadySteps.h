@@ -32,8 +32,10 @@ std::string LoginTraceLine(const MachineIdentity& identity);
 // The same with "regedit::::hardware======".
 std::string RegisterTraceLine(const MachineIdentity& identity);
 
-// The login page first gets the account (SetUserInfor), but only when a user name is
-// remembered, then always the machine identity (SetLoginHW).
+// The account's call (SetUserInfor), only when a user name is remembered.
+std::vector<ScriptCall> LoginAccountCalls(const RememberedAccount& account);
+// The login page first gets the account (LoginAccountCalls), then always the machine identity
+// (SetLoginHW).
 std::vector<ScriptCall> LoginReadyCalls(const RememberedAccount& account, const MachineIdentity& identity);
 // The sign-up page gets only the machine identity (SetRegistHW), never account data.
 std::vector<ScriptCall> RegisterReadyCalls(const MachineIdentity& identity);

@@ -43,6 +43,8 @@ void PageCommandProtocol::LoginCompleted(const std::string& address)
     record.time = m_hooks.now ? m_hooks.now() : CurrentLocalTime();
     record.autoLogin = autoLogin;
     SaveSignIn(m_settings, record, m_paths);
+    if (m_hooks.accountSaved)
+        m_hooks.accountSaved();
     m_window.StartTimer(kLoginCloseTimer, kLoginCloseDelayMs);
     // Nothing waits for LoadVXIndex's answer; SetMainLoginInfo still reaches the page after it.
     m_pages.PostScript(PageId::MainPage, "LoadVXIndex", {FieldNumber(loginFlag) == 2 ? "1" : "0", externalId, user});

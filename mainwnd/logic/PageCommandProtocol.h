@@ -40,6 +40,8 @@ struct PageCommandHooks {
     // One line of the console trace, its secrets marked; the line end is added by the receiver.
     std::function<void(const TraceText&)> consoleLine;
     std::function<LocalTime()> now;
+    // After a completed sign-in was stored: the keyring takes the remembered account from there.
+    std::function<void()> accountSaved;
 
     // The real autorun test, DebugLog, the debug console and the local clock.
     static PageCommandHooks Defaults();

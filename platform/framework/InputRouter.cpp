@@ -203,8 +203,15 @@ std::optional<Message> TranslateInputEvent(const GdkEvent* event, HWND target, P
     case GDK_KEY_PRESS:
     case GDK_KEY_RELEASE: {
         const GdkEventKey& k = event->key;
+        LPARAM lParam = static_cast<LPARAM>(k.hardware_keycode & 0xFF) << 16;
+        if ((k.state & GDK_MOD1_MASK) != 0)
+            lParam |= kKeyAltHeld;
+        if ((k.state & GDK_SHIFT_MASK) != 0)
+            lParam |= kKeyShiftHeld;
+        if ((k.state & GDK_CONTROL_MASK) != 0)
+            lParam |= kKeyControlHeld;
         return Message{target, event->type == GDK_KEY_PRESS ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromKeyval(k.keyval),
-                       static_cast<LPARAM>(k.hardware_keycode) << 16, GetCursorPos()};
+                       lParam, GetCursorPos()};
     }
     default: return std::nullopt;
     }
@@ -234,6 +241,8 @@ UINT VirtualKeyFromKeyval(guint keyval)
     case GDK_KEY_Right: return VK_RIGHT;
     case GDK_KEY_Down: return VK_DOWN;
     case GDK_KEY_Delete: return VK_DELETE;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: return VK_HOME;
     case GDK_KEY_Menu: return VK_APPS;
     case GDK_KEY_Shift_L:
     case GDK_KEY_Shift_R: return VK_SHIFT;

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/access/AccessibleTexts.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/locale/Translation.h"
 
@@ -78,6 +79,9 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
     GtkWidget* dialog =
         gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, MessageTypeOf(flags), GTK_BUTTONS_NONE, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    // The toolkit names a message box by its kind ("Question"); a reader hears its caption instead.
+    atk_object_set_name(gtk_widget_get_accessible(dialog),
+                        caption.empty() ? TextOf(AccessibleText::MessageBox) : caption.c_str());
     AddButtons(GTK_DIALOG(dialog), flags);
     if ((flags & MB_SETFOREGROUND) != 0 || parent == nullptr) {
         gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);

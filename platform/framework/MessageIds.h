@@ -93,12 +93,21 @@ inline constexpr UINT VK_LEFT = 0x25;
 inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_HOME = 0x24;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_APPS = 0x5D; // the Menu key
 inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_F4 = 0x73;
 inline constexpr UINT VK_F5 = 0x74;
+inline constexpr UINT VK_F9 = 0x78;
 inline constexpr UINT VK_F10 = 0x79;
 inline constexpr UINT VK_F12 = 0x7B;
+
+// The modifiers held with a key message, in its lParam beside the hardware key code (bits 16-23):
+// Alt in bit 29 (the context code), Shift and Control in bits 28 and 27.
+inline constexpr LPARAM kKeyAltHeld = LPARAM(1) << 29;
+inline constexpr LPARAM kKeyShiftHeld = LPARAM(1) << 28;
+inline constexpr LPARAM kKeyControlHeld = LPARAM(1) << 27;
 
 // Hot-key modifiers.
 inline constexpr UINT MOD_ALT = 0x0001;

@@ -5,6 +5,8 @@
 
 #include "diag/Report.h"
 #include "platform/GObjectHolders.h"
+#include "platform/access/AccessibleTexts.h"
+#include "platform/framework/MessageIds.h"
 
 namespace telvara {
 namespace {
@@ -20,6 +22,7 @@ public:
         State state;
         GObjectPtr<GtkWidget> menuHolder(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
         GtkWidget* menu = menuHolder.get();
+        atk_object_set_name(gtk_widget_get_accessible(menu), request.title.c_str());
         for (std::size_t i = 0; i < request.items.size(); ++i) {
             const MenuItemData& data = request.items[i];
             GtkWidget* item = nullptr;
@@ -132,9 +135,19 @@ UINT TrackPopupMenu(const PopupMenuRequest& request)
     return 0;
 }
 
+std::string MenuTitleOf(UINT menuId)
+{
+    switch (menuId) {
+    case ID_TRAY_MENU: return TextOf(AccessibleText::TrayMenu);
+    case ID_FRAME_MENU: return TextOf(AccessibleText::FrameMenu);
+    case ID_MORE_MENU: return TextOf(AccessibleText::MoreFunctions);
+    default: return {};
+    }
+}
+
 PopupMenuRequest MenuRequestFor(const MenuResource& menu, POINT screenPoint, HWND owner, UINT flags)
 {
-    return PopupMenuRequest{menu.items, std::nullopt, screenPoint, flags, owner};
+    return PopupMenuRequest{menu.items, std::nullopt, screenPoint, flags, owner, MenuTitleOf(menu.id)};
 }
 
 } // namespace telvara

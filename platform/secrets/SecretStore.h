@@ -29,6 +29,9 @@ enum class SecretStoreFailure {
     Refused,     // the keyring answered with an error
 };
 
+// How long a call may take before it answers SecretStoreFailure::TimedOut.
+inline constexpr int kSecretCallTimeoutMs = 2000;
+
 // Where a lookup ended.
 struct SecretLookup {
     std::optional<Secret> secret;              // the secret when one was found

@@ -15,6 +15,7 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
 #include "platform/hotkey/HotKey.h"
+#include "platform/secrets/UnavailableSecretStore.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/Polling.h"
@@ -35,6 +36,8 @@ protected:
         ASSERT_TRUE(m_install.StartService());
         m_install.EnableAutoRun();
         m_install.UseSingleProcessUpdater();
+        // The remembered password stays in setting.ini, whatever keyring the test's session has.
+        SetSecretStore(&m_secrets);
         m_exitHook = SetProcessExitHook([this](int code) { m_exitCodes.push_back(code); });
         m_previousResponder = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
             m_boxes.push_back(request);
@@ -48,9 +51,11 @@ protected:
         SetMessageBoxResponder(m_previousResponder);
         SetHotKeyService(nullptr);
         SetPopupMenuPresenter(nullptr);
+        SetSecretStore(nullptr);
     }
 
     TempInstallation m_install;
+    UnavailableSecretStore m_secrets;
     ProcessExitHook m_exitHook;
     MessageBoxResponder m_previousResponder;
     std::vector<int> m_exitCodes;           // what the client asked to exit with

@@ -206,6 +206,33 @@ TEST_F(DialogsTest, EmptyRememberedUserSkipsSetUserInforButNotSetLoginHW)
     login.OnCancel();
 }
 
+// The keyring's answer can come after the page was ready: the page then gets the account again,
+// with the password; before the page is ready, and after the window went, nothing is sent.
+TEST_F(DialogsTest, AnAccountThatArrivesLaterReachesTheReadyLoginPage)
+{
+    server.Add("/login.html", RecordingPage("login"));
+    CDlgStockPage login(context);
+    router.login = &login;
+    RememberedAccount account{"demo", "", "0"};
+    login.SetIdentitySource([] { return kIdentity; });
+    login.SetAccountSource([&] { return account; });
+    login.OfferRememberedAccount();
+    login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+    ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
+    login.OfferRememberedAccount();
+    ASSERT_TRUE(RunUntil([&] { return login.HasRunPageReady(); }));
+    account.password = "demo123";
+    login.OfferRememberedAccount();
+    EXPECT_TRUE(RunUntil([&] { return Calls(login).find("demo123") != std::string::npos; }, 5s));
+    EXPECT_EQ(Calls(login), "[[\"SetUserInfor\",\"demo\",\"\",\"0\"],"
+                            "[\"SetLoginHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"],"
+                            "[\"SetUserInfor\",\"demo\",\"demo123\",\"0\"]]");
+    login.OnCancel();
+    login.OfferRememberedAccount();
+    EXPECT_FALSE(login.HasWindow());
+    router.login = nullptr;
+}
+
 TEST_F(DialogsTest, SignUpPageGetsSetRegistHWOncePerLoadAndNoAccount)
 {
     server.Add("/regist.html", RecordingPage("会员注册"));

@@ -1,6 +1,8 @@
 // Journeys of signing in: the login dialog with "remember" on and off, the remembered account
-// after a restart, and an external-account hand-off reaching the main page.
+// after a restart, and an external-account hand-off reaching the main page; the remembered
+// password in GNOME Keyring on a bus of the journey's own, and on a bus without a Secret Service.
 #include "tests/e2e/JourneyFixture.h"
+#include "tests/support/PrivateKeyring.h"
 
 namespace telvara::e2e {
 namespace {
@@ -197,6 +199,217 @@ TEST_F(AccountJourney, ExternalAccountHandOffReachesTheMainPagesFrame)
         kReact))
         << "the frame's state line did not change (" << changed << " pixels)";
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+}
+
+// The journeys with a session bus of their own: GNOME Keyring on it, or no Secret Service at all.
+class KeyringJourney : public AccountJourney {
+protected:
+    void SetUp() override
+    {
+        if (!testing::PrivateKeyring::Installed())
+            GTEST_SKIP() << "gnome-keyring-daemon or secret-tool is not installed";
+        ASSERT_FALSE(m_keyring.BusAddress().empty()) << "the private bus did not start";
+        if (WithKeyring()) {
+            ASSERT_TRUE(m_keyring.StartKeyring()) << m_keyring.Log();
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress().c_str(), 1);
+        AccountJourney::SetUp();
+    }
+    void TearDown() override
+    {
+        AccountJourney::TearDown();
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    virtual bool WithKeyring() const { return true; }
+
+    std::optional<std::string> KeyringPassword(const std::string& user, const char* part = "password")
+    {
+        return m_keyring.Lookup({{"home-host", "127.0.0.1"}, {"user", user}, {"part", part}});
+    }
+    std::string Enciphered(const std::string& text)
+    {
+        return CommandOutput(CtlPath() + " encipher '" + text + "'").value_or("<no telvara-ctl>");
+    }
+    // The client's lines on standard error about the remembered password.
+    std::vector<std::string> PasswordLines(const std::string& logName)
+    {
+        std::vector<std::string> lines;
+        std::istringstream log(ReadText(ClientLog(logName)));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("remembered password") != std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+    // Sets keys of the stopped client's setting.ini as an earlier run would have left them.
+    void SetStoredKeys(const std::vector<std::pair<std::string, std::string>>& keys)
+    {
+        std::string file = ReadText(m_install.SettingFile());
+        for (const auto& [key, value] : keys) {
+            const auto at = file.find("\n" + key + "=");
+            if (at == std::string::npos) {
+                const auto section = file.find("[Setting]\n");
+                ASSERT_NE(section, std::string::npos) << file;
+                file.insert(section + 10, key + "=" + value + "\n");
+                continue;
+            }
+            const auto begin = at + key.size() + 2;
+            file.replace(begin, file.find('\n', begin) - begin, value);
+        }
+        testing::WriteFile(m_install.SettingFile().string(), file);
+    }
+    std::map<std::string, std::string> WaitPasswordPlace(const std::string& place)
+    {
+        std::map<std::string, std::string> settings;
+        WaitFor(
+            [&] {
+                settings = StoredSettings(m_install.Folder());
+                return settings["memberPassPlace"] == place;
+            },
+            kReact);
+        return settings;
+    }
+
+    testing::PrivateKeyring m_keyring;
+};
+
+class NoKeyringJourney : public KeyringJourney {
+protected:
+    bool WithKeyring() const override { return false; }
+};
+
+TEST_F(KeyringJourney, ARememberedSignInLeavesThePasswordInTheKeyringAndTheNextStartFillsItIn)
+{
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
+    const int emptyUserInk = UserFieldInk(*dialog);
+    const int emptyPassInk = PassFieldInk(*dialog);
+    ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, true));
+    auto settings = WaitPasswordPlace("keyring");
+    EXPECT_EQ(settings["memberPassPlace"], "keyring");
+    EXPECT_EQ(settings["memberUser"], "demo");
+    EXPECT_EQ(settings["memberPass"], "");
+    EXPECT_EQ(settings["memberUID"], "");
+    // The keys stay, empty: another copy of the client reads nothing remembered.
+    const std::string file = ReadText(m_install.SettingFile());
+    EXPECT_NE(file.find("\nmemberPass=\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find(Enciphered("demo123")), std::string::npos) << file;
+    EXPECT_EQ(file.find("demo123"), std::string::npos) << file;
+    EXPECT_EQ(KeyringPassword("demo"), "demo123") << m_keyring.Search({{"user", "demo"}});
+    EXPECT_TRUE(PasswordLines("client.log").empty()) << ReadText(ClientLog("client.log"));
+    for (const fs::path& output : {ClientLog("client.log"), DebugLog()})
+        EXPECT_EQ(ReadText(output).find("demo123"), std::string::npos) << output;
+
+    // The next start fills the login dialog from the keyring: the file has no password to give.
+    dialog = RestartAndOpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
+    EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, kReact))
+        << "the user name is not filled in";
+    EXPECT_TRUE(WaitFor([&] { return PassFieldInk(*dialog) > emptyPassInk + 20; }, kReact))
+        << "the password is not filled in (" << PassFieldInk(*dialog) << " against " << emptyPassInk << ")";
+    EXPECT_TRUE(RememberTicked(*dialog));
+    EXPECT_EQ(StoredSettings(m_install.Folder())["memberPass"], "");
+    EXPECT_TRUE(PasswordLines("restart.log").empty()) << ReadText(ClientLog("restart.log"));
+    EXPECT_EQ(ReadText(ClientLog("restart.log")).find("demo123"), std::string::npos);
+}
+
+TEST_F(KeyringJourney, AnOldSettingFileMovesIntoTheKeyringAtTheFirstStartThatFindsIt)
+{
+    m_client.Stop();
+    // What an earlier client, or a start without a keyring, left: the account enciphered.
+    ASSERT_NO_FATAL_FAILURE(SetStoredKeys({{"memberUser", Enciphered("demo")},
+                                           {"memberPass", Enciphered("demo123")},
+                                           {"memberUID", Enciphered("wx_9")},
+                                           {"memberLoginType", "qq"}}));
+    ASSERT_EQ(StoredSettings(m_install.Folder())["memberPassPlace"], "setting.ini");
+
+    m_client = StartClient("migrated.log");
+    ASSERT_TRUE(WaitReady("migrated.log")) << ReadText(ClientLog("migrated.log"));
+    auto settings = WaitPasswordPlace("keyring");
+    EXPECT_EQ(settings["memberPass"], "");
+    EXPECT_EQ(settings["memberUID"], "");
+    EXPECT_EQ(settings["memberUser"], "demo");
+    EXPECT_EQ(settings["memberLoginType"], "qq");
+    EXPECT_EQ(KeyringPassword("demo"), "demo123");
+    EXPECT_EQ(KeyringPassword("demo", "external-id"), "wx_9");
+    EXPECT_EQ(ReadText(m_install.SettingFile()).find(Enciphered("demo123")), std::string::npos);
+    EXPECT_TRUE(PasswordLines("migrated.log").empty()) << ReadText(ClientLog("migrated.log"));
+
+    // The run that moved it still offers it in the login dialog.
+    ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value());
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value());
+    EXPECT_TRUE(WaitFor([&] { return RememberTicked(*dialog); }, kReact));
+}
+
+// Items of the client's schema that no password can come from: the client starts, offers the
+// user name alone, says so once and runs on.
+TEST_F(KeyringJourney, AnEmptyOrOverLongPasswordInTheKeyringLeavesTheAccountSignedOut)
+{
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
+    const int emptyUserInk = UserFieldInk(*dialog);
+    const int emptyPassInk = PassFieldInk(*dialog);
+    const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"over-long", std::string(5000, 'q')}};
+    for (const auto& [name, secret] : cases) {
+        SCOPED_TRACE(name);
+        m_client.Stop();
+        ASSERT_NO_FATAL_FAILURE(SetStoredKeys({{"memberUser", Enciphered("demo")},
+                                               {"memberPass", ""},
+                                               {"memberUID", ""},
+                                               {"memberLoginType", "qq"},
+                                               {"memberPassPlace", "keyring"}}));
+        ASSERT_TRUE(m_keyring.Store({{"xdg:schema", "com.telvara.Telvara.Account"},
+                                     {"home-host", "127.0.0.1"},
+                                     {"user", "demo"},
+                                     {"part", "password"}},
+                                    secret));
+        const std::string log = std::string(name) + ".log";
+        m_client = StartClient(log);
+        ASSERT_TRUE(WaitReady(log)) << ReadText(ClientLog(log));
+        ASSERT_TRUE((m_main = WaitMainPageShown(m_client.Pid())).has_value());
+        dialog = OpenLoginDialog();
+        ASSERT_TRUE(dialog.has_value());
+        EXPECT_TRUE(WaitFor([&] { return UserFieldInk(*dialog) > emptyUserInk + 30; }, kReact))
+            << "the user name is not filled in";
+        EXPECT_LE(PassFieldInk(*dialog), emptyPassInk + 20) << "a password is filled in";
+        EXPECT_FALSE(RememberTicked(*dialog));
+        EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+        EXPECT_EQ(PasswordLines(log),
+                  std::vector<std::string>{"telvara: the keyring holds an unusable remembered password (empty or "
+                                           "over-long); sign in again"})
+            << ReadText(ClientLog(log));
+        EXPECT_EQ(ReadText(ClientLog(log)).find(std::string(64, 'q')), std::string::npos);
+        EXPECT_EQ(ReadText(DebugLog()).find(std::string(64, 'q')), std::string::npos);
+        // Nothing was lost: the item and the file's mark stay.
+        EXPECT_EQ(StoredSettings(m_install.Folder())["memberPassPlace"], "keyring");
+        EXPECT_TRUE(KeyringPassword("demo").has_value());
+    }
+}
+
+TEST_F(NoKeyringJourney, WithoutASecretServiceTheFileKeepsThePasswordAndOneLineSaysSo)
+{
+    auto dialog = OpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "the login button did not open the dialog";
+    const int emptyPassInk = PassFieldInk(*dialog);
+    ASSERT_NO_FATAL_FAILURE(SignIn(*dialog, true));
+    auto settings = WaitStoredUser("demo");
+    EXPECT_EQ(settings["memberPass"], "demo123");
+    EXPECT_EQ(settings["memberPassPlace"], "setting.ini");
+    EXPECT_NE(ReadText(m_install.SettingFile()).find(Enciphered("demo123")), std::string::npos);
+    const std::string said =
+        "telvara: the remembered password stays in setting.ini: no Secret Service (org.freedesktop.secrets) on the "
+        "session bus";
+    EXPECT_TRUE(WaitFor([&] { return !PasswordLines("client.log").empty(); }, kReact));
+    EXPECT_EQ(PasswordLines("client.log"), std::vector<std::string>{said}) << ReadText(ClientLog("client.log"));
+
+    // The next start fills the dialog from the file, as without a keyring, and says so once again.
+    dialog = RestartAndOpenLoginDialog();
+    ASSERT_TRUE(dialog.has_value()) << "no login dialog after the restart";
+    EXPECT_TRUE(WaitFor([&] { return PassFieldInk(*dialog) > emptyPassInk + 20; }, kReact))
+        << "the password is not filled in";
+    EXPECT_EQ(PasswordLines("restart.log"), std::vector<std::string>{said}) << ReadText(ClientLog("restart.log"));
+    EXPECT_EQ(StoredSettings(m_install.Folder())["memberPass"], "demo123");
 }
 
 } // namespace

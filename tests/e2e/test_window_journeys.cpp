@@ -1,6 +1,7 @@
 // Journeys through the main window's caption: theme cycling from the more-functions menu,
 // maximise and restore, and the exit box's two answers, in the texts as written and in English.
 #include "tests/e2e/JourneyFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara::e2e {
 namespace {
@@ -46,30 +47,22 @@ protected:
     }
 };
 
-// The same window for a user who asks for English (LANGUAGE=en in a UTF-8 locale).
+// The same window for a user who asks for English.
 class EnglishWindowJourney : public WindowJourney {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"LANG", "LANGUAGE"}) {
-            if (const char* value = std::getenv(name))
-                m_saved.emplace_back(name, value);
-        }
-        setenv("LANG", "C.UTF-8", 1);
-        setenv("LANGUAGE", "en", 1);
+        m_english.emplace();
         WindowJourney::SetUp();
     }
     void TearDown() override
     {
         WindowJourney::TearDown();
-        unsetenv("LANG");
-        unsetenv("LANGUAGE");
-        for (const auto& [name, value] : m_saved)
-            setenv(name.c_str(), value.c_str(), 1);
+        m_english.reset();
     }
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_saved;
+    std::optional<telvara::testing::EnglishLanguage> m_english;
 };
 
 TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes)

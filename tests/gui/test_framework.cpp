@@ -185,13 +185,14 @@ class EndingDialog : public CDialog {
 public:
     int endWith = 42;
     bool endInInit = false;
+    unsigned timerMs = 20;
     std::vector<WPARAM> seen;
     bool OnInitDialog() override
     {
         if (endInInit) {
             EndDialog(endWith);
         } else {
-            SetTimer(9, 20);
+            SetTimer(9, timerMs);
         }
         return true;
     }
@@ -641,7 +642,10 @@ TEST_F(FrameworkTest, PostQuitMessageInsideAModalDialogEndsBothLoops)
             &app);
         dialog.endWith = 1;
         dialog.endInInit = false;
-        // The dialog's timer would end it after 20 ms; the quit comes first on the idle turn.
+        // The dialog's timer would end it after 5 s; the quit comes first on the idle turn, however
+        // long the toolkit's own work of showing the dialog (its accessibility events on the
+        // session bus included) holds that turn back.
+        dialog.timerMs = 5000;
         dialogResult = dialog.DoModal();
     };
     EXPECT_EQ(app.RunApplication(), 105);

@@ -77,6 +77,21 @@ TEST_F(LoginCompletedTest, RememberedAccountIsStoredEncipheredAndSentToTheMainPa
                                                      testing::kTid, "20230101120000"}}));
 }
 
+// The keyring is told of a sign-in once setting.ini holds it, for remembered and forgotten ones.
+TEST_F(LoginCompletedTest, TheKeyringIsToldOnceTheSignInIsStored)
+{
+    for (const char* remember : {"1", "0"}) {
+        SCOPED_TRACE(remember);
+        std::vector<std::string> seen;
+        hooks.accountSaved = [&] {
+            seen.push_back(DecipherCredential(Stored("memberUser")) + "|" + settings.memberPass);
+        };
+        FillLoginPage(PageId::LoginPage, "2", remember);
+        EXPECT_TRUE(Navigate(MakeProtocol(), "http://127.0.0.1/$LOGIN_OK"));
+        EXPECT_THAT(seen, ElementsAre(std::string("张三|") + (remember[0] == '1' ? "p@ss 1" : "")));
+    }
+}
+
 TEST_F(LoginCompletedTest, ForgottenAccountKeepsOnlyTheUserName)
 {
     FillLoginPage(PageId::LoginPage, "1", "0");

@@ -216,8 +216,10 @@ step "starting the client from its menu entry as $tester"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop_file")
 debug_log="$tester_home/debug.log"
 # shellcheck disable=SC2086 # the entry's Exec is a command line
-as_tester env TELVARA_TRACE_READY=1 TELVARA_DEBUG_LOG="$debug_log" WEBKIT_DISABLE_COMPOSITING_MODE=1 \
-  $exec_line >"$work/client.log" 2>&1 &
+# On a session bus of its own that ends with it, as a desktop session gives one: the
+# accessibility bus is started on it, and nothing of either may be left when the client ends.
+as_tester dbus-run-session -- env TELVARA_TRACE_READY=1 TELVARA_DEBUG_LOG="$debug_log" \
+  WEBKIT_DISABLE_COMPOSITING_MODE=1 $exec_line >"$work/client.log" 2>&1 &
 session_pid=$!
 client_text() { cat "$work/client.log" "$debug_log" 2>/dev/null; }
 wait_for 90 grep -q "main-page-ready" "$work/client.log" || { client_text | tail -n 30 >&2; die "the main page did not load"; }
@@ -288,6 +290,8 @@ client_pid=$(pgrep -u "$tester" -x telvara | head -n 1)
 client_status=0
 wait "$session_pid" || client_status=$?
 [ "$client_status" -eq 0 ] || fail "the client ended with status $client_status on SIGTERM"
+no_session_left() { ! pgrep -u "$tester" -x 'dbus-daemon|at-spi-bus-laun|at-spi2-registr' >/dev/null; }
+wait_for 10 no_session_left || fail "the client's session or accessibility bus outlived it: $(pgrep -a -u "$tester")"
 
 # ---- the updater of the installation ----
 
@@ -326,7 +330,7 @@ telvara-ctl host show | grep -qx "homeLink=$other/index.html" || fail "the reins
 
 step "a damaged server list"
 printf 'not a server list' >/etc/telvara/host.dat
-as_tester telvara >"$work/bad-host.log" 2>&1 &
+as_tester dbus-run-session -- telvara >"$work/bad-host.log" 2>&1 &
 bad_pid=$!
 if wait_for 30 eval 'box=$(find_window Telvara 100 899)'; then
   sleep 1

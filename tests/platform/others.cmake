@@ -20,3 +20,12 @@ telvara_add_test(NAME platform_translation_tests
   SOURCES test_translation.cpp
   LIBS telvara_locale telvara_test_support)
 add_dependencies(platform_translation_tests telvara-catalogues)
+# The keyring backend on a private session bus of its own per case: GNOME Keyring, no service,
+# and services of the test's own.
+telvara_add_test(NAME platform_secrets_tests
+  SOURCES test_libsecret_store.cpp
+  LIBS telvara_secrets telvara_test_support
+  EACH_CASE TIMEOUT 120)
+telvara_add_test(NAME platform_accessible_parts_tests
+  SOURCES test_accessible_parts.cpp
+  LIBS telvara_access telvara_test_support)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The include check refuses a WebKit, X11 or Wayland header outside the platform layer and passes other
+# The include check refuses a WebKit, X11, Wayland, libsecret or ATK header outside the platform layer and passes other
 # headers, a commented-out include and a mention in a string.
 set -u
 check="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for header in '<webkit2/webkit2.h>' '<X11/Xlib.h>' '<jsc/jsc.h>' '<gdk/gdkx.h>' ' <X11/Xutil.h>' '<wayland-client.h>' '<gdk/gdkwayland.h>'; do
+for header in '<webkit2/webkit2.h>' '<X11/Xlib.h>' '<jsc/jsc.h>' '<gdk/gdkx.h>' ' <X11/Xutil.h>' '<wayland-client.h>' '<gdk/gdkwayland.h>' \
+  '<libsecret/secret.h>' '<atk/atk.h>' '<atspi/atspi.h>' '<gtk/gtk-a11y.h>'; do
   printf '#include %s\nint f();\n' "$header" >"$dir/leak.cpp"
   if "$check" "$dir/leak.cpp" >"$dir/out.txt" 2>&1; then
     echo "the include $header passed"

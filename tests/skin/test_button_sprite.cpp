@@ -182,6 +182,51 @@ TEST_F(ButtonFixture, AppearingUnderThePointerShowsHover)
     EXPECT_EQ(button.GetLogicalState(), ButtonSprite::kHover);
 }
 
+// A click without the pointer (a screen reader's action) ends as a click with it does: the same
+// command, toggle and state, for a second button just like it clicked with the pointer.
+TEST_F(ButtonFixture, ClickPostsWhatAPointerClickPostsAndTogglesAToggleButton)
+{
+    for (bool push : {true, false}) {
+        SCOPED_TRACE(push ? "push button" : "toggle button");
+        ButtonSprite clicked;
+        ButtonSprite pointed;
+        testing::FakeHostWindow clickOwner;
+        testing::FakeHostWindow pointerOwner;
+        for (auto [b, owner] : {std::pair{&clicked, &clickOwner}, std::pair{&pointed, &pointerOwner}}) {
+            surface.AddSprite(*b, 2);
+            b->SetImage(image, 4);
+            b->SetStates(0, 1, 2, 3);
+            b->SetCommandId(7005);
+            b->SetPosition(10, 10);
+            b->SetPushButton(push);
+            b->SetOwner(owner);
+        }
+        for (int click = 1; click <= 2; ++click) {
+            clickOwner.posted.clear();
+            pointerOwner.posted.clear();
+            ASSERT_TRUE(clicked.Click());
+            pointed.HandleMouse(kUp, 15, 15);
+            pointed.HandleMouse(kDown, 15, 15);
+            pointed.HandleMouse(kUp, 15, 15);
+            pointed.HandleMouse(kUp, 100, 100); // the pointer leaves
+            ASSERT_EQ(clickOwner.posted.size(), 1u);
+            EXPECT_EQ(clickOwner.posted, pointerOwner.posted) << "click " << click;
+            EXPECT_EQ(clicked.IsToggled(), pointed.IsToggled()) << "click " << click;
+            EXPECT_EQ(clicked.IsToggled(), !push && click == 1);
+            EXPECT_EQ(clicked.GetLogicalState(), pointed.GetLogicalState()) << "click " << click;
+        }
+        surface.RemoveSprite(clicked);
+        surface.RemoveSprite(pointed);
+    }
+}
+
+TEST_F(ButtonFixture, HiddenButtonCannotBeClicked)
+{
+    button.SetVisible(false);
+    EXPECT_FALSE(button.Click());
+    EXPECT_EQ(Commands(), 0);
+}
+
 TEST_F(ButtonFixture, StateIndicesFallBackToNormal)
 {
     testing::AssertionCapture capture;

@@ -44,7 +44,8 @@ inline bool ProcessAlive(pid_t pid)
 class Child {
 public:
     Child() = default;
-    Child(const std::vector<std::string>& argv, const fs::path& output)
+    // input, when given, is the child's standard input.
+    Child(const std::vector<std::string>& argv, const fs::path& output, const fs::path& input = {})
     {
         std::vector<char*> args;
         for (const std::string& a : argv) {
@@ -55,6 +56,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (!input.empty())
+            posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
             m_pid = -1;
         }

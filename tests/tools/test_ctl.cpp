@@ -207,6 +207,8 @@ TEST_F(CtlTest, SettingsPrintEveryKeyTheClientReads)
         {"autoLogin", "1", "1", "1"},
         {"wantType", "2", "2", "2"},
         {"tipAgain", "0", "0", "0"},
+        // Where the password is kept: the file holds one, so the file.
+        {"memberPassPlace", "keyring", "setting.ini", "setting.ini"},
     };
     std::string file = "[Setting]\n";
     for (const Key& key : keys)
@@ -222,6 +224,31 @@ TEST_F(CtlTest, SettingsPrintEveryKeyTheClientReads)
     EXPECT_EQ(m_out.str(), expected);
     ASSERT_EQ(Run({"settings", m_environment.installFolder, "--show-secrets"}), kExitOk) << m_err.str();
     EXPECT_EQ(m_out.str(), expectedWithSecrets);
+}
+
+// Where the remembered password is kept, never the password itself (this command reads no keyring).
+TEST_F(CtlTest, SettingsSayWhereThePasswordIsKept)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        const char* place;
+    } cases[] = {
+        {"nothing remembered", "[Setting]\nmemberUser=" + EncipherCredential("demo") + "\n", "none"},
+        {"in the file",
+         "[Setting]\nmemberUser=" + EncipherCredential("demo") + "\nmemberPass=" + EncipherCredential("pw-1") + "\n",
+         "setting.ini"},
+        {"in the keyring",
+         "[Setting]\nmemberUser=" + EncipherCredential("demo") + "\nmemberPass=\nmemberUID=\nmemberPassPlace=keyring\n",
+         "keyring"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteInstallFile("setting.ini", c.file);
+        ASSERT_EQ(Run({"settings", "--show-secrets"}), kExitOk) << m_err.str();
+        EXPECT_NE(m_out.str().find(std::string("\nmemberPassPlace=") + c.place + "\n"), std::string::npos)
+            << m_out.str();
+    }
 }
 
 TEST_F(CtlTest, SettingsOfAnEmptyFolderAreTheDefaults)

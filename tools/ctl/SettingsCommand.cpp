@@ -2,6 +2,7 @@
 #include "tools/ctl/CtlCommand.h"
 
 #include "config/DataPaths.h"
+#include "config/PasswordPlace.h"
 #include "config/Settings.h"
 #include "diag/Secret.h"
 
@@ -14,7 +15,10 @@ constexpr std::string_view kSettingsUsage =
     "Prints every key of DIR's setting.ini (default: the installation folder) as the client\n"
     "reads it, one key=value a line, with the remembered credentials deciphered and defaults for\n"
     "absent keys; wantType and tipAgain (the exit choice) are empty when absent. The remembered\n"
-    "password is shown masked, as ******(LENGTH), unless --show-secrets is given.\n";
+    "password is shown masked, as ******(LENGTH), unless --show-secrets is given.\n"
+    "memberPassPlace says where the remembered password is kept: \"setting.ini\", \"keyring\" (the\n"
+    "desktop's keyring, which this command does not read; memberPass and memberUID are then\n"
+    "empty) or \"none\".\n";
 
 } // namespace
 
@@ -66,7 +70,8 @@ int RunSettings(CtlContext& context)
         << "memberLoginTime=" << settings.memberLoginTime << "\n"
         << "autoLogin=" << ReadAutoLogin(paths) << "\n"
         << "wantType=" << exitChoice.wantType << "\n"
-        << "tipAgain=" << exitChoice.tipAgain << "\n";
+        << "tipAgain=" << exitChoice.tipAgain << "\n"
+        << "memberPassPlace=" << PasswordPlaceName(PasswordPlaceOf(settings)) << "\n";
     return kExitOk;
 }
 

@@ -77,6 +77,22 @@ bool ButtonSprite::HandleMouse(unsigned keyFlags, int x, int y)
     return hit;
 }
 
+bool ButtonSprite::Click()
+{
+    if (!IsVisible())
+        return false;
+    if (!m_owner && GetSurface())
+        m_owner = GetSurface()->Window();
+    if (!m_pushButton) {
+        m_toggled = !m_toggled;
+        SwitchTo(m_toggled ? kPressed : kNormal);
+    }
+    m_pressed = false;
+    if (m_owner)
+        m_owner->PostMessage(kWmCommand, static_cast<uintptr_t>(m_commandId & 0xFFFF), 0);
+    return true;
+}
+
 void ButtonSprite::VisibilityChanged()
 {
     if (!IsVisible()) {

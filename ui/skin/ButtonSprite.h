@@ -17,6 +17,10 @@ public:
     // (x, y) is in the owner's client coordinates. Returns whether the point is on the button,
     // edges included. The command is posted on release over the button, never on press.
     bool HandleMouse(unsigned keyFlags, int x, int y);
+    // What a click (press and release over the button) does, without the pointer: a toggle
+    // button switches, and the command is posted. A hidden button does nothing; false then.
+    bool Click();
+    bool IsPushButton() const { return m_pushButton; }
 
     // The image states shown for normal, hover, pressed and disabled. A negative hover, pressed
     // or disabled index means the normal one. Puts the button into the normal state.

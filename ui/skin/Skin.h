@@ -38,6 +38,7 @@ public:
     ImageSprite& GetImage(int img_id);
     TextSprite& GetText(int txt_id);
     ButtonSprite& GetButton(int btn_id);
+    const ButtonSprite& GetButton(int btn_id) const { return const_cast<Skin*>(this)->GetButton(btn_id); }
     bool HasImage(int img_id) const { return img_id >= 0 && img_id < GetImgCount(); }
     bool HasButton(int btn_id) const { return btn_id >= 0 && btn_id < GetBtnCount(); }
     // Sets the window whose coordinates the button's mouse tracking uses and that gets its command.

@@ -18,7 +18,7 @@ unsigned KeyFlags(guint state)
 
 GtkSpriteWindow::GtkSpriteWindow(kw_wnd2& window) : m_window(window)
 {
-    m_widget.reset(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new())));
+    m_widget.reset(GTK_WIDGET(g_object_ref_sink(NewAccessibleDrawingArea())));
     gtk_widget_add_events(m_widget.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(m_widget.get(), "realize", G_CALLBACK(OnRealize), this);
     g_signal_connect(m_widget.get(), "size-allocate", G_CALLBACK(OnSizeAllocate), this);
@@ -31,6 +31,7 @@ GtkSpriteWindow::GtkSpriteWindow(kw_wnd2& window) : m_window(window)
 
 GtkSpriteWindow::~GtkSpriteWindow()
 {
+    m_access.reset();
     if (m_idleSource)
         g_source_remove(m_idleSource);
     g_signal_handlers_disconnect_by_data(m_widget.get(), this);
@@ -63,6 +64,25 @@ void GtkSpriteWindow::PresentRects(const std::vector<Rect>& rects)
 {
     for (const Rect& rect : rects)
         gtk_widget_queue_draw_area(m_widget.get(), rect.left, rect.top, rect.Width(), rect.Height());
+    // What is drawn changed: a part may have moved, appeared, gone or changed its state.
+    AccessiblePartsChanged();
+}
+
+void GtkSpriteWindow::SetAccessibleParts(AccessiblePartSource* source, const std::string& name)
+{
+    if (!m_access && source == nullptr)
+        return;
+    if (!m_access)
+        m_access = std::make_unique<AccessibleArea>(m_widget.get(), AreaRole::Panel, name);
+    else
+        m_access->SetName(name);
+    m_access->SetSource(source);
+}
+
+void GtkSpriteWindow::AccessiblePartsChanged()
+{
+    if (m_access)
+        m_access->Changed();
 }
 
 int GtkSpriteWindow::ScaleFactor() const

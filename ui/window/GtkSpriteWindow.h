@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include <gtk/gtk.h>
 
 #include "platform/GObjectHolders.h"
+#include "platform/access/AccessibleArea.h"
 #include "ui/window/HostWindow.h"
 
 namespace telvara {
@@ -44,6 +47,11 @@ public:
     void SetMessageHandler(MessageHandler handler) { m_handler = std::move(handler); }
     // False when the sprite window refused creation.
     bool Created() const { return m_created; }
+    // The drawn parts screen readers are shown as the widget's children (not owned; null for
+    // none), under the widget's accessible name. They are read again whenever the window presents
+    // a change.
+    void SetAccessibleParts(AccessiblePartSource* source, const std::string& name);
+    void AccessiblePartsChanged();
 
     void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
     std::optional<Point> CursorPosition() const override;
@@ -68,6 +76,7 @@ private:
 
     kw_wnd2& m_window;
     GObjectPtr<GtkWidget> m_widget;
+    std::unique_ptr<AccessibleArea> m_access;
     std::deque<Message> m_queue;
     guint m_idleSource = 0;
     MessageHandler m_handler;
