@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
-# Every C++ file follows .clang-format, and WebKit and X11 headers stay behind platform/; each
-# check names the files that do not.
+# Every C++ file follows .clang-format, WebKit and X11 headers stay behind platform/, and native
+# texts go through gettext; each check names the files that do not.
 ./scripts/check-format.sh
 ./scripts/check-includes.sh
+./scripts/check-translations.sh
 
 jobs=$(nproc)
 werror=OFF

@@ -19,6 +19,7 @@
 #include "platform/framework/ProgramClass.h"
 #include "sysinfo/MachineIdentifier.h"
 #include "sysinfo/OperatingSystem.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 namespace {
@@ -32,8 +33,7 @@ MonitorGeometry PrimaryScreen()
 // What a user who started the client from the menu is told when host.dat cannot be used.
 std::string ServerListProblemText(const std::string& hostFile, ServerListProblem problem)
 {
-    return "服务器列表缺失或已损坏，Telvara 无法启动。请联系管理员。\n\n"
-           "The server list " +
+    return std::string(Tr("服务器列表缺失或已损坏，Telvara 无法启动。请联系管理员。")) + "\n\n" + "The server list " +
            hostFile + " is missing or damaged (" + std::string(DescribeServerListProblem(problem)) +
            "), so Telvara cannot start. Please ask your administrator to point the client at the "
            "service; \"telvara-ctl host show\" tells what is wrong with the file.";

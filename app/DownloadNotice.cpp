@@ -5,6 +5,7 @@
 
 #include "platform/GObjectHolders.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -13,14 +14,14 @@ DesktopNotice NoticeForDownload(const DownloadOutcome& outcome)
     DesktopNotice notice;
     notice.iconName = "folder-download";
     if (outcome.result == DownloadOutcome::Result::Saved) {
-        notice.summary = "下载完成";
-        notice.body = "“" + outcome.name + "”已保存到 " + outcome.folder;
-        notice.actionLabel = "打开文件夹";
+        notice.summary = Tr("下载完成");
+        notice.body = TrFormat("“%1$s”已保存到 %2$s", outcome.name.c_str(), outcome.folder.c_str());
+        notice.actionLabel = Tr("打开文件夹");
         if (GCharPtr uri{g_filename_to_uri(outcome.folder.c_str(), nullptr, nullptr)})
             notice.openUri = uri.get();
     } else {
-        notice.summary = "下载失败";
-        notice.body = "“" + outcome.name + "”未能下载：" + outcome.reason;
+        notice.summary = Tr("下载失败");
+        notice.body = TrFormat("“%1$s”未能下载：%2$s", outcome.name.c_str(), outcome.reason.c_str());
         notice.isError = true;
     }
     return notice;

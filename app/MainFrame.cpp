@@ -11,6 +11,7 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
 #include "platform/hotkey/HotKey.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -180,7 +181,8 @@ LRESULT CMainFrame::OnTrayCallback(WPARAM id, LPARAM mouse)
 
 int CMainFrame::AddTrayIcon()
 {
-    return m_tray.Create("", this, WM_TRAY_CALLBACK, kTrayTooltip, nullptr, ID_TRAY_MENU, false, "", 0, 10) ? 0 : -1;
+    return m_tray.Create("", this, WM_TRAY_CALLBACK, Tr(kTrayTooltip), nullptr, ID_TRAY_MENU, false, "", 0, 10) ? 0
+                                                                                                                : -1;
 }
 
 void CMainFrame::RemoveTrayIcon()

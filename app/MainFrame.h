@@ -1,6 +1,7 @@
 // CMainFrame: the borderless top-level window that holds CAppWnd, the tray icon and Alt+D.
 #pragma once
 
+#include "platform/locale/Translation.h"
 #include <functional>
 #include <string>
 
@@ -15,7 +16,7 @@
 namespace telvara {
 
 inline constexpr const char* kMainFrameTitle = "Telvara";
-inline constexpr const char* kTrayTooltip = "Telvara: 双击弹出主窗口,右键弹出菜单项...";
+inline constexpr const char* kTrayTooltip = TrNoop("Telvara: 双击弹出主窗口,右键弹出菜单项...");
 inline constexpr const char* kHotKeyTrace = "你按下了组合键:Alt+D";
 inline constexpr const char* kCopyDataCaption = "Test";
 inline constexpr const char* kMenuXpProperty = "XPWndProp_MenuXP";

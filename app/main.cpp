@@ -12,6 +12,7 @@
 #include "mainwnd/MenuPresenter.h"
 #include "platform/framework/CallbackGuard.h"
 #include "platform/framework/Toolkit.h"
+#include "platform/locale/Translation.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ gboolean OnTerminate(gpointer)
 int main(int argc, char** argv)
 {
     telvara::MarkProgramStart();
+    telvara::StartTranslation();
     // Help and version are answered before the display, the instance lock or any file is touched.
     switch (telvara::ClientRequestOf(argc, argv)) {
     case telvara::ClientRequest::Help: std::fputs(telvara::ClientHelpText().c_str(), stdout); return 0;

@@ -3,6 +3,7 @@
 
 #include "browser/DrawTextBox.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -12,7 +13,7 @@ constexpr uint32_t kWaitingBoxFill = 0xF9CDA8;
 constexpr uint32_t kWaitingTextColour = 0xE78C10;
 constexpr TextBoxRect kWaitingBox{60, 100, 320, 200};
 constexpr TextBoxRect kWaitingTextBox{60, 140, 320, 200};
-constexpr const char* kWaitingText = "请稍候...";
+constexpr const char* kWaitingText = TrNoop("请稍候...");
 constexpr const char* kWaitingFont = "SimSun, WenQuanYi Zen Hei, Sans 12px";
 
 // Colours are written 0x00BBGGRR, as the window colours are given.
@@ -85,7 +86,7 @@ void PageHost::PaintWaitingBox(cairo_t* cr, int width, int height) const
     cairo_stroke(cr);
 
     SetColour(cr, kWaitingTextColour);
-    DrawTextBox(cr, kWaitingText, kWaitingTextBox, TextAlign::Centre, TextAlign::Centre, kWaitingFont);
+    DrawTextBox(cr, Tr(kWaitingText), kWaitingTextBox, TextAlign::Centre, TextAlign::Centre, kWaitingFont);
 }
 
 } // namespace telvara

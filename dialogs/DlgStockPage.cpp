@@ -1,5 +1,6 @@
 // CDlgStockPage: the login page dialog.
 #include "dialogs/DlgStockPage.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -9,7 +10,7 @@ CDlgStockPage::CDlgStockPage(BrowserContext& context, CWnd* parent)
                                   HostUi::Installed, true, true, true},
                  parent)
 {
-    m_title = "Telvara 登录";
+    m_title = Tr("Telvara 登录");
 }
 
 void CDlgStockPage::OnLoginPageReady()

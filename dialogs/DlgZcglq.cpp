@@ -1,5 +1,6 @@
 // CDlgZcglq: the sign-up page dialog.
 #include "dialogs/DlgZcglq.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -9,7 +10,7 @@ CDlgZcglq::CDlgZcglq(BrowserContext& context, CWnd* parent)
                                   HostUi::Installed, true, true, true},
                  parent)
 {
-    m_title = "Telvara 注册";
+    m_title = Tr("Telvara 注册");
 }
 
 void CDlgZcglq::OnRegisterPageReady()

@@ -8,6 +8,7 @@
 #include "platform/framework/CallbackGuard.h"
 #include "platform/display/DisplayGeometry.h"
 #include "platform/shell/WindowShell.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -29,7 +30,7 @@ TipsPopup::TipsPopup(BrowserContext& context, CWnd* parent)
                  parent),
       m_owner(parent)
 {
-    m_title = "Telvara 提示";
+    m_title = Tr("Telvara 提示");
 }
 
 void TipsPopup::SetTipsSize(int width, int height)

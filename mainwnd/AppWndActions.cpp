@@ -6,6 +6,7 @@
 #include "mainwnd/ProcessExit.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -57,7 +58,7 @@ void AppWndActions::ConfirmExit()
 {
     if (DeferWhileDeciding(DeferredAction::ConfirmExit))
         return;
-    if (MessageBox(&m_window, kExitQuestion, kExitCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBox(&m_window, Tr(kExitQuestion), Tr(kExitCaption), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     Shutdown();
     RequestProcessExit(0);

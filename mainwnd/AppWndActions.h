@@ -8,6 +8,7 @@
 #include "mainwnd/MainDialogs.h"
 #include "mainwnd/logic/MainWindowActions.h"
 #include "platform/framework/CWnd.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -16,8 +17,8 @@ class CAppWnd;
 // A modal step a page command asked for, run once the navigation decision is over.
 inline constexpr UINT WM_DEFERRED_ACTION = WM_USER + 200;
 
-inline constexpr const char* kExitQuestion = "真的想退出吗?";
-inline constexpr const char* kExitCaption = "提示信息";
+inline constexpr const char* kExitQuestion = TrNoop("真的想退出吗?");
+inline constexpr const char* kExitCaption = TrNoop("提示信息");
 
 // Acts on the main window, the dialogs it owns and the frame that holds it. A modal step asked
 // for while a page command decides a navigation is posted to the window as WM_DEFERRED_ACTION

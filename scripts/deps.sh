@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon dbus-bin libglib2.0-bin weston sway wtype grim
   at-spi2-core libatspi2.0-dev
-  openssl ca-certificates glib-networking python3-dbusmock libsoup-3.0-dev
+  openssl ca-certificates glib-networking python3-dbusmock libsoup-3.0-dev gettext
   libsecret-1-dev gnome-keyring libsecret-tools
 )
 if [ "${1:-}" = "packaging" ]; then

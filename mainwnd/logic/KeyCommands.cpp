@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/framework/MessageIds.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -14,15 +15,15 @@ struct KeyRow {
     unsigned virtualKey;
     bool alt;
     std::string_view keys;
-    std::string_view help;
+    const char* help; // marked for translation, translated where the help is made
 };
 
 constexpr std::array kKeyRows{
-    KeyRow{KeyCommand::MoreMenu, VK_F10, false, "F10", "the more-functions menu"},
-    KeyRow{KeyCommand::Minimize, VK_F9, true, "Alt+F9", "minimise"},
-    KeyRow{KeyCommand::MaximizeOrRestore, VK_F10, true, "Alt+F10", "maximise, or restore a maximised window"},
-    KeyRow{KeyCommand::Close, VK_F4, true, "Alt+F4", "close, as the close button does"},
-    KeyRow{KeyCommand::HomeTab, VK_HOME, true, "Alt+Home", "the home tab"},
+    KeyRow{KeyCommand::MoreMenu, VK_F10, false, "F10", TrNoop("the more-functions menu")},
+    KeyRow{KeyCommand::Minimize, VK_F9, true, "Alt+F9", TrNoop("minimise")},
+    KeyRow{KeyCommand::MaximizeOrRestore, VK_F10, true, "Alt+F10", TrNoop("maximise, or restore a maximised window")},
+    KeyRow{KeyCommand::Close, VK_F4, true, "Alt+F4", TrNoop("close, as the close button does")},
+    KeyRow{KeyCommand::HomeTab, VK_HOME, true, "Alt+Home", TrNoop("the home tab")},
 };
 
 } // namespace
@@ -57,7 +58,7 @@ std::string KeyCommandHelp()
     for (const KeyRow& row : kKeyRows) {
         std::string line = "  " + std::string(row.keys);
         line.resize(23, ' ');
-        help += line + std::string(row.help) + "\n";
+        help += line + Tr(row.help) + "\n";
     }
     return help;
 }

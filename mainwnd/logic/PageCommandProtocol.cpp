@@ -8,6 +8,7 @@
 #include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
 #include "mainwnd/logic/FieldNumber.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 
@@ -156,7 +157,7 @@ void PageCommandProtocol::CloseTips(const std::string&)
 
 void PageCommandProtocol::ShowLink1Message(const std::string&)
 {
-    m_window.ShowMessageBox(kLink1Message, "", MessageBoxKind::Ok);
+    m_window.ShowMessageBox(Tr(kLink1Message), "", MessageBoxKind::Ok);
 }
 
 HandoffOutcome PageCommandProtocol::HandleHandoff(std::span<const std::uint8_t> record)

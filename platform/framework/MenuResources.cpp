@@ -2,6 +2,7 @@
 #include "platform/framework/MenuResources.h"
 
 #include "platform/framework/MessageIds.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 namespace {
@@ -24,9 +25,10 @@ std::optional<MenuResource> LoadMenuResource(UINT id)
     case ID_TRAY_MENU:
         return MenuResource{id,
                             "",
-                            {Item(ID_SHOW_MAIN_WINDOW, "显示主窗口"), Separator(),
-                             Item(ID_CHECK_FOR_UPDATE, "检查更新"), Separator(), Item(ID_APP_EXIT, "退出")}};
+                            {Item(ID_SHOW_MAIN_WINDOW, Tr("显示主窗口")), Separator(),
+                             Item(ID_CHECK_FOR_UPDATE, Tr("检查更新")), Separator(), Item(ID_APP_EXIT, Tr("退出"))}};
     case ID_FRAME_MENU:
+        // The frame menu reads the same in every language.
         return MenuResource{id,
                             "aaaa",
                             {Item(ID_MENU_ABOUT, "About"), Separator(), Item(ID_MENU_LOGIN, "login"),
@@ -34,9 +36,10 @@ std::optional<MenuResource> LoadMenuResource(UINT id)
                              Item(ID_MENU_EXIT, "exit")}};
     case ID_MORE_MENU:
         return MenuResource{id,
-                            "更多功能",
-                            {Item(ID_MORE_RELOGIN, "重新登录"), Separator(), Item(ID_MORE_CHANGE_STYLE, "更换风格"),
-                             Separator(), Item(ID_MORE_ABOUT, "关于...")}};
+                            Tr("更多功能"),
+                            {Item(ID_MORE_RELOGIN, Tr("重新登录")), Separator(),
+                             Item(ID_MORE_CHANGE_STYLE, Tr("更换风格")), Separator(),
+                             Item(ID_MORE_ABOUT, Tr("关于..."))}};
     default: return std::nullopt;
     }
 }

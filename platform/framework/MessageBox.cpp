@@ -5,6 +5,7 @@
 
 #include "platform/access/AccessibleTexts.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara {
 namespace {
@@ -30,19 +31,19 @@ void AddButtons(GtkDialog* dialog, UINT flags)
 {
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        gtk_dialog_add_button(dialog, "确定", IDOK);
-        gtk_dialog_add_button(dialog, "取消", IDCANCEL);
+        gtk_dialog_add_button(dialog, Tr("确定"), IDOK);
+        gtk_dialog_add_button(dialog, Tr("取消"), IDCANCEL);
         break;
     case MB_YESNOCANCEL:
-        gtk_dialog_add_button(dialog, "是", IDYES);
-        gtk_dialog_add_button(dialog, "否", IDNO);
-        gtk_dialog_add_button(dialog, "取消", IDCANCEL);
+        gtk_dialog_add_button(dialog, Tr("是"), IDYES);
+        gtk_dialog_add_button(dialog, Tr("否"), IDNO);
+        gtk_dialog_add_button(dialog, Tr("取消"), IDCANCEL);
         break;
     case MB_YESNO:
-        gtk_dialog_add_button(dialog, "是", IDYES);
-        gtk_dialog_add_button(dialog, "否", IDNO);
+        gtk_dialog_add_button(dialog, Tr("是"), IDYES);
+        gtk_dialog_add_button(dialog, Tr("否"), IDNO);
         break;
-    default: gtk_dialog_add_button(dialog, "确定", IDOK); break;
+    default: gtk_dialog_add_button(dialog, Tr("确定"), IDOK); break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 
 namespace telvara {
 namespace {
+
+using testing::ScopedEnvironment;
 
 using testing::Exists;
 using testing::ModeOf;
@@ -53,33 +56,6 @@ TEST(DataPaths, ForFolderNamesTheFourFiles)
         EXPECT_EQ(paths.StidFile(), "/srv/t/stid.ini");
     }
 }
-
-// Sets an environment variable for the life of the object and restores the old state.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(UserConfigFolder, FollowsTheBaseDirectoryRules)
 {

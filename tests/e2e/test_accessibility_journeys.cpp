@@ -4,6 +4,7 @@
 // Each case runs in a process of its own on a private session bus with its accessibility bus.
 #include "tests/e2e/AccessibilityTree.h"
 #include "tests/e2e/JourneyFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara::e2e {
 namespace {
@@ -422,6 +423,53 @@ TEST_F(AccessibilityJourney, TrayMenuIsAMenuAndTheHiddenMainWindowIsNotShowing)
         },
         kReact))
         << "the shown main window is not showing for a reader";
+}
+
+// The same controls and menus for a user who asks for English: the names in English, the frame
+// menu's entries as in every language.
+class EnglishAccessibilityJourney : public AccessibilityJourney {
+protected:
+    void SetUp() override
+    {
+        m_english.emplace();
+        AccessibilityJourney::SetUp();
+    }
+    void TearDown() override
+    {
+        AccessibilityJourney::TearDown();
+        m_english.reset();
+    }
+
+private:
+    std::optional<telvara::testing::EnglishLanguage> m_english;
+};
+
+TEST_F(EnglishAccessibilityJourney, ButtonsAndMenusAreNamedInEnglish)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    for (const char* name : {"More Functions", "Minimize", "Maximize", "Close"}) {
+        const Accessible button = WaitObject(ATSPI_ROLE_PUSH_BUTTON, name);
+        ASSERT_TRUE(button) << "no push button named " << name;
+        EXPECT_EQ(button.Parent().Name(), "Title Bar");
+    }
+    EXPECT_TRUE(WaitObject(ATSPI_ROLE_TOGGLE_BUTTON, "Home"));
+    EXPECT_FALSE(FindFirst(m_app, ATSPI_ROLE_PUSH_BUTTON, "最小化")) << "a name stayed as written";
+
+    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY));
+    ASSERT_EQ(Xdotool("windowfocus --sync " + std::to_string(m_main->id)), 0);
+    ASSERT_EQ(Xdotool("key F10"), 0);
+    const Accessible more = WaitMenu("More Functions");
+    ASSERT_TRUE(more) << "the more-functions menu is not named in English";
+    ASSERT_NO_FATAL_FAILURE(ExpectItems(more, Items({"Sign In Again", "", "Change Style", "", "About..."})));
+    Shoot("english-more-functions-menu");
+    ASSERT_EQ(Xdotool("key Escape"), 0);
+    ASSERT_TRUE(NoPopupMenu(m_client.Pid()));
+
+    ASSERT_EQ(Xdotool("key shift+F10"), 0);
+    const Accessible frame = WaitMenu("Window Menu");
+    ASSERT_TRUE(frame) << "the frame menu is not named in English";
+    ASSERT_NO_FATAL_FAILURE(ExpectItems(frame, Items({"About", "", "login", "update", "pop-tips", "", "exit"})));
+    ASSERT_EQ(Xdotool("key Escape"), 0);
 }
 
 } // namespace

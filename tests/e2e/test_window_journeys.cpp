@@ -1,6 +1,7 @@
 // Journeys through the main window's caption: theme cycling from the more-functions menu,
-// maximise and restore, and the exit box's two answers.
+// maximise and restore, and the exit box's two answers, in the texts as written and in English.
 #include "tests/e2e/JourneyFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara::e2e {
 namespace {
@@ -36,14 +37,32 @@ protected:
             return std::nullopt;
         return HueOf(*c);
     }
-    std::optional<XWindowInfo> OpenExitBox()
+    std::optional<XWindowInfo> OpenExitBox(const std::string& title = "提示信息")
     {
         std::optional<XWindowInfo> box;
         if (!ClickCaptionButton(*m_main, CaptionButton::Close))
             return std::nullopt;
-        WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact);
+        WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), title)).has_value(); }, kReact);
         return box;
     }
+};
+
+// The same window for a user who asks for English.
+class EnglishWindowJourney : public WindowJourney {
+protected:
+    void SetUp() override
+    {
+        m_english.emplace();
+        WindowJourney::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowJourney::TearDown();
+        m_english.reset();
+    }
+
+private:
+    std::optional<telvara::testing::EnglishLanguage> m_english;
 };
 
 TEST_F(WindowJourney, ChangingTheStyleStepsTheCaptionThroughTheFourThemes)
@@ -116,6 +135,16 @@ TEST_F(WindowJourney, ExitBoxNoKeepsTheClientAndYesEndsItWithZero)
     ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
     EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
     EXPECT_FALSE(m_x->Named("Telvara").has_value());
+}
+
+TEST_F(EnglishWindowJourney, TheExitBoxAsksInEnglishAndItsNoKeepsTheClient)
+{
+    auto box = OpenExitBox("Information");
+    ASSERT_TRUE(box.has_value()) << "no exit box titled \"Information\"";
+    EXPECT_FALSE(ViewableNamed(m_client.Pid(), "提示信息").has_value());
+    ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "No"
+    EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Information"); }, kReact));
+    EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"No\" ended the client";
 }
 
 } // namespace

@@ -15,6 +15,11 @@ telvara_add_test(NAME platform_unique_fd_tests
 telvara_add_test(NAME platform_window_placement_tests
   SOURCES test_window_placement.cpp
   LIBS telvara_shell_placement telvara_test_support)
+# The message catalogues the build makes from po/ are what the translation tests read.
+telvara_add_test(NAME platform_translation_tests
+  SOURCES test_translation.cpp
+  LIBS telvara_locale telvara_test_support)
+add_dependencies(platform_translation_tests telvara-catalogues)
 # The keyring backend on a private session bus of its own per case: GNOME Keyring, no service,
 # and services of the test's own.
 telvara_add_test(NAME platform_secrets_tests
