@@ -20,6 +20,9 @@ std::optional<std::string> ErrorPageForStatus(unsigned status);
 // page ("无法显示资源").
 inline constexpr const char* kUnshowableResponsePage = "http_406.htm";
 
+// The error page of a page whose proxy asked for a password that was not given or not accepted.
+inline constexpr const char* kProxyRefusedPage = "http_407.htm";
+
 // The error page of a page whose web process ended under it ("您要访问的功能页有问题，无法显示。").
 inline constexpr const char* kCrashedPage = "http_500.htm";
 

@@ -6,6 +6,7 @@
 #include "platform/webview/ErrorAddress.h"
 #include "platform/webview/webkit/FrameReports.h"
 #include "platform/webview/HostUiPolicy.h"
+#include "platform/webview/NetworkProxy.h"
 #include "platform/webview/webkit/SharedWebProcess.h"
 #include "platform/webview/webkit/WebViewState.h"
 
@@ -200,6 +201,8 @@ bool WebViewHost::Navigate(const std::string& address)
     // An empty address loads a blank page as well.
     if (address.empty() || address == "about:blank")
         ++state.blankRequests;
+    // A proxy setting changed since the last load applies to this one.
+    RefreshNetworkProxy();
     webkit_web_view_load_uri(state.view, address.c_str());
     return true;
 }

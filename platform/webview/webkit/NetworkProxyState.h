@@ -1,0 +1,19 @@
+// What the engine side of the proxy shares between its files.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "platform/webview/NetworkProxy.h"
+
+namespace telvara {
+
+// The credentials of the plan applied last, answered without asking.
+std::vector<ProxyCredential>& ConfiguredProxyCredentials();
+
+// The view's "authenticate" signal: a proxy's 407 is answered here; any other challenge is
+// left to the engine.
+gboolean ProxyAuthenticateTrampoline(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer data);
+
+} // namespace telvara
