@@ -154,7 +154,7 @@ ProxyEnvironment ProxyEnvironment::FromProcess()
 EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& environment)
 {
     EffectiveProxy proxy;
-    if (choice.mode == ProxyChoiceMode::None) {
+    if (choice.mode == ProxyChoiceMode::NoProxy) {
         proxy.source = ProxySource::OwnNone;
         proxy.plan.mode = ProxyMode::Direct;
         return proxy;

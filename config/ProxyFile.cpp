@@ -16,7 +16,7 @@ constexpr std::string_view kRememberedSection = "remembered";
 std::string ModeWord(ProxyChoiceMode mode)
 {
     switch (mode) {
-    case ProxyChoiceMode::None: return "none";
+    case ProxyChoiceMode::NoProxy: return "none";
     case ProxyChoiceMode::Custom: return "custom";
     case ProxyChoiceMode::System: break;
     }
@@ -68,7 +68,7 @@ ProxyFileContent LoadProxyChoice(const std::string& path)
     if (!mode || *mode == "system")
         return {};
     if (*mode == "none")
-        return ProxyFileContent{ProxyChoice{ProxyChoiceMode::None, std::nullopt, {}}, std::nullopt};
+        return ProxyFileContent{ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}}, std::nullopt};
     if (*mode != "custom")
         return Damaged("the proxy mode \"" + std::string(*mode) + "\" is not system, none or custom");
     std::optional<std::string_view> urlText = document.Find(kSection, "url");

@@ -45,9 +45,9 @@ std::variant<std::vector<std::string>, ProxyInputError> ParseBypassList(std::str
 
 // What the user chose.
 enum class ProxyChoiceMode {
-    System, // the desktop's proxy (the default)
-    None,   // no proxy
-    Custom, // the URL below
+    System,  // the desktop's proxy (the default)
+    NoProxy, // no proxy
+    Custom,  // the URL below
 };
 
 struct ProxyChoice {

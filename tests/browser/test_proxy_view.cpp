@@ -184,7 +184,7 @@ TEST_F(ProxyViewTest, TheUsersOwnProxyAppliesAtTheNextNavigationAndNoneGoesDirec
     ASSERT_TRUE(Loads(*main, ServiceUrl("/home.html")));
     EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded"));
 
-    Choose(ProxyChoice{ProxyChoiceMode::None, std::nullopt, {}});
+    Choose(ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}});
     const std::string before = proxy.Log();
     main->Browser().Navigate(ServiceUrl("/home.html?again"));
     ASSERT_TRUE(ShowsErrorPage(*main));

@@ -169,7 +169,7 @@ TEST(EffectiveProxy, EachChoiceInEachEnvironmentSendsEachAddressItsWay)
         {"environment https without https_proxy", ProxyChoice{}, env, "https://service.example/", "direct"},
         {"environment no_proxy=*", ProxyChoice{}, ProxyEnvironment{"http://p.example:1", "", "", "*"},
          "http://service.example/", "direct"},
-        {"none", ProxyChoice{ProxyChoiceMode::None, std::nullopt, {}}, env, "http://service.example/", "direct"},
+        {"none", ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}}, env, "http://service.example/", "direct"},
         {"own", Custom("socks5://gate.example:1080"), env, "https://service.example/", "socks5://gate.example:1080"},
         {"own over the environment's bypass", Custom("http://own.example:8080"), env, "http://a.skip.example/",
          "http://own.example:8080"},
@@ -243,7 +243,7 @@ TEST(EffectiveProxy, TheUpdaterIsGivenTheSameProxy)
     EXPECT_EQ(VariableOf(variables, "HTTPS_PROXY"), "http://ann:pw@own.example:8080");
     EXPECT_EQ(VariableOf(variables, "no_proxy"), "a.example,localhost,127.0.0.0/8,::1");
 
-    auto direct = ProxyVariablesFor(DecideProxy(ProxyChoice{ProxyChoiceMode::None, std::nullopt, {}}, {}), {});
+    auto direct = ProxyVariablesFor(DecideProxy(ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}}, {}), {});
     EXPECT_EQ(VariableOf(direct, "http_proxy"), "");
     EXPECT_EQ(VariableOf(direct, "no_proxy"), "*");
 
@@ -274,8 +274,8 @@ TEST_F(ProxyFileTest, EveryChoiceIsStoredReadableByTheOwnerOnlyAndReadBack)
     EXPECT_EQ(read.choice.bypass, (std::vector<std::string>{"a.example", "10.0.0.0/8"}));
 
     ASSERT_TRUE(SaveRememberedProxyUser(Path(), "own.example", 8080, "ann"));
-    ASSERT_TRUE(SaveProxyChoice(Path(), ProxyChoice{ProxyChoiceMode::None, std::nullopt, {}}));
-    EXPECT_EQ(LoadProxyChoice(Path()).choice.mode, ProxyChoiceMode::None);
+    ASSERT_TRUE(SaveProxyChoice(Path(), ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}}));
+    EXPECT_EQ(LoadProxyChoice(Path()).choice.mode, ProxyChoiceMode::NoProxy);
     EXPECT_EQ(RememberedProxyUser(Path(), "own.example", 8080), "ann");
     EXPECT_FALSE(RememberedProxyUser(Path(), "own.example", 8081));
     ASSERT_TRUE(SaveProxyChoice(Path(), ProxyChoice{}));

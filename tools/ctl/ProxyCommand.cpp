@@ -117,7 +117,7 @@ int RunProxy(CtlContext& context)
     if (action == "system")
         return Save(context, ProxyChoice{});
     if (action == "none")
-        return Save(context, ProxyChoice{ProxyChoiceMode::None, std::nullopt, {}});
+        return Save(context, ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}});
     return UsageError(context, "unknown proxy action \"" + action + "\"", kProxyUsage);
 }
 
