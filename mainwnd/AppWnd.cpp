@@ -75,6 +75,7 @@ CAppWnd::~CAppWnd()
     m_browsers.pageReadyHandler = nullptr;
     m_browsers.windows = nullptr;
     m_browsers.startupProgress = nullptr;
+    SetProxyPromptHooks({});
     DestroyWindow();
 }
 

@@ -7,6 +7,7 @@
 #include "browser/LocalPage.h"
 #include "config/ProxyFile.h"
 #include "config/UserProxy.h"
+#include "platform/secrets/SecretStore.h"
 #include "platform/webview/NetworkProxy.h"
 #include "platform/webview/ProxyTexts.h"
 #include "platform/webview/webkit/ProxyPasswordDialog.h"
@@ -230,6 +231,123 @@ TEST_F(ProxyViewTest, OnePromptServesEveryHostAndTheRightPasswordLoadsThePages)
     ASSERT_TRUE(Loads(*main, ServiceUrl("/home.html?later")));
     EXPECT_TRUE(ProxyDialogs().empty());
     hosts.push_back(std::move(second));
+}
+
+TEST_F(ProxyViewTest, ThePromptsFieldsAreNamedForAssistiveTechnologies)
+{
+    TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
+    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
+    main->SetPageUrl(ServiceUrl("/home.html"));
+    ASSERT_TRUE(main->Create(HostUi::Installed));
+    GtkWidget* dialog = WaitForProxyDialog();
+    ASSERT_NE(dialog, nullptr);
+    struct Expected {
+        const char* widget;
+        const char* name;
+        AtkRole role;
+    };
+    const Expected controls[] = {
+        {kProxyUserName, "用户名(U)：", ATK_ROLE_TEXT},
+        {kProxyPasswordName, "密码(P)：", ATK_ROLE_PASSWORD_TEXT},
+        {kProxyRememberName, "记住密码(R)", ATK_ROLE_CHECK_BOX},
+    };
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.widget);
+        GtkWidget* widget = FindNamed(dialog, control.widget);
+        ASSERT_NE(widget, nullptr);
+        AtkObject* accessible = gtk_widget_get_accessible(widget);
+        EXPECT_STREQ(atk_object_get_name(accessible), control.name);
+        EXPECT_EQ(atk_object_get_role(accessible), control.role);
+    }
+    for (GtkResponseType response : {GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL}) {
+        AtkObject* button = gtk_widget_get_accessible(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response));
+        EXPECT_EQ(atk_object_get_role(button), ATK_ROLE_PUSH_BUTTON);
+        EXPECT_GT(atk_action_get_n_actions(ATK_ACTION(button)), 0);
+        EXPECT_NE(std::string(atk_object_get_name(button)), "");
+    }
+    Answer(dialog, "", "", GTK_RESPONSE_CANCEL);
+}
+
+// A keyring of the test's own: what is stored, and what a lookup finds.
+class FakeKeyring final : public SecretStore {
+public:
+    FakeKeyring() : m_previous(SetSecretStore(this)) {}
+    ~FakeKeyring() override { SetSecretStore(m_previous); }
+    bool IsAvailable() const override { return true; }
+    void Store(SecretKind kind, const SecretAttributes& attributes, const std::string&, const Secret& secret,
+               std::function<void(std::optional<SecretStoreFailure>)> done) override
+    {
+        stored.push_back({kind, attributes, secret.Reveal()});
+        done(std::nullopt);
+    }
+    void Lookup(SecretKind kind, const SecretAttributes& attributes, std::function<void(SecretLookup)> done) override
+    {
+        for (const auto& entry : stored) {
+            if (entry.kind == kind && entry.attributes == attributes) {
+                done(SecretLookup{Secret(entry.password), std::nullopt});
+                return;
+            }
+        }
+        done(SecretLookup{std::nullopt, std::nullopt});
+    }
+    void Clear(SecretKind, const SecretAttributes&,
+               std::function<void(std::optional<SecretStoreFailure>)> done) override
+    {
+        done(std::nullopt);
+    }
+    struct Entry {
+        SecretKind kind;
+        SecretAttributes attributes;
+        std::string password;
+    };
+    std::vector<Entry> stored;
+
+private:
+    SecretStore* m_previous;
+};
+
+TEST_F(ProxyViewTest, ARememberedPasswordGoesToTheKeyringAndIsFoundThereNextTime)
+{
+    TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
+    const std::string port = std::to_string(proxy.Port());
+    Choose(Own("http://127.0.0.1:" + port));
+    FakeKeyring keyring;
+    std::optional<std::string> rememberedUser;
+    SetProxyPromptHooks(
+        ProxyPromptHooks{{},
+                         [&](const std::string&, int) { return rememberedUser; },
+                         [&](const std::string&, int, const std::string& user) { rememberedUser = user; }});
+    main->SetPageUrl(ServiceUrl("/home.html"));
+    ASSERT_TRUE(main->Create(HostUi::Installed));
+    GtkWidget* dialog = WaitForProxyDialog();
+    ASSERT_NE(dialog, nullptr);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(FindNamed(dialog, kProxyRememberName)), TRUE);
+    Answer(dialog, "ann", "s3cret", GTK_RESPONSE_OK);
+    ASSERT_TRUE(WaitForPage(*main, ServiceUrl("/home.html")));
+    ASSERT_EQ(keyring.stored.size(), 1u);
+    EXPECT_EQ(keyring.stored[0].kind, SecretKind::Proxy);
+    EXPECT_EQ(keyring.stored[0].attributes, (SecretAttributes{{"host", "127.0.0.1"}, {"port", port}, {"user", "ann"}}));
+    EXPECT_EQ(keyring.stored[0].password, "s3cret");
+    EXPECT_EQ(rememberedUser, "ann");
+    // Never in the user's files.
+    EXPECT_EQ(testing::ReadText(UserProxyFile()).find("s3cret"), std::string::npos);
+    SetProxyPromptHooks({});
+}
+
+TEST_F(ProxyViewTest, APasswordTheKeyringHoldsIsUsedWithoutAPrompt)
+{
+    TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
+    const std::string port = std::to_string(proxy.Port());
+    Choose(Own("http://127.0.0.1:" + port));
+    FakeKeyring keyring;
+    keyring.stored.push_back(
+        {SecretKind::Proxy, SecretAttributes{{"host", "127.0.0.1"}, {"port", port}, {"user", "ann"}}, "s3cret"});
+    SetProxyPromptHooks(
+        ProxyPromptHooks{{}, [](const std::string&, int) { return std::optional<std::string>("ann"); }, {}});
+    ASSERT_TRUE(Open(*main, ServiceUrl("/home.html")));
+    EXPECT_TRUE(ProxyDialogs().empty());
+    EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded"));
+    SetProxyPromptHooks({});
 }
 
 TEST_F(ProxyViewTest, ARefusedPasswordAsksAgainNamingTheRefusal)

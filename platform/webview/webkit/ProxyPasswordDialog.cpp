@@ -36,7 +36,7 @@ GtkWidget* AddLabel(GtkWidget* box, const std::string& text)
     return label;
 }
 
-// A field with its mnemonic label, which also gives the entry its accessible name.
+// A field with its mnemonic label, whose text is the entry's accessible name too.
 GtkWidget* AddField(GtkWidget* grid, int row, const char* caption, const char* name)
 {
     GtkWidget* label = gtk_label_new_with_mnemonic(caption);
@@ -46,6 +46,8 @@ GtkWidget* AddField(GtkWidget* grid, int row, const char* caption, const char* n
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
     gtk_widget_set_hexpand(entry, TRUE);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), entry);
+    // An entry takes no name from its label by itself: assistive technologies read this one.
+    atk_object_set_name(gtk_widget_get_accessible(entry), gtk_label_get_text(GTK_LABEL(label)));
     gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), entry, 1, row, 1, 1);
     return entry;
