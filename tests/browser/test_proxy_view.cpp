@@ -80,18 +80,35 @@ protected:
     {
         return ProxyChoice{ProxyChoiceMode::Custom, std::get<ProxyUrl>(ParseProxyUrl(url)), {}};
     }
+    // A busy machine starts the engine's processes slowly: every wait here is generous.
+    bool Arrives(PageHost& host, const std::string& url)
+    {
+        return RunUntil(
+            [&] {
+                return host.Sink().HasDocument() && host.Browser().LocationUrl() == url && !host.Browser().IsBusy();
+            },
+            kPageWait);
+    }
+    bool OpenPage(PageHost& host, const std::string& url)
+    {
+        host.SetPageUrl(url);
+        return host.Create(HostUi::Installed) && Arrives(host, url);
+    }
     bool Loads(PageHost& host, const std::string& url)
     {
         host.Browser().Navigate(url);
-        return WaitForPage(host, url);
+        return Arrives(host, url);
     }
     bool ShowsErrorPage(PageHost& host)
     {
-        return RunUntil([&] {
-            return host.Browser().LocationUrl().find("/Z2Urav/html/404Error.html?C=") != std::string::npos &&
-                   !host.Browser().IsBusy();
-        });
+        return RunUntil(
+            [&] {
+                return host.Browser().LocationUrl().find("/Z2Urav/html/404Error.html?C=") != std::string::npos &&
+                       !host.Browser().IsBusy();
+            },
+            kPageWait);
     }
+    static constexpr std::chrono::milliseconds kPageWait = std::chrono::seconds(60);
 
     testing::TempFolder m_folder{"telvara-proxy-view"};
 };
@@ -140,11 +157,13 @@ std::vector<GtkWidget*> ProxyDialogs()
 GtkWidget* WaitForProxyDialog()
 {
     GtkWidget* dialog = nullptr;
-    RunUntil([&] {
-        auto dialogs = ProxyDialogs();
-        dialog = dialogs.empty() ? nullptr : dialogs.front();
-        return dialog != nullptr;
-    });
+    RunUntil(
+        [&] {
+            auto dialogs = ProxyDialogs();
+            dialog = dialogs.empty() ? nullptr : dialogs.front();
+            return dialog != nullptr;
+        },
+        std::chrono::seconds(60));
     return dialog;
 }
 
@@ -160,13 +179,13 @@ TEST_F(ProxyViewTest, TheEnvironmentsProxyServesTheServiceWhileLoopbackGoesDirec
 {
     TestProxy proxy(m_folder.Root(), server.Port());
     ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
-    ASSERT_TRUE(Open(*main, ServiceUrl("/home.html")));
+    ASSERT_TRUE(OpenPage(*main, ServiceUrl("/home.html")));
     EXPECT_EQ(Eval(*main, "document.body.textContent"), "home");
     EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded")) << proxy.Log();
 
     // The start-up page on 127.0.0.1 and a page on localhost never reach the proxy.
     auto startup = NewHost();
-    ASSERT_TRUE(Open(*startup, server.Url("/start.html")));
+    ASSERT_TRUE(OpenPage(*startup, server.Url("/start.html")));
     ASSERT_TRUE(Loads(*startup, "http://localhost:" + std::to_string(server.Port()) + "/start.html"));
     EXPECT_FALSE(proxy.Logged("127.0.0.1")) << proxy.Log();
     EXPECT_FALSE(proxy.Logged("localhost")) << proxy.Log();
@@ -176,7 +195,7 @@ TEST_F(ProxyViewTest, TheEnvironmentsProxyServesTheServiceWhileLoopbackGoesDirec
 TEST_F(ProxyViewTest, TheUsersOwnProxyAppliesAtTheNextNavigationAndNoneGoesDirect)
 {
     TestProxy proxy(m_folder.Root(), server.Port());
-    ASSERT_TRUE(Open(*main, server.Url("/start.html")));
+    ASSERT_TRUE(OpenPage(*main, server.Url("/start.html")));
     // Without a proxy the service's name does not resolve.
     main->Browser().Navigate(ServiceUrl("/home.html"));
     ASSERT_TRUE(ShowsErrorPage(*main));
@@ -201,7 +220,7 @@ TEST_F(ProxyViewTest, CredentialsInTheProxyUrlPassAProxyThatAsksWithoutAPrompt)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
     Choose(Own("http://ann:s3cret@127.0.0.1:" + std::to_string(proxy.Port())));
-    ASSERT_TRUE(Open(*main, ServiceUrl("/home.html")));
+    ASSERT_TRUE(OpenPage(*main, ServiceUrl("/home.html")));
     EXPECT_TRUE(proxy.Logged(" 407")) << proxy.Log();
     EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded")) << proxy.Log();
     EXPECT_TRUE(ProxyDialogs().empty());
@@ -224,8 +243,8 @@ TEST_F(ProxyViewTest, OnePromptServesEveryHostAndTheRightPasswordLoadsThePages)
     EXPECT_TRUE(HoldsLabel(dialog, "服务器提示：Office Gate"));
     EXPECT_FALSE(HoldsLabel(dialog, proxy_texts::kRefused));
     Answer(dialog, "ann", "s3cret", GTK_RESPONSE_OK);
-    EXPECT_TRUE(WaitForPage(*main, ServiceUrl("/home.html")));
-    EXPECT_TRUE(WaitForPage(*second, ServiceUrl("/start.html")));
+    EXPECT_TRUE(Arrives(*main, ServiceUrl("/home.html")));
+    EXPECT_TRUE(Arrives(*second, ServiceUrl("/start.html")));
     EXPECT_TRUE(ProxyDialogs().empty());
     // The password typed is used for the rest of the session without asking again.
     ASSERT_TRUE(Loads(*main, ServiceUrl("/home.html?later")));
@@ -323,7 +342,7 @@ TEST_F(ProxyViewTest, ARememberedPasswordGoesToTheKeyringAndIsFoundThereNextTime
     ASSERT_NE(dialog, nullptr);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(FindNamed(dialog, kProxyRememberName)), TRUE);
     Answer(dialog, "ann", "s3cret", GTK_RESPONSE_OK);
-    ASSERT_TRUE(WaitForPage(*main, ServiceUrl("/home.html")));
+    ASSERT_TRUE(Arrives(*main, ServiceUrl("/home.html")));
     ASSERT_EQ(keyring.stored.size(), 1u);
     EXPECT_EQ(keyring.stored[0].kind, SecretKind::Proxy);
     EXPECT_EQ(keyring.stored[0].attributes, (SecretAttributes{{"host", "127.0.0.1"}, {"port", port}, {"user", "ann"}}));
@@ -344,7 +363,7 @@ TEST_F(ProxyViewTest, APasswordTheKeyringHoldsIsUsedWithoutAPrompt)
         {SecretKind::Proxy, SecretAttributes{{"host", "127.0.0.1"}, {"port", port}, {"user", "ann"}}, "s3cret"});
     SetProxyPromptHooks(
         ProxyPromptHooks{{}, [](const std::string&, int) { return std::optional<std::string>("ann"); }, {}});
-    ASSERT_TRUE(Open(*main, ServiceUrl("/home.html")));
+    ASSERT_TRUE(OpenPage(*main, ServiceUrl("/home.html")));
     EXPECT_TRUE(ProxyDialogs().empty());
     EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded"));
     SetProxyPromptHooks({});
@@ -359,15 +378,17 @@ TEST_F(ProxyViewTest, ARefusedPasswordAsksAgainNamingTheRefusal)
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     Answer(dialog, "ann", "wrong", GTK_RESPONSE_OK);
-    ASSERT_TRUE(RunUntil([] {
-        auto dialogs = ProxyDialogs();
-        return !dialogs.empty() && HoldsLabel(dialogs.front(), proxy_texts::kRefused);
-    }));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            auto dialogs = ProxyDialogs();
+            return !dialogs.empty() && HoldsLabel(dialogs.front(), proxy_texts::kRefused);
+        },
+        kPageWait));
     dialog = ProxyDialogs().front();
     // The user name typed before is offered again.
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(FindNamed(dialog, kProxyUserName))), "ann");
     Answer(dialog, "ann", "s3cret", GTK_RESPONSE_OK);
-    EXPECT_TRUE(WaitForPage(*main, ServiceUrl("/home.html")));
+    EXPECT_TRUE(Arrives(*main, ServiceUrl("/home.html")));
 }
 
 TEST_F(ProxyViewTest, CancelEndsOnTheErrorPageWithItsMessage)
@@ -399,7 +420,7 @@ TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunning)
     Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
     main->SetPageUrl(ServiceUrl("/home.html"));
     ASSERT_TRUE(main->Create(HostUi::Installed));
-    ASSERT_TRUE(RunUntil([&] { return proxy.Logged("SILENT"); }));
+    ASSERT_TRUE(RunUntil([&] { return proxy.Logged("SILENT"); }, kPageWait));
     // Timers keep firing while the load hangs, and a page host elsewhere still loads.
     int ticks = 0;
     guint timer = g_timeout_add(
@@ -410,7 +431,7 @@ TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunning)
         },
         &ticks);
     auto other = NewHost();
-    EXPECT_TRUE(Open(*other, server.Url("/start.html")));
+    EXPECT_TRUE(OpenPage(*other, server.Url("/start.html")));
     RunFor(1s);
     g_source_remove(timer);
     EXPECT_GE(ticks, 5);
