@@ -13,7 +13,7 @@ namespace telvara {
 std::vector<ProxyCredential>& ConfiguredProxyCredentials();
 
 // The view's "authenticate" signal: a proxy's 407 is answered here; any other challenge is
-// left to the engine.
+// left to the engine. data is the view's WebViewState, or null for a view without a host.
 gboolean ProxyAuthenticateTrampoline(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer data);
 
 } // namespace telvara

@@ -1,6 +1,7 @@
 // The plain window a page's new-window request opens when the client lets it.
 #include "diag/Report.h"
 #include "platform/webview/PopupLimit.h"
+#include "platform/webview/webkit/NetworkProxyState.h"
 #include "platform/webview/webkit/SharedWebProcess.h"
 #include "platform/webview/webkit/WebViewState.h"
 
@@ -50,6 +51,8 @@ GtkWidget* OpenPopupWindow(WebKitWebView* related, const std::string& address)
     ++g_openPopupWindows;
     g_signal_connect(window, "destroy", G_CALLBACK(OnWindowDestroyed), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
+    // A proxy's 407 meets the same prompt as the page hosts'; the window has no host to tell.
+    g_signal_connect(view, "authenticate", G_CALLBACK(ProxyAuthenticateTrampoline), nullptr);
     if (related != nullptr) {
         // The engine loads the page into the related view and asks for it to be shown.
         g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReadyToShow), nullptr);

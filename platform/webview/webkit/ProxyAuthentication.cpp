@@ -144,7 +144,7 @@ gboolean OnAuthenticate(WebKitAuthenticationRequest* request, gpointer data)
     const bool retry = webkit_authentication_request_is_retry(request) != FALSE;
     Prompts().waiting[key].push_back(
         WaitingRequest{GObjectPtr<WebKitAuthenticationRequest>(WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request))),
-                       view_signals::Hold(data)});
+                       data != nullptr ? view_signals::Hold(data) : std::shared_ptr<WebViewState>()});
     g_signal_connect(request, "cancelled", G_CALLBACK(OnRequestCancelled), nullptr);
     std::optional<std::string> remembered;
     if (Prompts().hooks.rememberedUser)
