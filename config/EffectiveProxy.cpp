@@ -137,6 +137,66 @@ bool InRange(const std::string& range, const std::string& host)
     return true;
 }
 
+std::optional<ProxyUrl> DesktopProxy(const char* scheme, const std::string& host, int port,
+                                     std::vector<std::string>& notes)
+{
+    if (host.empty() || port <= 0)
+        return std::nullopt;
+    bool v6 = host.find(':') != std::string::npos;
+    return EnvironmentProxy("the desktop's proxy setting",
+                            std::string(scheme) + "://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port),
+                            notes);
+}
+
+// The desktop's named proxies become the engine's own, so loopback can be kept direct; a
+// configuration script stays with the engine's resolver.
+void FollowDesktop(EffectiveProxy& proxy, const DesktopProxySetting& desktop)
+{
+    if (desktop.mode == DesktopProxySetting::Mode::Auto)
+        return;
+    if (desktop.mode == DesktopProxySetting::Mode::None) {
+        proxy.plan.mode = ProxyMode::Direct;
+        return;
+    }
+    std::optional<ProxyUrl> http = DesktopProxy("http", desktop.httpHost, desktop.httpPort, proxy.notes);
+    if (http && !desktop.httpUser.empty()) {
+        http->user = desktop.httpUser;
+        http->password = desktop.httpPassword;
+    }
+    std::optional<ProxyUrl> https =
+        desktop.sameForAll ? http : DesktopProxy("http", desktop.httpsHost, desktop.httpsPort, proxy.notes);
+    std::optional<ProxyUrl> socks =
+        desktop.sameForAll ? std::nullopt : DesktopProxy("socks5", desktop.socksHost, desktop.socksPort, proxy.notes);
+    proxy.plan.mode = ProxyMode::Custom;
+    if (desktop.sameForAll && http) {
+        proxy.plan.defaultProxy = EngineAddress(*http);
+    } else if (socks) {
+        proxy.plan.defaultProxy = EngineAddress(*socks);
+        AddCredentials(proxy, *socks);
+    }
+    if (http) {
+        proxy.plan.schemeProxies.emplace_back("http", EngineAddress(*http));
+        AddCredentials(proxy, *http);
+    }
+    if (https) {
+        proxy.plan.schemeProxies.emplace_back("https", EngineAddress(*https));
+        if (!desktop.sameForAll)
+            AddCredentials(proxy, *https);
+    }
+    if (!http && !https && !socks) {
+        proxy.plan.mode = ProxyMode::Direct;
+        return;
+    }
+    for (const auto& host : desktop.ignoreHosts) {
+        auto parsed = ParseBypassList(host);
+        if (auto* entries = std::get_if<std::vector<std::string>>(&parsed))
+            proxy.plan.ignoreHosts.insert(proxy.plan.ignoreHosts.end(), entries->begin(), entries->end());
+        else
+            proxy.notes.push_back("the desktop's ignored host left out: " + std::get<ProxyInputError>(parsed).message);
+    }
+    AddLoopback(proxy.plan.ignoreHosts);
+}
+
 } // namespace
 
 const std::vector<std::string>& LoopbackBypass()
@@ -151,7 +211,8 @@ ProxyEnvironment ProxyEnvironment::FromProcess()
                             Variable("all_proxy", "ALL_PROXY"), Variable("no_proxy", "NO_PROXY")};
 }
 
-EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& environment)
+EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& environment,
+                           const std::optional<DesktopProxySetting>& desktop)
 {
     EffectiveProxy proxy;
     if (choice.mode == ProxyChoiceMode::NoProxy) {
@@ -171,6 +232,8 @@ EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& en
     if (environment.Empty()) {
         proxy.source = ProxySource::Desktop;
         proxy.plan.mode = ProxyMode::System;
+        if (desktop)
+            FollowDesktop(proxy, *desktop);
         return proxy;
     }
     proxy.source = ProxySource::Environment;
@@ -203,6 +266,8 @@ EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& en
     if (!http && !https && !all) {
         proxy.source = ProxySource::Desktop;
         proxy.plan.mode = ProxyMode::System;
+        if (desktop)
+            FollowDesktop(proxy, *desktop);
         return proxy;
     }
     proxy.plan.mode = ProxyMode::Custom;
@@ -297,7 +362,15 @@ std::string DescribeProxy(const EffectiveProxy& proxy)
     }
     case ProxySource::Desktop: break;
     }
-    return "system: the desktop's proxy setting (GNOME's settings or libproxy), loopback direct";
+    if (proxy.plan.mode == ProxyMode::Direct)
+        return "system (the desktop's setting): every address direct";
+    if (proxy.plan.mode == ProxyMode::Custom) {
+        std::string text = "system, from the desktop's setting:";
+        for (const auto& url : proxy.proxies)
+            text += " " + url.Display();
+        return text + ", bypassed by " + Join(proxy.plan.ignoreHosts);
+    }
+    return "system: the desktop's proxy setting (GNOME's settings or libproxy)";
 }
 
 std::vector<std::pair<std::string, std::string>> ProxyVariablesFor(const EffectiveProxy& proxy,
@@ -316,24 +389,24 @@ std::vector<std::pair<std::string, std::string>> ProxyVariablesFor(const Effecti
         set("no_proxy", "NO_PROXY", "*");
         break;
     case ProxyMode::Custom: {
-        std::string http;
-        std::string https;
-        std::string all;
-        if (proxy.source == ProxySource::OwnSetting && !proxy.proxies.empty())
-            http = https = proxy.proxies.front().Stored();
-        if (proxy.source == ProxySource::Environment) {
-            std::vector<std::string> unused;
-            auto stored = [&unused](const char* name, const std::string& value) {
-                std::optional<ProxyUrl> url = EnvironmentProxy(name, value, unused);
-                return url ? url->Stored() : std::string();
-            };
-            http = stored("http_proxy", environment.httpProxy);
-            https = stored("https_proxy", environment.httpsProxy);
-            all = stored("all_proxy", environment.allProxy);
-        }
-        set("http_proxy", "HTTP_PROXY", http);
-        set("https_proxy", "HTTPS_PROXY", https);
-        set("all_proxy", "ALL_PROXY", all);
+        // Each variable names the proxy the engine uses for its scheme, with its credentials.
+        auto stored = [&proxy](const std::string& engineAddress) {
+            for (const auto& url : proxy.proxies) {
+                if (EngineAddress(url) == engineAddress)
+                    return url.Stored();
+            }
+            return engineAddress;
+        };
+        auto forScheme = [&proxy](const std::string& scheme) {
+            for (const auto& [name, address] : proxy.plan.schemeProxies) {
+                if (name == scheme)
+                    return address;
+            }
+            return proxy.plan.defaultProxy;
+        };
+        set("http_proxy", "HTTP_PROXY", stored(forScheme("http")));
+        set("https_proxy", "HTTPS_PROXY", stored(forScheme("https")));
+        set("all_proxy", "ALL_PROXY", stored(proxy.plan.defaultProxy));
         set("no_proxy", "NO_PROXY", Join(proxy.plan.ignoreHosts));
         break;
     }

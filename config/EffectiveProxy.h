@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/ProxySetting.h"
+#include "platform/proxy/DesktopProxy.h"
 #include "platform/webview/NetworkProxy.h"
 
 #include <string>
@@ -41,9 +42,11 @@ struct EffectiveProxy {
 };
 
 // The plan for a choice in an environment. A System choice follows the environment's variables
-// where there are any (with loopback added to their bypass), else the desktop's setting; entries
-// of the environment that cannot be used are left out and named in notes.
-EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& environment);
+// where there are any, else the desktop's setting (its proxies and bypass list where it names
+// them, the engine's resolver for a configuration script or an unreadable setting), loopback
+// always added to the bypass; entries that cannot be used are left out and named in notes.
+EffectiveProxy DecideProxy(const ProxyChoice& choice, const ProxyEnvironment& environment,
+                           const std::optional<DesktopProxySetting>& desktop = std::nullopt);
 
 // What an address's traffic goes through under the plan: "direct", the proxy (credentials
 // masked), or "the desktop's proxy setting".

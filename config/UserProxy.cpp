@@ -26,7 +26,7 @@ EffectiveProxy CurrentUserProxy()
     ProxyFileContent content = LoadProxyChoice(path);
     if (content.damage)
         TellOnce(path + ": the proxy entry is damaged and counts as \"system\": " + *content.damage);
-    EffectiveProxy proxy = DecideProxy(content.choice, ProxyEnvironment::FromProcess());
+    EffectiveProxy proxy = DecideProxy(content.choice, ProxyEnvironment::FromProcess(), ReadDesktopProxySetting());
     for (const auto& note : proxy.notes)
         TellOnce("proxy: " + note);
     return proxy;

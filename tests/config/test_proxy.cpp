@@ -226,6 +226,66 @@ TEST(EffectiveProxy, UnusableEnvironmentEntriesAreLeftOutAndNamed)
     EXPECT_NE(proxy.notes[1].find("http_proxy"), std::string::npos);
 }
 
+DesktopProxySetting Manual()
+{
+    DesktopProxySetting desktop;
+    desktop.mode = DesktopProxySetting::Mode::Manual;
+    desktop.httpHost = "office.example";
+    desktop.httpPort = 3128;
+    desktop.httpsHost = "secure.example";
+    desktop.httpsPort = 3129;
+    desktop.socksHost = "socks.example";
+    desktop.socksPort = 1080;
+    desktop.ignoreHosts = {"intranet.example", "10.0.0.0/8", "bad host"};
+    return desktop;
+}
+
+TEST(EffectiveProxy, TheDesktopsNamedProxiesAreFollowedWithLoopbackDirect)
+{
+    DesktopProxySetting automatic = Manual();
+    automatic.mode = DesktopProxySetting::Mode::Auto;
+    DesktopProxySetting none = Manual();
+    none.mode = DesktopProxySetting::Mode::None;
+    struct Case {
+        const char* name;
+        DesktopProxySetting desktop;
+        const char* address;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"manual http", Manual(), "http://service.example/", "http://office.example:3128"},
+        {"manual https", Manual(), "https://service.example/", "http://secure.example:3129"},
+        {"manual other scheme", Manual(), "ftp://service.example/", "socks5://socks.example:1080"},
+        {"manual ignored", Manual(), "http://a.intranet.example/", "direct"},
+        {"manual range", Manual(), "http://10.1.2.3/", "direct"},
+        {"manual loopback", Manual(), "http://127.0.0.1:8377/", "direct"},
+        {"manual localhost", Manual(), "http://localhost/", "direct"},
+        {"script", automatic, "http://service.example/", "the desktop's proxy setting"},
+        {"none", none, "http://service.example/", "direct"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectiveProxy proxy = DecideProxy(ProxyChoice{}, ProxyEnvironment{}, c.desktop);
+        EXPECT_EQ(proxy.source, ProxySource::Desktop);
+        EXPECT_EQ(ProxyForAddress(proxy, c.address), c.expected);
+    }
+}
+
+TEST(EffectiveProxy, TheDesktopsOneProxyForAllCarriesItsCredentials)
+{
+    DesktopProxySetting same = Manual();
+    same.sameForAll = true;
+    same.httpUser = "ann";
+    same.httpPassword = Secret("pw");
+    EffectiveProxy proxy = DecideProxy(ProxyChoice{}, ProxyEnvironment{}, same);
+    EXPECT_EQ(ProxyForAddress(proxy, "https://service.example/"),
+              "http://ann:" + MaskedText(2) + "@office.example:3128");
+    EXPECT_EQ(ProxyForAddress(proxy, "ftp://service.example/"), "http://ann:" + MaskedText(2) + "@office.example:3128");
+    ASSERT_EQ(proxy.plan.credentials.size(), 1u);
+    EXPECT_EQ(proxy.plan.credentials[0].password.Reveal(), "pw");
+    EXPECT_EQ(DescribeProxy(proxy).find("pw@"), std::string::npos);
+}
+
 std::string VariableOf(const std::vector<std::pair<std::string, std::string>>& variables, const std::string& name)
 {
     for (const auto& [key, value] : variables) {
@@ -233,6 +293,21 @@ std::string VariableOf(const std::vector<std::pair<std::string, std::string>>& v
             return value;
     }
     return "<unset>";
+}
+
+TEST(EffectiveProxy, TheEnvironmentComesBeforeTheDesktopAndTheUpdaterFollowsTheDesktop)
+{
+    EffectiveProxy fromEnvironment =
+        DecideProxy(ProxyChoice{}, ProxyEnvironment{"http://env.example:1", "", "", ""}, Manual());
+    EXPECT_EQ(ProxyForAddress(fromEnvironment, "http://service.example/"), "http://env.example:1");
+    EffectiveProxy desktop = DecideProxy(ProxyChoice{}, ProxyEnvironment{}, Manual());
+    ASSERT_EQ(desktop.notes.size(), 1u);
+    EXPECT_NE(desktop.notes[0].find("bad host"), std::string::npos);
+    auto variables = ProxyVariablesFor(desktop, ProxyEnvironment{});
+    EXPECT_EQ(VariableOf(variables, "http_proxy"), "http://office.example:3128");
+    EXPECT_EQ(VariableOf(variables, "https_proxy"), "http://secure.example:3129");
+    EXPECT_EQ(VariableOf(variables, "all_proxy"), "socks5://socks.example:1080");
+    EXPECT_EQ(VariableOf(variables, "no_proxy"), "intranet.example,10.0.0.0/8,localhost,127.0.0.0/8,::1");
 }
 
 TEST(EffectiveProxy, TheUpdaterIsGivenTheSameProxy)

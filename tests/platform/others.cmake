@@ -15,3 +15,6 @@ telvara_add_test(NAME platform_unique_fd_tests
 telvara_add_test(NAME platform_window_placement_tests
   SOURCES test_window_placement.cpp
   LIBS telvara_shell_placement telvara_test_support)
+telvara_add_test(NAME platform_desktop_proxy_tests
+  SOURCES test_desktop_proxy.cpp
+  LIBS telvara_proxy telvara_test_support)

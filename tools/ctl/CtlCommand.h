@@ -29,8 +29,9 @@ struct CtlEnvironment {
     // Where the running client's socket is; none: the user's private runtime folder.
     std::optional<std::string> instanceDirectory;
     std::chrono::milliseconds sendTimeout{1000};
-    std::string proxyFile;             // the user's proxy.ini
-    ProxyEnvironment proxyEnvironment; // the proxy variables the client would see
+    std::string proxyFile;                           // the user's proxy.ini
+    ProxyEnvironment proxyEnvironment;               // the proxy variables the client would see
+    std::optional<DesktopProxySetting> desktopProxy; // the desktop's proxy setting, where readable
     static CtlEnvironment FromProcess();
 };
 

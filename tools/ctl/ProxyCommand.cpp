@@ -37,7 +37,7 @@ int Save(CtlContext& context, const ProxyChoice& choice)
                     << "; nothing was changed\n";
         return kExitFailed;
     }
-    EffectiveProxy proxy = DecideProxy(choice, context.environment.proxyEnvironment);
+    EffectiveProxy proxy = DecideProxy(choice, context.environment.proxyEnvironment, context.environment.desktopProxy);
     context.out << "proxy: " << DescribeProxy(proxy) << "\n";
     return kExitOk;
 }
@@ -48,7 +48,8 @@ int Show(CtlContext& context)
     if (content.damage)
         context.err << "telvara-ctl: " << ShownPath(context.environment)
                     << ": the proxy entry is damaged and counts as \"system\": " << *content.damage << "\n";
-    EffectiveProxy proxy = DecideProxy(content.choice, context.environment.proxyEnvironment);
+    EffectiveProxy proxy =
+        DecideProxy(content.choice, context.environment.proxyEnvironment, context.environment.desktopProxy);
     context.out << "proxy: " << DescribeProxy(proxy) << "\n";
     for (const auto& note : proxy.notes)
         context.out << "note: " << note << "\n";
@@ -124,7 +125,7 @@ int RunProxy(CtlContext& context)
 std::string DoctorProxyLine(const CtlEnvironment& environment)
 {
     ProxyFileContent content = LoadProxyChoice(environment.proxyFile);
-    EffectiveProxy proxy = DecideProxy(content.choice, environment.proxyEnvironment);
+    EffectiveProxy proxy = DecideProxy(content.choice, environment.proxyEnvironment, environment.desktopProxy);
     std::string line = "proxy: " + DescribeProxy(proxy);
     if (content.damage)
         line += " (the stored proxy entry is damaged: " + *content.damage + ")";
