@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick trayer fonts-wqy-zenhei dbus-daemon libglib2.0-bin weston sway wtype grim
   openssl ca-certificates glib-networking
+  python3 gsettings-desktop-schemas
 )
 if [ "${1:-}" = "packaging" ]; then
   PACKAGES+=(
