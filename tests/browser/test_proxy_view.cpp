@@ -226,6 +226,17 @@ TEST_F(ProxyViewTest, CredentialsInTheProxyUrlPassAProxyThatAsksWithoutAPrompt)
     EXPECT_TRUE(ProxyDialogs().empty());
 }
 
+TEST_F(ProxyViewTest, ASocksProxyWithItsCredentialsInTheUrlServesThePages)
+{
+    TestProxy proxy(m_folder.Root(), server.Port(), {"--mode", "socks5", "--auth", "ann:s3cret"});
+    Choose(Own("socks5://ann:s3cret@127.0.0.1:" + std::to_string(proxy.Port())));
+    ASSERT_TRUE(OpenPage(*main, ServiceUrl("/home.html")));
+    EXPECT_EQ(Eval(*main, "document.body.textContent"), "home");
+    EXPECT_TRUE(proxy.Logged("SOCKS CONNECT svc.example:" + std::to_string(server.Port()))) << proxy.Log();
+    EXPECT_FALSE(proxy.Logged("refused")) << proxy.Log();
+    EXPECT_TRUE(ProxyDialogs().empty());
+}
+
 TEST_F(ProxyViewTest, OnePromptServesEveryHostAndTheRightPasswordLoadsThePages)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret", "--realm", "Office Gate"});

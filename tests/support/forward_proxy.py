@@ -4,7 +4,8 @@
 Names under .example are sent to 127.0.0.1 (at the URL's port, else --target-port); every
 request is logged as one line "METHOD URL STATUS" in --log. With --auth USER:PASSWORD it
 answers 407 to a request without those Basic credentials. --mode silent accepts connections
-and never answers; --mode garbage answers bytes that are not HTTP.
+and never answers; --mode garbage answers bytes that are not HTTP; --mode socks5 is a SOCKS5
+proxy instead (with --auth, it asks for that user name and password).
 """
 import argparse
 import base64
@@ -23,6 +24,78 @@ def log(line):
         out.write(line + "\n")
 
 
+def relay(one, other):
+    """Copies bytes both ways until either side closes."""
+    def pump(source, target):
+        try:
+            while True:
+                chunk = source.recv(65536)
+                if not chunk:
+                    break
+                target.sendall(chunk)
+        except OSError:
+            pass
+        finally:
+            try:
+                target.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+    thread = threading.Thread(target=pump, args=(other, one), daemon=True)
+    thread.start()
+    pump(one, other)
+    thread.join()
+
+
+def read_exact(stream, count):
+    data = stream.read(count)
+    if len(data) != count:
+        raise OSError("short read")
+    return data
+
+
+def handle_socks(handler):
+    stream = handler.rfile
+    version, count = read_exact(stream, 2)
+    methods = read_exact(stream, count)
+    wanted = 2 if ARGS.auth else 0
+    if version != 5 or wanted not in methods:
+        handler.wfile.write(b"\x05\xff")
+        log("SOCKS refused method")
+        return
+    handler.wfile.write(bytes([5, wanted]))
+    if ARGS.auth:
+        _, length = read_exact(stream, 2)
+        user = read_exact(stream, length).decode()
+        (length,) = read_exact(stream, 1)
+        password = read_exact(stream, length).decode()
+        if f"{user}:{password}" != ARGS.auth:
+            handler.wfile.write(b"\x01\x01")
+            log("SOCKS refused credentials")
+            return
+        handler.wfile.write(b"\x01\x00")
+    _, command, _, kind = read_exact(stream, 4)
+    if kind == 1:
+        host = socket.inet_ntoa(read_exact(stream, 4))
+    elif kind == 3:
+        (length,) = read_exact(stream, 1)
+        host = read_exact(stream, length).decode()
+    else:
+        host = socket.inet_ntop(socket.AF_INET6, read_exact(stream, 16))
+    port = int.from_bytes(read_exact(stream, 2), "big")
+    log(f"SOCKS CONNECT {host}:{port}")
+    target = "127.0.0.1" if host.endswith(".example") else host
+    try:
+        upstream = socket.create_connection((target, port), timeout=10)
+    except OSError:
+        handler.wfile.write(b"\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00")
+        return
+    handler.wfile.write(b"\x05\x00\x00\x01\x7f\x00\x00\x01" + port.to_bytes(2, "big"))
+    handler.wfile.flush()
+    with upstream:
+        upstream.settimeout(None)
+        relay(handler.connection, upstream)
+
+
 def read_head(stream):
     lines = []
     while True:
@@ -34,6 +107,12 @@ def read_head(stream):
 
 class Handler(socketserver.StreamRequestHandler):
     def handle(self):
+        if ARGS.mode == "socks5":
+            try:
+                handle_socks(self)
+            except OSError:
+                pass
+            return
         if ARGS.mode == "silent":
             log("SILENT")
             time.sleep(3600)
@@ -106,7 +185,7 @@ def main():
     parser.add_argument("--target-port", type=int, default=80)
     parser.add_argument("--auth", default="")
     parser.add_argument("--realm", default="Test Office")
-    parser.add_argument("--mode", default="forward", choices=["forward", "silent", "garbage"])
+    parser.add_argument("--mode", default="forward", choices=["forward", "silent", "garbage", "socks5"])
     ARGS = parser.parse_args()
     open(ARGS.log, "a").close()
     with Server(("127.0.0.1", 0), Handler) as server:
