@@ -198,6 +198,23 @@ std::optional<ProxyInputError> CheckBypassEntry(std::string_view entry)
     return Error("the bypass entry " + quoted + " is not a host, a domain or an address");
 }
 
+// The text of a URL as a message may quote it: a password in it masked.
+std::string QuotedUrl(std::string_view text)
+{
+    std::string shown(text);
+    // Credentials run from the start of the authority (the text's start without a scheme) to the
+    // last "@".
+    size_t separator = shown.find("://");
+    size_t start = separator == std::string::npos ? 0 : separator + 3;
+    size_t at = shown.rfind('@');
+    if (at != std::string::npos && at >= start) {
+        size_t colon = shown.find(':', start);
+        if (colon != std::string::npos && colon < at)
+            shown.replace(colon + 1, at - colon - 1, MaskedText(at - colon - 1));
+    }
+    return "\"" + shown + "\"";
+}
+
 } // namespace
 
 std::string ProxyUrl::Address() const
@@ -222,7 +239,7 @@ std::string ProxyUrl::Stored() const
 
 std::variant<ProxyUrl, ProxyInputError> ParseProxyUrl(std::string_view text)
 {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = QuotedUrl(text);
     if (text.empty())
         return Error("the proxy URL is empty");
     if (text.find_first_of(" \t\r\n") != std::string_view::npos)

@@ -88,6 +88,18 @@ TEST(ProxyUrl, MalformedUrlsNameTheirFault)
     }
 }
 
+TEST(ProxyUrl, AMessageAboutAUrlNeverShowsItsPassword)
+{
+    for (const char* text : {"ftp://ann:hunter2@gate.example", "http://ann:hunter2@gate example:1",
+                             "http://ann:hunter2@gate.example/path", "gate:hunter2@x"}) {
+        SCOPED_TRACE(text);
+        auto parsed = ParseProxyUrl(text);
+        ASSERT_TRUE(std::holds_alternative<ProxyInputError>(parsed));
+        EXPECT_EQ(std::get<ProxyInputError>(parsed).message.find("hunter2"), std::string::npos)
+            << std::get<ProxyInputError>(parsed).message;
+    }
+}
+
 TEST(ProxyBypass, ListsOfHostsDomainsAddressesAndRanges)
 {
     auto parsed = ParseBypassList(" intranet.example, .corp.example,*.lab.example ,10.0.0.0/8,fe80::/10,::1,"
