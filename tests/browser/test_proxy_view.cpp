@@ -425,7 +425,7 @@ TEST_F(ProxyViewTest, AProxyAnsweringGarbageEndsOnTheErrorPage)
     EXPECT_TRUE(ShowsErrorPage(*main)) << main->Browser().LocationUrl();
 }
 
-TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunning)
+TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunningAndEndsOnTheErrorPage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--mode", "silent"});
     Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
@@ -447,6 +447,9 @@ TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunning)
     g_source_remove(timer);
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(main->Browser().IsBusy());
+    // The load that never gets its answer ends on the error page.
+    ASSERT_TRUE(ShowsErrorPage(*main)) << main->Browser().LocationUrl();
+    EXPECT_EQ(ErrorPageMessage(main->Browser().LocationUrl()), ErrorTextForUrl("navcancl.htm"));
     hosts.push_back(std::move(other));
 }
 

@@ -49,6 +49,8 @@ gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 // engine's pointers, and the order stays in sight (the view goes before the overlay holding it).
 WebViewState::~WebViewState()
 {
+    if (answerWatchdog != 0)
+        g_source_remove(answerWatchdog);
     if (contentManager != nullptr)
         g_object_unref(contentManager);
     if (view != nullptr)

@@ -49,6 +49,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     int blankRequests = 0;         // blank pages the host asked for that have not committed
     std::string approvedNewWindow; // address of a new-window navigation already approved
     FrameDocuments frames;         // the documents the view's frames reported
+    guint answerWatchdog = 0;      // ends a top-level load that gets no answer (see LoadSignals.cpp)
 
     ~WebViewState();
 
