@@ -7,6 +7,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 namespace telvara {
 
 namespace {
@@ -56,12 +58,23 @@ void SetNetworkProxySource(std::function<NetworkProxyPlan()> source)
 
 void RefreshNetworkProxy()
 {
-    if (!Source())
+    RefreshNetworkProxyThen({});
+}
+
+void RefreshNetworkProxyThen(std::function<void()> then)
+{
+    if (!Source()) {
+        if (then)
+            then();
         return;
+    }
     NetworkProxyPlan plan = Source()();
     ConfiguredProxyCredentials() = plan.credentials;
-    if (Applied() && Applied()->SameSetting(plan))
+    if (Applied() && Applied()->SameSetting(plan)) {
+        if (then)
+            then();
         return;
+    }
     Apply(plan);
     // Only the mode: a SOCKS proxy's URL may hold its password.
     const char* mode = plan.mode == ProxyMode::System   ? "the desktop's setting"
@@ -69,6 +82,23 @@ void RefreshNetworkProxy()
                                                         : "the client's plan";
     Report(ReportLevel::Trace, "network proxy: %s\n", mode);
     Applied() = std::move(plan);
+    if (!then)
+        return;
+    // The network process answers the client's messages in the order they were sent: once it has
+    // answered a question asked after the setting, the setting is in place.
+    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(ClientWebContext());
+    webkit_cookie_manager_get_accept_policy(
+        webkit_website_data_manager_get_cookie_manager(data), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer pending) {
+            std::unique_ptr<std::function<void()>> next(static_cast<std::function<void()>*>(pending));
+            webkit_cookie_manager_get_accept_policy_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+            try {
+                (*next)();
+            } catch (...) {
+                Report(ReportLevel::Warning, "a navigation after a proxy change failed\n");
+            }
+        },
+        new std::function<void()>(std::move(then)));
 }
 
 std::vector<ProxyCredential>& ConfiguredProxyCredentials()

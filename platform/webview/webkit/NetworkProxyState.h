@@ -3,11 +3,17 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/webview/NetworkProxy.h"
 
 namespace telvara {
+
+// Asks the source and hands a changed setting to the engine, then runs then: at once when nothing
+// changed, else once the engine's network process has taken the new setting (a load started
+// before could still reach the network with the old one).
+void RefreshNetworkProxyThen(std::function<void()> then);
 
 // The credentials of the plan applied last, answered without asking.
 std::vector<ProxyCredential>& ConfiguredProxyCredentials();
