@@ -41,7 +41,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # unit tests above (and with heaptrack in the soak benchmark).
 cmake -S . -B build/sanitize-browser -DCMAKE_BUILD_TYPE=Debug -DTELVARA_SANITIZE=ON \
   -DTELVARA_WERROR=$werror "${launcher[@]}" >/dev/null
-cmake --build build/sanitize-browser -j"$jobs" --target browser_logic_tests browser_view_tests
+cmake --build build/sanitize-browser -j"$jobs" --target browser_logic_tests browser_view_tests browser_proxy_tests
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   ctest --test-dir build/sanitize-browser --output-on-failure -R '^browser_'

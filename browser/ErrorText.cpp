@@ -14,7 +14,7 @@ constexpr const char* kOffline = "在您没有连接到 Internet 时不能显示
 constexpr const char* kPrintError = "打印错误";
 
 // Tested in this order; the first key found anywhere in the lower-cased text decides.
-constexpr std::array<std::pair<const char*, const char*>, 24> kErrorTable{{
+constexpr std::array<std::pair<const char*, const char*>, 25> kErrorTable{{
     {"navcancl.htm", "不能链接到您请求的功能页。可能暂时不可用。"},
     {"offcancl.htm", kOffline},
     {"无法显示", kOffline},
@@ -24,6 +24,7 @@ constexpr std::array<std::pair<const char*, const char*>, 24> kErrorTable{{
     {"http_403.htm", "无权查看该功能页(您可能没有权限用您提供的凭据查看此功能页)"},
     {"http_404.htm", "未找到(您要查看的功能页可能已被删除、名称已被更改，或者暂时不可用。)"},
     {"http_406.htm", "无法显示资源"},
+    {"http_407.htm", "无法通过代理服务器(代理服务器要求登录，未能提供它接受的用户名和密码。)"},
     {"http_410.htm", "不存在(您要查看的功能页已经被删除。)"},
     {"http_500.htm", "您要访问的功能页有问题，无法显示。"},
     {"http_501.htm", "未执行(不能检索您要查看的功能页。)"},

@@ -10,6 +10,7 @@ add_library(telvara_fuzz_entries STATIC
   ${PROJECT_SOURCE_DIR}/fuzz/entries/DataFileEntries.cpp
   ${PROJECT_SOURCE_DIR}/fuzz/entries/MessageEntries.cpp
   ${PROJECT_SOURCE_DIR}/fuzz/entries/BrowserTextEntries.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/entries/ProxyEntries.cpp
   ${PROJECT_SOURCE_DIR}/browser/ErrorText.cpp
   ${PROJECT_SOURCE_DIR}/browser/LocalPage.cpp
   ${PROJECT_SOURCE_DIR}/browser/CommandStarter.cpp

@@ -9,6 +9,8 @@
 #include "browser/StartupFlag.h"
 #include "config/DataFiles.h"
 #include "platform/secrets/SecretStore.h"
+#include "config/ProxyFile.h"
+#include "config/UserProxy.h"
 #include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
 #include "mainwnd/logic/ProductFacts.h"
@@ -16,6 +18,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
 #include "platform/idle/IdleTime.h"
+#include "platform/webview/NetworkProxy.h"
 #include "sysinfo/OperatingSystem.h"
 #include "mainwnd/logic/KnownPage.h"
 
@@ -78,6 +81,7 @@ CAppWnd::~CAppWnd()
     m_browsers.pageReadyHandler = nullptr;
     m_browsers.windows = nullptr;
     m_browsers.startupProgress = nullptr;
+    SetProxyPromptHooks({});
     DestroyWindow();
 }
 
@@ -92,6 +96,21 @@ void CAppWnd::SetUpBrowsers()
     m_browsers.commandHandler = &m_protocol;
     m_browsers.pageReadyHandler = &m_pageReady;
     m_browsers.windows = &m_pageWindows;
+    // Every page load asks for the user's proxy as it is then, so a change applies without a restart.
+    SetNetworkProxySource(CurrentUserProxyPlan);
+    // A proxy password prompt at start-up shows the main window behind it instead of a start-up
+    // page that waits for a page held by the proxy.
+    SetProxyPromptHooks(ProxyPromptHooks{
+        [this] {
+            if (!IsStartingUp())
+                return;
+            m_pageWindows.ShowMainWindow();
+            m_pageWindows.EndStartupPage();
+        },
+        [](const std::string& host, int port) { return RememberedProxyUser(UserProxyFile(), host, port); },
+        [](const std::string& host, int port, const std::string& user) {
+            SaveRememberedProxyUser(UserProxyFile(), host, port, user);
+        }});
     // Kept by the start-up page even before its window or page exists, so a page that loads
     // quicker than the start-up page still gets its progress shown there.
     m_browsers.startupProgress = [this](long progress, long progressMax) {

@@ -1,6 +1,7 @@
 // The updater launch.
 #include "mainwnd/UpdateLauncher.h"
 
+#include "config/UserProxy.h"
 #include "diag/Report.h"
 
 namespace telvara {
@@ -14,6 +15,8 @@ bool UpdateLauncher::Launch(const std::string& installFolder, const std::string&
     LaunchRequest launch;
     launch.program = installFolder + kUpdaterRelativePath;
     launch.arguments = arguments;
+    // The updater reaches the network through the proxy the pages use.
+    launch.environment = CurrentUserProxyVariables();
     Report(ReportLevel::Trace, "update check: %s%s\n", launch.program.c_str(), parameterText.c_str());
     m_held = CurrentProcessLauncher().Launch(launch);
     return m_held != nullptr;

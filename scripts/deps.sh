@@ -13,6 +13,7 @@ PACKAGES=(
   at-spi2-core libatspi2.0-dev
   openssl ca-certificates glib-networking python3-dbusmock libsoup-3.0-dev gettext
   libsecret-1-dev gnome-keyring libsecret-tools
+  python3 gsettings-desktop-schemas
 )
 if [ "${1:-}" = "packaging" ]; then
   PACKAGES+=(

@@ -28,7 +28,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 declare -A max_len=(
   [ini_document]=4096 [sprite_config]=2048 [registry_store]=2048 [host_file]=1024
   [credential_cipher]=1024 [instance_frame]=512 [handoff_record]=256
-  [credential_packing]=2048 [navigation_filter]=1024 [error_text]=1024
+  [credential_packing]=2048 [navigation_filter]=1024 [error_text]=1024 [proxy_file]=1024
 )
 
 # One fuzzer per core at a time keeps the whole step to about targets / cores * FUZZ_SECONDS.

@@ -9,7 +9,7 @@ namespace {
 
 // Lengths are what each format needs to show its structure: a few sections of an INI file, one
 // whole frame header and hand-off record, a long address.
-constexpr std::array<FuzzTarget, 10> kTargets{{
+constexpr std::array<FuzzTarget, 11> kTargets{{
     {"ini_document", 4096, FuzzIniDocument},
     {"sprite_config", 2048, FuzzSpriteConfig},
     {"registry_store", 2048, FuzzRegistryStore},
@@ -20,6 +20,7 @@ constexpr std::array<FuzzTarget, 10> kTargets{{
     {"credential_packing", 2048, FuzzCredentialPacking},
     {"navigation_filter", 1024, FuzzNavigationFilter},
     {"error_text", 1024, FuzzErrorText},
+    {"proxy_file", 1024, FuzzProxyFile},
 }};
 
 } // namespace

@@ -37,6 +37,7 @@ FuzzProblem FuzzHandoffRecord(std::span<const std::uint8_t> input);
 FuzzProblem FuzzCredentialPacking(std::span<const std::uint8_t> input);
 FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input);
 FuzzProblem FuzzErrorText(std::span<const std::uint8_t> input);
+FuzzProblem FuzzProxyFile(std::span<const std::uint8_t> input);
 
 // The input as text, byte for byte.
 inline std::string AsText(std::span<const std::uint8_t> input)

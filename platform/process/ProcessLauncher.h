@@ -15,6 +15,8 @@ struct LaunchRequest {
     std::string program;                // path of the executable; no shell is involved
     std::vector<std::string> arguments; // passed as separate arguments after argv[0]
     std::string workingDirectory;       // empty: the caller's
+    // Variables set in the child's environment over the caller's (an empty value stays set, empty).
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 enum class TerminateResult {

@@ -22,8 +22,15 @@ std::optional<std::string> ErrorPageForStatus(unsigned status);
 // page ("无法显示资源").
 inline constexpr const char* kUnshowableResponsePage = "http_406.htm";
 
+// The error page of a page whose proxy asked for a password that was not given or not accepted.
+inline constexpr const char* kProxyRefusedPage = "http_407.htm";
+
 // The error page of a page whose web process ended under it ("您要访问的功能页有问题，无法显示。").
 inline constexpr const char* kCrashedPage = "http_500.htm";
+
+// The error page of a top-level load that got no answer in time (a proxy or server that
+// accepts the connection and never answers).
+inline constexpr const char* kNoAnswerPage = "navcancl.htm";
 
 // The error page for a failed load, or none when the failure is one the client made itself (a
 // navigation it cancelled, replaced by another or turned into a download).

@@ -18,6 +18,8 @@
 #include "tests/support/XWindows.h"
 #include "tests/support/MainLoop.h"
 #include "tests/diag/TraceRecorder.h"
+#include "config/ProxyFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara::testing {
 namespace {
@@ -33,7 +35,7 @@ public:
     std::unique_ptr<ChildProcess> Launch(const LaunchRequest& request) override
     {
         std::unique_ptr<ChildProcess> child = m_real.Launch(request);
-        launches.push_back({request.program, request.arguments, child != nullptr});
+        launches.push_back({request.program, request.arguments, child != nullptr, request.environment});
         return child;
     }
 
@@ -41,6 +43,7 @@ public:
         std::string program;
         std::vector<std::string> arguments;
         bool started = false;
+        std::vector<std::pair<std::string, std::string>> environment;
     };
     std::vector<Launched> launches;
 
@@ -186,6 +189,30 @@ TEST_F(AppWndTest, MissingUpdaterHoldsNothing)
     EXPECT_FALSE(launcher.launches[1].started);
     wnd.Shutdown();
     EXPECT_TRUE(m_install.UpdaterRuns().empty());
+}
+
+TEST_F(AppWndTest, TheUpdaterIsGivenTheUsersProxy)
+{
+    const TempFolder config("telvara-updater-proxy");
+    setenv("XDG_CONFIG_HOME", config.Root().c_str(), 1);
+    ProxyChoice choice{ProxyChoiceMode::Custom,
+                       std::get<ProxyUrl>(ParseProxyUrl("http://ann:pw@gate.example:3128")),
+                       {"corp.example"}};
+    ASSERT_TRUE(SaveProxyChoice(UserProxyFile(), choice));
+    RecordingLauncher launcher;
+    CAppWnd wnd(*m_state);
+    ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
+    wnd.CheckForUpdate(true);
+    ASSERT_FALSE(launcher.launches.empty());
+    const auto& variables = launcher.launches[0].environment;
+    auto has = [&](const std::string& name, const std::string& value) {
+        return std::find(variables.begin(), variables.end(), std::make_pair(name, value)) != variables.end();
+    };
+    EXPECT_TRUE(has("http_proxy", "http://ann:pw@gate.example:3128"));
+    EXPECT_TRUE(has("https_proxy", "http://ann:pw@gate.example:3128"));
+    EXPECT_TRUE(has("no_proxy", "corp.example,localhost,127.0.0.0/8,::1"));
+    wnd.Shutdown();
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -29,3 +29,6 @@ telvara_add_test(NAME platform_secrets_tests
 telvara_add_test(NAME platform_accessible_parts_tests
   SOURCES test_accessible_parts.cpp
   LIBS telvara_access telvara_test_support)
+telvara_add_test(NAME platform_desktop_proxy_tests
+  SOURCES test_desktop_proxy.cpp
+  LIBS telvara_proxy telvara_test_support)

@@ -50,7 +50,7 @@ TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
     // The launched program is a shell only to write its argv down; the launcher adds none.
     PosixProcessLauncher launcher;
     const std::vector<std::string> arguments = {"vlxn", "1.2.0", "a b", "\"quoted\"", "$HOME", ";rm -rf x"};
-    LaunchRequest request{"/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out}, dir};
+    LaunchRequest request{"/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out}, dir, {}};
     request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
     auto child = launcher.Launch(request);
     ASSERT_NE(child, nullptr);
@@ -64,18 +64,41 @@ TEST(Launch, ArgumentsArriveSeparatelyWithoutAShell)
     EXPECT_EQ(lines, arguments);
 }
 
+TEST(Launch, RequestedVariablesReplaceTheCallersInTheChild)
+{
+    const testing::TempFolder folder("telvara-launch-env");
+    ASSERT_TRUE(folder.Valid());
+    const std::string out = folder.Root().string() + "/env.txt";
+    setenv("http_proxy", "http://callers.example:1", 1);
+    PosixProcessLauncher launcher;
+    LaunchRequest request{"/bin/sh",
+                          {"-c", "printf '%s|%s|%s\\n' \"$http_proxy\" \"$no_proxy\" \"${HOME:+home}\" > \"$0\"", out},
+                          "",
+                          {}};
+    request.environment = {{"http_proxy", "http://gate.example:3128"}, {"no_proxy", "localhost,127.0.0.0/8"}};
+    auto child = launcher.Launch(request);
+    unsetenv("http_proxy");
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !child->IsRunning() && child->ExitStatus().has_value(); }));
+    std::ifstream file(out);
+    std::string line;
+    std::getline(file, line);
+    // The caller's other variables stay.
+    EXPECT_EQ(line, std::string("http://gate.example:3128|localhost,127.0.0.0/8|") + (getenv("HOME") ? "home" : ""));
+}
+
 TEST(Launch, MissingProgramGivesNoChild)
 {
     PosixProcessLauncher launcher;
-    EXPECT_EQ(launcher.Launch(LaunchRequest{"/nonexistent/update/telvaupdate", {}, {}}), nullptr);
-    EXPECT_EQ(launcher.Launch(LaunchRequest{"", {}, {}}), nullptr);
+    EXPECT_EQ(launcher.Launch(LaunchRequest{"/nonexistent/update/telvaupdate", {}, {}, {}}), nullptr);
+    EXPECT_EQ(launcher.Launch(LaunchRequest{"", {}, {}, {}}), nullptr);
 }
 
 TEST(Launch, TerminateEndsARunningChildAtOnceAndReapsIt)
 {
     SignalLog log;
     PosixProcessLauncher launcher(log.Sender());
-    auto child = launcher.Launch(LaunchRequest{"/bin/sleep", {"30"}, {}});
+    auto child = launcher.Launch(LaunchRequest{"/bin/sleep", {"30"}, {}, {}});
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->IsRunning());
     const auto started = std::chrono::steady_clock::now();
@@ -95,7 +118,7 @@ TEST(Launch, AChildReapedByTheMainLoopIsNeverSignalled)
 {
     SignalLog log;
     PosixProcessLauncher launcher(log.Sender());
-    auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}});
+    auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}, {}});
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(RunUntil([&] { return child->ExitStatus().has_value(); })) << "the child watch reaps it";
     EXPECT_EQ(child->Terminate(), TerminateResult::AlreadyExited);
@@ -106,7 +129,7 @@ TEST(Launch, AnExitedButUnreapedChildIsReapedWithoutASignal)
 {
     SignalLog log;
     PosixProcessLauncher launcher(log.Sender());
-    auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}});
+    auto child = launcher.Launch(LaunchRequest{"/bin/true", {}, {}, {}});
     ASSERT_NE(child, nullptr);
     // No main loop runs here, so the child stays a zombie until Terminate.
     siginfo_t info{};
@@ -191,7 +214,7 @@ TEST(Launch, ReplacingTheProcessLauncher)
         }
     } fake;
     ProcessLauncher* previous = SetProcessLauncher(&fake);
-    EXPECT_EQ(CurrentProcessLauncher().Launch(LaunchRequest{"/bin/true", {}, {}}), nullptr);
+    EXPECT_EQ(CurrentProcessLauncher().Launch(LaunchRequest{"/bin/true", {}, {}, {}}), nullptr);
     EXPECT_EQ(fake.calls, 1);
     SetProcessLauncher(nullptr);
     EXPECT_NE(&CurrentProcessLauncher(), &fake);

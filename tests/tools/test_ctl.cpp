@@ -2,6 +2,7 @@
 #include "tools/ctl/CtlCommand.h"
 
 #include "config/CredentialCipher.h"
+#include "config/ProxyFile.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/instance/SingleInstance.h"
 #include "tests/support/MainLoop.h"
@@ -42,6 +43,7 @@ protected:
         fs::create_directories(m_root / "run");
         fs::permissions(m_root / "run", fs::perms::owner_all, fs::perm_options::replace);
         m_environment.sendTimeout = std::chrono::milliseconds(300);
+        m_environment.proxyFile = (m_root / "config" / "telvara" / "proxy.ini").string();
     }
     int Run(std::vector<std::string> args)
     {
@@ -320,7 +322,7 @@ TEST_F(CtlTest, AutorunFollowsTheAutostartFolder)
 TEST_F(CtlTest, EveryCommandAnswersHelpAndRefusesBadUsage)
 {
     const std::vector<std::string> commands = {"encipher", "decipher", "host", "settings", "machine-id",
-                                               "os",       "autorun",  "reg",  "send"};
+                                               "os",       "autorun",  "reg",  "send",     "proxy"};
     for (const auto& command : commands) {
         SCOPED_TRACE(command);
         EXPECT_EQ(Run({command, "--help"}), kExitOk);
@@ -474,6 +476,84 @@ ProgramRun RunShell(const std::string& commandLine, const fs::path& scratch)
 }
 
 // The built tool as a user meets it: version, help, a wrong command line.
+TEST_F(CtlTest, ProxySetShowNoneAndSystemKeepTheUsersChoice)
+{
+    ASSERT_EQ(
+        Run({"host", "make", "--home", "http://svc.example/index.html", "--login", "http://127.0.0.1:8377/login.html",
+             "--regedit", "http://svc.example/regist.html", "--out", InstallFile("host.dat")}),
+        kExitOk);
+    EXPECT_EQ(Run({"proxy", "show"}), kExitOk);
+    EXPECT_NE(m_out.str().find("proxy: system: the desktop's proxy setting"), std::string::npos) << m_out.str();
+
+    ASSERT_EQ(Run({"proxy", "set", "http://ann:hidden-pw@gate.example:3128", "--bypass", "corp.example,10.0.0.0/8"}),
+              kExitOk)
+        << m_err.str();
+    EXPECT_EQ(m_out.str().find("hidden-pw"), std::string::npos);
+    EXPECT_EQ(Run({"proxy", "show"}), kExitOk);
+    const std::string shown = m_out.str();
+    EXPECT_EQ(shown.find("hidden-pw"), std::string::npos);
+    EXPECT_NE(shown.find("the client's own: http://ann:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("homeLink http://svc.example/index.html: http://ann:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("loginLink http://127.0.0.1:8377/login.html: direct"), std::string::npos) << shown;
+    EXPECT_EQ(Run({"doctor"}), kExitOk);
+    EXPECT_NE(m_out.str().find("proxy: the client's own: http://ann:"), std::string::npos) << m_out.str();
+    EXPECT_EQ(m_out.str().find("hidden-pw"), std::string::npos);
+
+    EXPECT_EQ(Run({"proxy", "none"}), kExitOk);
+    EXPECT_EQ(Run({"proxy", "show"}), kExitOk);
+    EXPECT_NE(m_out.str().find("homeLink http://svc.example/index.html: direct"), std::string::npos) << m_out.str();
+    EXPECT_EQ(Run({"proxy", "system"}), kExitOk);
+    EXPECT_EQ(LoadProxyChoice(m_environment.proxyFile).choice.mode, ProxyChoiceMode::System);
+}
+
+TEST_F(CtlTest, ProxyRefusesMalformedInputWithStatusTwoAndStoresNothing)
+{
+    ASSERT_EQ(Run({"proxy", "set", "socks5://kept.example:1080"}), kExitOk);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(m_environment.proxyFile, before));
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"proxy", "set", "gate.example:3128"}, "has no scheme"},
+        {{"proxy", "set", "ftp://gate.example"}, "\"ftp\", which is not one of http, https and socks5"},
+        {{"proxy", "set", "http://gate.example:99999"}, "is not a number from 1 to 65535"},
+        {{"proxy", "set", "http://"}, "has no host"},
+        {{"proxy", "set", "http://gate.example/path"}, "a path"},
+        {{"proxy", "set", "http://gate.example", "--bypass", "a.example,,b.example"}, "has an empty entry"},
+        {{"proxy", "set", "http://gate.example", "--bypass", "http://a.example"}, "is a URL"},
+        {{"proxy", "set", "http://gate.example", "--bypass", "10.0.0.0/40"}, "is not an address range"},
+        {{"proxy", "set", "http://gate.example", "--bypass"}, "--bypass needs a list"},
+        {{"proxy", "set"}, "needs a URL"},
+        {{"proxy", "set", "http://a.example", "http://b.example"}, "takes one URL"},
+        {{"proxy", "sometimes"}, "unknown proxy action"},
+        {{"proxy", "none", "extra"}, "takes no arguments"},
+        {{"proxy"}, "needs an action"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size() > 2 ? c.args[2] : c.args.back());
+        EXPECT_EQ(Run(c.args), kExitUsage);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_err.str().rfind("telvara-ctl: ", 0), 0u);
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(m_environment.proxyFile, after));
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(CtlTest, ADamagedProxyEntryIsShownAsSystemWithOneLine)
+{
+    fs::create_directories(fs::path(m_environment.proxyFile).parent_path());
+    ASSERT_TRUE(
+        ReplaceFileContent(m_environment.proxyFile, "[proxy]\nmode=custom\nurl=http://x.example:0\n", 0600, false));
+    EXPECT_EQ(Run({"proxy", "show"}), kExitOk);
+    EXPECT_NE(m_out.str().find("proxy: system"), std::string::npos);
+    const std::string told = m_err.str();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("damaged"), std::string::npos);
+}
+
 TEST(CtlProgram, VersionHelpAndWrongArgumentsFromTheCommandLine)
 {
     const std::string tool = std::string(TELVARA_BINARY_DIR) + "/telvara-ctl";

@@ -1,6 +1,7 @@
 // telvara-ctl: the administrators' command-line tool, as a library the tests drive.
 #pragma once
 
+#include "config/EffectiveProxy.h"
 #include "config/RegistryKey.h"
 
 #include <chrono>
@@ -28,6 +29,9 @@ struct CtlEnvironment {
     // Where the running client's socket is; none: the user's private runtime folder.
     std::optional<std::string> instanceDirectory;
     std::chrono::milliseconds sendTimeout{1000};
+    std::string proxyFile;                           // the user's proxy.ini
+    ProxyEnvironment proxyEnvironment;               // the proxy variables the client would see
+    std::optional<DesktopProxySetting> desktopProxy; // the desktop's proxy setting, where readable
     static CtlEnvironment FromProcess();
 };
 
@@ -54,6 +58,10 @@ int RunOs(CtlContext& context);
 int RunAutorun(CtlContext& context);
 int RunReg(CtlContext& context);
 int RunSend(CtlContext& context);
+int RunProxy(CtlContext& context);
+
+// The doctor's line naming the proxy in use.
+std::string DoctorProxyLine(const CtlEnvironment& environment);
 
 // True when args holds "--help" or "-h".
 bool WantsHelp(const std::vector<std::string>& args);

@@ -14,9 +14,10 @@
 namespace telvara::ctl {
 namespace {
 
-constexpr std::string_view kDoctorUsage = "usage: telvara-ctl doctor\n"
-                                          "print the display server, tray icon, hot key, idle-time source, web engine\n"
-                                          "and renderer the client would use in this session\n";
+constexpr std::string_view kDoctorUsage =
+    "usage: telvara-ctl doctor\n"
+    "print the display server, tray icon, hot key, idle-time source, web engine,\n"
+    "renderer and proxy the client would use in this session\n";
 
 // How long the session bus may take to answer one question.
 constexpr int kBusTimeoutMs = 1000;
@@ -101,7 +102,7 @@ int RunDoctor(CtlContext& context)
     if (ChosenDisplayServer(facts) == "wayland")
         facts.idleNotifier = CompositorOffersIdleNotify(facts.waylandDisplay, kCompositorAnswerLimit).value_or(false);
 #endif
-    context.out << DescribeSession(facts);
+    context.out << DescribeSession(facts) << DoctorProxyLine(context.environment);
     return kExitOk;
 }
 

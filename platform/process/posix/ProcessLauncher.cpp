@@ -6,6 +6,8 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "diag/Report.h"
 #include "platform/process/UniqueChild.h"
 
@@ -115,8 +117,26 @@ std::unique_ptr<ChildProcess> PosixProcessLauncher::Launch(const LaunchRequest& 
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The caller's environment with the request's variables in place of any of the same name.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text(*entry);
+        std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& [key, value] : request.environment)
+            replaced = replaced || name == key;
+        if (!replaced)
+            variables.emplace_back(text);
+    }
+    for (const auto& [key, value] : request.environment)
+        variables.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {

@@ -14,6 +14,7 @@ std::optional<std::string> ErrorPageForStatus(unsigned status)
     case 404: return "http_404.htm";
     case 405: return "http_gen.htm";
     case 406: return "http_406.htm";
+    case 407: return kProxyRefusedPage;
     case 410: return "http_410.htm";
     case 500: return "http_500.htm";
     case 501: return "http_501.htm";

@@ -7,6 +7,40 @@ namespace telvara::view_signals {
 
 namespace {
 
+// How long a top-level load may wait for its answer: a server or proxy that takes the connection
+// and never answers would otherwise keep the page host on its old page (or blank) for good.
+constexpr guint kAnswerLimitSeconds = 30;
+
+void StopAnswerWatchdog(WebViewState& state)
+{
+    if (state.answerWatchdog != 0) {
+        g_source_remove(state.answerWatchdog);
+        state.answerWatchdog = 0;
+    }
+}
+
+gboolean OnNoAnswer(gpointer data)
+{
+    return Guarded<gboolean>(G_SOURCE_REMOVE, [&] {
+        auto* state = static_cast<WebViewState*>(data);
+        state->answerWatchdog = 0;
+        if (!state->Alive() || !webkit_web_view_is_loading(state->view))
+            return G_SOURCE_REMOVE;
+        Report(ReportLevel::Info, "a page got no answer in %u s; its load is stopped\n", kAnswerLimitSeconds);
+        // The stop ends the load as cancelled, which shows nothing by itself: the host's error
+        // page is chosen here.
+        state->pendingErrorPage = kNoAnswerPage;
+        webkit_web_view_stop_loading(state->view);
+        return G_SOURCE_REMOVE;
+    });
+}
+
+void StartAnswerWatchdog(WebViewState& state)
+{
+    StopAnswerWatchdog(state);
+    state.answerWatchdog = g_timeout_add_seconds(kAnswerLimitSeconds, OnNoAnswer, &state);
+}
+
 void GoToErrorPage(WebViewState& state)
 {
     std::optional<std::string> page = std::move(state.pendingErrorPage);
@@ -44,6 +78,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     std::string uri = Text(webkit_web_view_get_uri(view));
     switch (event) {
     case WEBKIT_LOAD_STARTED: {
+        StartAnswerWatchdog(*state);
         if (uri != state->errorLocation)
             state->errorLocation.clear();
         state->loadFailed = false;
@@ -51,6 +86,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         break;
     }
     case WEBKIT_LOAD_COMMITTED: {
+        StopAnswerWatchdog(*state);
         state->frames.TopDocumentChanged();
         state->chains.TopDocumentChanged();
         state->committedAddress = uri;
@@ -72,6 +108,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         break;
     }
     case WEBKIT_LOAD_FINISHED: {
+        StopAnswerWatchdog(*state);
         if (state->loadFailed) {
             // The load that failed has ended, the host's own included.
             state->hostLoadPending = false;

@@ -1,6 +1,7 @@
 // The web view's navigation decisions: decide-policy for navigations and responses, and new windows.
 #include "platform/webview/ErrorAddress.h"
 #include "diag/Report.h"
+#include "platform/webview/NetworkProxy.h"
 #include "platform/webview/webkit/ViewSignalSupport.h"
 
 namespace telvara::view_signals {
@@ -45,6 +46,8 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     std::string address = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    // A proxy setting changed since the last load applies to the navigation a page starts too.
+    RefreshNetworkProxy();
 
     auto pending = std::make_shared<PendingDecision>();
     pending->decision.reset(WEBKIT_POLICY_DECISION(g_object_ref(decision)));

@@ -1,4 +1,5 @@
 // Connects a web view's signals to the handlers of its host's state.
+#include "platform/webview/webkit/NetworkProxyState.h"
 #include "platform/webview/webkit/ViewSignalSupport.h"
 
 namespace telvara {
@@ -26,6 +27,7 @@ void ConnectViewSignals(WebViewState& state)
     g_signal_connect(view, "notify::title", G_CALLBACK(TitleTrampoline), &state);
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(ProgressTrampoline), &state);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(TerminatedTrampoline), &state);
+    g_signal_connect(view, "authenticate", G_CALLBACK(ProxyAuthenticateTrampoline), &state);
     g_signal_connect(view, "destroy", G_CALLBACK(OnDestroy), &state);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/webview/ErrorAddress.h"
 #include "platform/webview/webkit/FrameReports.h"
 #include "platform/webview/HostUiPolicy.h"
+#include "platform/webview/NetworkProxy.h"
+#include "platform/webview/webkit/NetworkProxyState.h"
 #include "platform/webview/webkit/SharedWebProcess.h"
 #include "platform/webview/webkit/WebViewState.h"
 
@@ -48,6 +50,8 @@ gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 // engine's pointers, and the order stays in sight (the view goes before the overlay holding it).
 WebViewState::~WebViewState()
 {
+    if (answerWatchdog != 0)
+        g_source_remove(answerWatchdog);
     if (contentManager != nullptr)
         g_object_unref(contentManager);
     if (view != nullptr)
@@ -203,7 +207,15 @@ bool WebViewHost::Navigate(const std::string& address)
     // An empty address loads a blank page as well.
     if (address.empty() || address == "about:blank")
         ++state.blankRequests;
-    webkit_web_view_load_uri(state.view, address.c_str());
+    // A proxy setting changed since the last load applies to this one: the load waits until the
+    // network has the setting, unless another navigation has replaced it by then.
+    std::weak_ptr<WebViewState> host = m_state;
+    const unsigned navigation = state.navigationCount;
+    RefreshNetworkProxyThen([host, navigation, address] {
+        std::shared_ptr<WebViewState> current = host.lock();
+        if (current && current->Alive() && current->navigationCount == navigation)
+            webkit_web_view_load_uri(current->view, address.c_str());
+    });
     return true;
 }
 

@@ -53,6 +53,7 @@ struct WebViewState : std::enable_shared_from_this<WebViewState> {
     FrameDocuments frames;         // the documents the view's frames reported
     NavigationChains chains;       // the web navigations in flight, for judging redirects
     std::string committedAddress;  // the address of the top document the view shows
+    guint answerWatchdog = 0;      // ends a top-level load that gets no answer (see LoadSignals.cpp)
 
     ~WebViewState();
 
