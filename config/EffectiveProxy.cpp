@@ -317,28 +317,41 @@ bool BypassMatches(const std::string& entry, const std::string& host, int port)
             host[host.size() - name.size() - 1] == '.');
 }
 
-std::string ProxyForAddress(const EffectiveProxy& proxy, const std::string& address)
+ProbeRoute ProbeRouteUnder(const EffectiveProxy& proxy, const std::string& address)
 {
     std::optional<AddressParts> parts = SplitAddress(address);
     if (!parts)
-        return "direct";
+        return {ProbeRoute::Kind::Direct, {}};
     const NetworkProxyPlan& plan = proxy.plan;
     const std::vector<std::string>& bypass = plan.mode == ProxyMode::Custom ? plan.ignoreHosts : LoopbackBypass();
     for (const auto& entry : bypass) {
         if (BypassMatches(entry, parts->host, parts->port))
-            return "direct";
+            return {ProbeRoute::Kind::Direct, {}};
     }
     if (plan.mode == ProxyMode::Direct)
-        return "direct";
+        return {ProbeRoute::Kind::Direct, {}};
     if (plan.mode == ProxyMode::System)
-        return "the desktop's proxy setting";
+        return {ProbeRoute::Kind::Desktop, {}};
     std::string engineAddress = plan.defaultProxy;
     for (const auto& [scheme, schemeProxy] : plan.schemeProxies) {
         if (scheme == parts->scheme)
             engineAddress = schemeProxy;
     }
+    if (engineAddress.empty())
+        return {ProbeRoute::Kind::Direct, {}};
+    return {ProbeRoute::Kind::Proxy, engineAddress};
+}
+
+std::string ProxyForAddress(const EffectiveProxy& proxy, const std::string& address)
+{
+    const ProbeRoute route = ProbeRouteUnder(proxy, address);
+    switch (route.kind) {
+    case ProbeRoute::Kind::Direct: return "direct";
+    case ProbeRoute::Kind::Desktop: return "the desktop's proxy setting";
+    case ProbeRoute::Kind::Proxy: break;
+    }
     for (const auto& url : proxy.proxies) {
-        if (EngineAddress(url) == engineAddress)
+        if (EngineAddress(url) == route.proxy)
             return url.Display();
     }
     return "direct";

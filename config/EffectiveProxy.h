@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/ProxySetting.h"
+#include "platform/probe/ServiceProbe.h"
 #include "platform/proxy/DesktopProxy.h"
 #include "platform/webview/NetworkProxy.h"
 
@@ -54,6 +55,9 @@ std::string ProxyForAddress(const EffectiveProxy& proxy, const std::string& addr
 
 // Whether host (a name or an address; port 0 for none) matches a bypass entry.
 bool BypassMatches(const std::string& entry, const std::string& host, int port);
+
+// The way a failed page's probe takes to an address under the plan: the pages' own.
+ProbeRoute ProbeRouteUnder(const EffectiveProxy& proxy, const std::string& address);
 
 // One line naming the proxy in use, for doctor and proxy show.
 std::string DescribeProxy(const EffectiveProxy& proxy);

@@ -10,6 +10,7 @@
 #include "config/DataFiles.h"
 #include "platform/secrets/SecretStore.h"
 #include "config/ProxyFile.h"
+#include "config/EffectiveProxy.h"
 #include "config/UserProxy.h"
 #include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
@@ -18,6 +19,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
 #include "platform/idle/IdleTime.h"
+#include "platform/probe/ServiceProbe.h"
 #include "platform/webview/NetworkProxy.h"
 #include "sysinfo/OperatingSystem.h"
 #include "mainwnd/logic/KnownPage.h"
@@ -98,6 +100,8 @@ void CAppWnd::SetUpBrowsers()
     m_browsers.windows = &m_pageWindows;
     // Every page load asks for the user's proxy as it is then, so a change applies without a restart.
     SetNetworkProxySource(CurrentUserProxyPlan);
+    // A failed page's service is probed the way its page goes, through the user's proxy too.
+    SetProbeRouteSource([](const std::string& address) { return ProbeRouteUnder(CurrentUserProxy(), address); });
     // A proxy password prompt at start-up shows the main window behind it instead of a start-up
     // page that waits for a page held by the proxy.
     SetProxyPromptHooks(ProxyPromptHooks{

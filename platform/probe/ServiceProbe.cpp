@@ -7,6 +7,12 @@ std::unique_ptr<ServiceProbe> MakeDefaultServiceProbe();
 
 namespace {
 
+std::function<ProbeRoute(const std::string&)>& RouteSource()
+{
+    static std::function<ProbeRoute(const std::string&)> source;
+    return source;
+}
+
 std::unique_ptr<ServiceProbe>& Installed()
 {
     static std::unique_ptr<ServiceProbe> probe;
@@ -21,6 +27,16 @@ ServiceProbe& CurrentServiceProbe()
     if (!probe)
         probe = MakeDefaultServiceProbe();
     return *probe;
+}
+
+void SetProbeRouteSource(std::function<ProbeRoute(const std::string& address)> source)
+{
+    RouteSource() = std::move(source);
+}
+
+ProbeRoute ProbeRouteFor(const std::string& address)
+{
+    return RouteSource() ? RouteSource()(address) : ProbeRoute{};
 }
 
 void SetServiceProbe(std::unique_ptr<ServiceProbe> probe)

@@ -27,6 +27,23 @@ public:
     virtual std::unique_ptr<ProbeCall> Probe(const std::string& address, std::function<void(bool answered)> answer) = 0;
 };
 
+// The way a probe takes to an address: the one the pages take, so that a page behind the user's
+// own proxy is probed through that proxy.
+struct ProbeRoute {
+    enum class Kind {
+        Desktop, // the desktop's proxy setting through GLib's resolver, loopback direct
+        Direct,  // no proxy
+        Proxy,   // the proxy below
+    };
+    Kind kind = Kind::Desktop;
+    std::string proxy; // for Proxy: the proxy's URL without credentials ("http://proxy.example:3128")
+};
+
+// Where the backend asks for the route of each probe; without a source every probe takes the
+// desktop's way.
+void SetProbeRouteSource(std::function<ProbeRoute(const std::string& address)> source);
+ProbeRoute ProbeRouteFor(const std::string& address);
+
 // The probe in use: the backend's (a HEAD request through the desktop's proxy settings, loopback
 // always direct) unless a test set another.
 ServiceProbe& CurrentServiceProbe();

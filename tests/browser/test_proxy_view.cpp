@@ -14,39 +14,15 @@
 #include "tests/browser/ViewFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
+#include "tests/support/ForwardProxy.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TestProxy;
 using namespace std::chrono_literals;
-
-const fs::path kProxyScript = fs::path(TELVARA_SOURCE_DIR) / "tests/support/forward_proxy.py";
-
-// The test's proxy: names under .example go to the page server.
-class TestProxy {
-public:
-    TestProxy(const fs::path& folder, int targetPort, const std::vector<std::string>& options = {})
-        : m_log(folder / "proxy.log")
-    {
-        const fs::path portFile = folder / "proxy.port";
-        std::vector<std::string> argv{"python3", kProxyScript.string(), "--port-file",   portFile.string(),
-                                      "--log",   m_log.string(),        "--target-port", std::to_string(targetPort)};
-        argv.insert(argv.end(), options.begin(), options.end());
-        m_child = testing::Child(argv, folder / "proxy.out");
-        testing::WaitFor([&] { return fs::exists(portFile); }, 10s);
-        m_port = std::atoi(testing::ReadText(portFile).c_str());
-    }
-    int Port() const { return m_port; }
-    std::string Log() const { return testing::ReadText(m_log); }
-    bool Logged(const std::string& part) const { return Log().find(part) != std::string::npos; }
-
-private:
-    fs::path m_log;
-    testing::Child m_child;
-    int m_port = 0;
-};
 
 // The fixture: the user's configuration folder in a temporary folder, and the client's proxy
 // source reading it as the client does.

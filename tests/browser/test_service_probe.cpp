@@ -11,9 +11,11 @@
 #include <optional>
 
 #include "platform/probe/ServiceProbe.h"
+#include "tests/support/ForwardProxy.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PageServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace telvara {
 namespace {
@@ -109,6 +111,30 @@ TEST(ServiceProbe, ADroppedProbeNeverAnswers)
     EXPECT_EQ(answers, 0);
     // The probe still works afterwards.
     EXPECT_EQ(ProbeAnswer(server.Url("/index.html")), std::optional<bool>(true));
+}
+
+// A page behind the user's own proxy is probed through that proxy: a name only the proxy knows
+// answers through it and not directly, and loopback stays direct whatever the route says.
+TEST(ServiceProbe, TakesTheRouteThePagesTakeThroughTheUsersProxy)
+{
+    PageServer server;
+    server.Add("/index.html", "<html></html>");
+    testing::TempFolder folder("telvara-probe-proxy");
+    ASSERT_TRUE(folder.Valid());
+    testing::TestProxy proxy(folder.Root(), server.Port());
+    ASSERT_GT(proxy.Port(), 0) << "the test's proxy did not start";
+    const std::string behindProxy = "http://svc.example:" + std::to_string(server.Port()) + "/index.html";
+    const std::string proxyAddress = "http://127.0.0.1:" + std::to_string(proxy.Port());
+
+    SetProbeRouteSource([](const std::string&) { return ProbeRoute{ProbeRoute::Kind::Direct, {}}; });
+    EXPECT_EQ(ProbeAnswer(behindProxy), std::optional<bool>(false)) << "the name answered without the proxy";
+
+    SetProbeRouteSource([&](const std::string&) { return ProbeRoute{ProbeRoute::Kind::Proxy, proxyAddress}; });
+    EXPECT_EQ(ProbeAnswer(behindProxy), std::optional<bool>(true));
+    EXPECT_TRUE(proxy.Logged("HEAD http://svc.example:")) << proxy.Log();
+    EXPECT_EQ(ProbeAnswer(server.Url("/index.html")), std::optional<bool>(true));
+    EXPECT_FALSE(proxy.Logged("127.0.0.1:" + std::to_string(server.Port()))) << "loopback went through the proxy";
+    SetProbeRouteSource({});
 }
 
 } // namespace

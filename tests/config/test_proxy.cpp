@@ -194,6 +194,36 @@ TEST(EffectiveProxy, EachChoiceInEachEnvironmentSendsEachAddressItsWay)
     }
 }
 
+// A failed page's probe goes the way its page goes, and its route never carries the proxy's
+// password: a 407 counts as an answer, after which the page's own load meets the proxy.
+TEST(EffectiveProxy, AProbeTakesThePagesRouteWithoutTheProxysCredentials)
+{
+    const ProxyEnvironment none{};
+    const struct {
+        const char* name;
+        ProxyChoice choice;
+        const char* address;
+        ProbeRoute::Kind kind;
+        const char* proxy;
+    } cases[] = {
+        {"desktop", ProxyChoice{}, "http://service.example/", ProbeRoute::Kind::Desktop, ""},
+        {"none", ProxyChoice{ProxyChoiceMode::NoProxy, std::nullopt, {}}, "http://service.example/",
+         ProbeRoute::Kind::Direct, ""},
+        {"own", Custom("http://user:s3cret@own.example:8080"), "http://service.example/", ProbeRoute::Kind::Proxy,
+         "http://own.example:8080"},
+        {"own bypass", Custom("http://own.example:8080", {"10.0.0.0/8"}), "http://10.2.3.4/", ProbeRoute::Kind::Direct,
+         ""},
+        {"own loopback", Custom("http://own.example:8080"), "http://127.0.0.1:9/", ProbeRoute::Kind::Direct, ""},
+        {"not an address", Custom("http://own.example:8080"), "::", ProbeRoute::Kind::Direct, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProbeRoute route = ProbeRouteUnder(DecideProxy(c.choice, none), c.address);
+        EXPECT_EQ(route.kind, c.kind);
+        EXPECT_EQ(route.proxy, c.proxy);
+    }
+}
+
 TEST(EffectiveProxy, LoopbackIsAlwaysInTheEnginesBypass)
 {
     for (const auto& proxy : {DecideProxy(ProxyChoice{}, ProxyEnvironment{"proxy.example:3128", "", "", ""}),

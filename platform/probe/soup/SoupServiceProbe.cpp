@@ -116,14 +116,37 @@ public:
         soup_message_add_flags(request->message.get(), SOUP_MESSAGE_NO_REDIRECT);
         SoupMessage* message = request->message.get();
         GCancellable* cancellable = request->cancellable.get();
-        SoupSession* session = IsLoopbackAddress(address) ? m_direct.get() : m_session.get();
+        SoupSession* session = SessionFor(address);
         soup_session_send_async(session, message, G_PRIORITY_DEFAULT, cancellable, OnSent, request.release());
         return call;
     }
 
 private:
+    SoupSession* SessionFor(const std::string& address)
+    {
+        if (IsLoopbackAddress(address))
+            return m_direct.get();
+        const ProbeRoute route = ProbeRouteFor(address);
+        switch (route.kind) {
+        case ProbeRoute::Kind::Desktop: return m_session.get();
+        case ProbeRoute::Kind::Direct: return m_direct.get();
+        case ProbeRoute::Kind::Proxy: break;
+        }
+        // One session for the proxy in use, made anew when the user names another.
+        if (route.proxy != m_proxyAddress || m_proxied == nullptr) {
+            GObjectPtr<GProxyResolver> resolver(g_simple_proxy_resolver_new(route.proxy.c_str(), nullptr));
+            m_proxied.reset(soup_session_new_with_options("timeout", kProbeTimeoutSeconds, "idle-timeout",
+                                                          kProbeTimeoutSeconds, "proxy-resolver", resolver.get(),
+                                                          nullptr));
+            m_proxyAddress = route.proxy;
+        }
+        return m_proxied.get();
+    }
+
     GObjectPtr<SoupSession> m_session; // through the desktop's proxy settings
-    GObjectPtr<SoupSession> m_direct;  // for loopback
+    GObjectPtr<SoupSession> m_direct;  // for loopback and a route without a proxy
+    GObjectPtr<SoupSession> m_proxied; // through the user's own proxy, m_proxyAddress
+    std::string m_proxyAddress;
 };
 
 } // namespace

@@ -30,6 +30,8 @@ gboolean OnNoAnswer(gpointer data)
         // The stop ends the load as cancelled, which shows nothing by itself: the host's error
         // page is chosen here.
         state->pendingErrorPage = kNoAnswerPage;
+        // An answer that never came can come later: the page host retries as after a time-out.
+        state->pendingCause = FailureCause::TimedOut;
         webkit_web_view_stop_loading(state->view);
         return G_SOURCE_REMOVE;
     });
