@@ -590,6 +590,54 @@ TEST(CtlProgram, VersionHelpAndWrongArgumentsFromTheCommandLine)
         << "the version is one line";
 }
 
+// The messages go through the catalogue: the English one leaves every text as written, byte for
+// byte; a catalogue that translates some of them shows those translated, values in their order.
+TEST(CtlProgram, MessagesComeThroughTheCatalogue)
+{
+    const std::string builtTool = std::string(TELVARA_BINARY_DIR) + "/telvara-ctl";
+    ASSERT_TRUE(fs::exists(std::string(TELVARA_BINARY_DIR) + "/locale/en/LC_MESSAGES/telvara.mo"));
+    const testing::TempFolder scratchFolder("telvara-ctl-language");
+    ASSERT_TRUE(scratchFolder.Valid());
+    const fs::path scratch = scratchFolder.Root();
+    const std::string home = "env -u LC_ALL -u LC_MESSAGES HOME='" + scratch.string() + "' XDG_CONFIG_HOME='" +
+                             scratch.string() + "' XDG_CONFIG_DIRS='" + scratch.string() + "' ";
+    const std::string asWritten = home + "LC_ALL=C LANGUAGE= ";
+    const std::string english = home + "LANG=C.UTF-8 LANGUAGE=en ";
+    for (const char* args : {"--help", "nonsense", "doctor x", "host show /nonexistent-folder", "settings --verbose",
+                             "reg get 'Software\\X' Name", "autorun start", "proxy set ftp://a.example:1"}) {
+        SCOPED_TRACE(args);
+        const ProgramRun written = RunShell(asWritten + builtTool + " " + args, scratch);
+        const ProgramRun inEnglish = RunShell(english + builtTool + " " + args, scratch);
+        EXPECT_FALSE(written.out.empty() && written.err.empty());
+        EXPECT_EQ(inEnglish.status, written.status);
+        EXPECT_EQ(inEnglish.out, written.out);
+        EXPECT_EQ(inEnglish.err, written.err);
+    }
+
+    // The tool takes the catalogues in "locale/" beside it.
+    const fs::path messages = scratch / "bin" / "locale" / "fr" / "LC_MESSAGES";
+    fs::create_directories(messages);
+    fs::copy_file(builtTool, scratch / "bin" / "telvara-ctl");
+    std::ofstream(scratch / "fr.po")
+        << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+           "msgid \"doctor takes no arguments\"\nmsgstr \"doctor ne prend aucun argument\"\n\n"
+           "#, c-format\nmsgid \"no value \\\"%s\\\" under %s\"\n"
+           "msgstr \"sous %2$s, aucune valeur « %1$s »\"\n";
+    ASSERT_EQ(RunShell("msgfmt --check -o '" + (messages / "telvara.mo").string() + "' '" +
+                           (scratch / "fr.po").string() + "'",
+                       scratch)
+                  .status,
+              0);
+    const std::string french = home + "LANG=C.UTF-8 LANGUAGE=fr '" + (scratch / "bin" / "telvara-ctl").string() + "' ";
+    const ProgramRun doctor = RunShell(french + "doctor x", scratch);
+    EXPECT_EQ(doctor.status, 2);
+    EXPECT_EQ(doctor.err.rfind("telvara-ctl: doctor ne prend aucun argument\nusage: telvara-ctl doctor\n", 0), 0u)
+        << doctor.err;
+    const ProgramRun reg = RunShell(french + "reg get 'Software\\X' Name", scratch);
+    EXPECT_EQ(reg.status, 1);
+    EXPECT_EQ(reg.err, "telvara-ctl: sous Software\\X, aucune valeur « Name »\n");
+}
+
 // A user who may not write the system autostart folder: as root the tool runs as "nobody"
 // (setpriv), otherwise the folder is made read-only. Either way the folder must stay untouched.
 TEST(CtlProgram, AutorunEnableByAPlainUserFailsClearlyAndWritesNothing)

@@ -2,6 +2,7 @@
 #include "tools/ctl/CtlCommand.h"
 
 #include "config/CredentialCipher.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara::ctl {
 
@@ -26,16 +27,16 @@ int RunCipher(CtlContext& context, std::string_view usage, std::string (*transfo
 int RunEncipher(CtlContext& context)
 {
     return RunCipher(context,
-                     "usage: telvara-ctl encipher TEXT\n"
-                     "Prints TEXT as the capital letters setting.ini stores for a remembered credential.\n",
+                     Tr("usage: telvara-ctl encipher TEXT\n"
+                        "Prints TEXT as the capital letters setting.ini stores for a remembered credential.\n"),
                      EncipherCredential);
 }
 
 int RunDecipher(CtlContext& context)
 {
     return RunCipher(context,
-                     "usage: telvara-ctl decipher LETTERS\n"
-                     "Prints the plain text of a credential stored in setting.ini.\n",
+                     Tr("usage: telvara-ctl decipher LETTERS\n"
+                        "Prints the plain text of a credential stored in setting.ini.\n"),
                      DecipherCredential);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/GObjectHolders.h"
 #include "platform/hotkey/HotKeyBackend.h"
+#include "platform/locale/Translation.h"
 #ifdef TELVARA_IDLE_NOTIFY_PROBE
 #include "platform/idle/wayland/IdleNotifyProbe.h"
 #endif
@@ -14,10 +15,10 @@
 namespace telvara::ctl {
 namespace {
 
-constexpr std::string_view kDoctorUsage =
-    "usage: telvara-ctl doctor\n"
-    "print the display server, tray icon, hot key, idle-time source, web engine,\n"
-    "renderer and proxy the client would use in this session\n";
+constexpr const char* kDoctorUsage =
+    TrNoop("usage: telvara-ctl doctor\n"
+           "print the display server, tray icon, hot key, idle-time source, web engine,\n"
+           "renderer and proxy the client would use in this session\n");
 
 // How long the session bus may take to answer one question.
 constexpr int kBusTimeoutMs = 1000;
@@ -70,11 +71,11 @@ void AskDesktopPortal(GDBusConnection* bus, SessionFacts& facts)
 int RunDoctor(CtlContext& context)
 {
     if (WantsHelp(context.args)) {
-        context.out << kDoctorUsage;
+        context.out << Tr(kDoctorUsage);
         return kExitOk;
     }
     if (!context.args.empty())
-        return UsageError(context, "doctor takes no arguments", kDoctorUsage);
+        return UsageError(context, Tr("doctor takes no arguments"), Tr(kDoctorUsage));
     SessionFacts facts;
     facts.gdkBackend = Environment("GDK_BACKEND");
     facts.waylandDisplay = Environment("WAYLAND_DISPLAY");

@@ -1,6 +1,7 @@
 // telvara-ctl machine-id / os: this computer's identity as the client reports it.
 #include "tools/ctl/CtlCommand.h"
 
+#include "platform/locale/Translation.h"
 #include "sysinfo/MachineIdentifier.h"
 #include "sysinfo/OperatingSystem.h"
 
@@ -9,12 +10,12 @@ namespace telvara::ctl {
 int RunMachineId(CtlContext& context)
 {
     if (WantsHelp(context.args)) {
-        context.out << "usage: telvara-ctl machine-id\n"
-                       "Prints the machine identifier the client hands to the service's pages.\n";
+        context.out << Tr("usage: telvara-ctl machine-id\n"
+                          "Prints the machine identifier the client hands to the service's pages.\n");
         return kExitOk;
     }
     if (!context.args.empty()) {
-        context.err << "usage: telvara-ctl machine-id\n";
+        context.err << Tr("usage: telvara-ctl machine-id\n");
         return kExitUsage;
     }
     context.out << BuildMachineIdentifier(MachineFacts(), nullptr) << "\n";
@@ -24,17 +25,17 @@ int RunMachineId(CtlContext& context)
 int RunOs(CtlContext& context)
 {
     if (WantsHelp(context.args)) {
-        context.out << "usage: telvara-ctl os\n"
-                       "Prints the operating-system description the client writes to its debug output.\n";
+        context.out << Tr("usage: telvara-ctl os\n"
+                          "Prints the operating-system description the client writes to its debug output.\n");
         return kExitOk;
     }
     if (!context.args.empty()) {
-        context.err << "usage: telvara-ctl os\n";
+        context.err << Tr("usage: telvara-ctl os\n");
         return kExitUsage;
     }
     std::string description;
     if (!DescribeOperatingSystem(description)) {
-        context.err << "telvara-ctl: the operating system cannot be described\n";
+        context.err << "telvara-ctl: " << Tr("the operating system cannot be described") << "\n";
         return kExitFailed;
     }
     context.out << description << "\n";

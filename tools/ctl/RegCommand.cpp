@@ -2,6 +2,7 @@
 #include "tools/ctl/CtlCommand.h"
 
 #include "platform/files/RegistryStore.h"
+#include "platform/locale/Translation.h"
 
 #include <charconv>
 
@@ -9,22 +10,23 @@ namespace telvara::ctl {
 
 namespace {
 
-constexpr std::string_view kRegUsage =
-    "usage: telvara-ctl reg get KEYPATH NAME\n"
-    "       telvara-ctl reg set KEYPATH NAME [--type sz|expand_sz|dword] VALUE\n"
-    "KEYPATH is a backslash-separated key of the current user's store, for example\n"
-    "Software\\Veltrano\\Stock. get prints texts as they are and numbers in decimal.\n";
+constexpr const char* kRegUsage =
+    TrNoop("usage: telvara-ctl reg get KEYPATH NAME\n"
+           "       telvara-ctl reg set KEYPATH NAME [--type sz|expand_sz|dword] VALUE\n"
+           "KEYPATH is a backslash-separated key of the current user's store, for example\n"
+           "Software\\Veltrano\\Stock. get prints texts as they are and numbers in decimal.\n");
 
 int GetValue(CtlContext& context)
 {
     if (context.args.size() != 3) {
-        context.err << kRegUsage;
+        context.err << Tr(kRegUsage);
         return kExitUsage;
     }
     RegistryStore store(context.environment.registryRoots.userStorePath);
     auto value = store.GetValue(context.args[1], context.args[2]);
     if (!value) {
-        context.err << "telvara-ctl: no value \"" << context.args[2] << "\" under " << context.args[1] << "\n";
+        context.err << "telvara-ctl: "
+                    << TrFormat("no value \"%s\" under %s", context.args[2].c_str(), context.args[1].c_str()) << "\n";
         return kExitFailed;
     }
     if (auto text = value->Text()) {
@@ -35,7 +37,7 @@ int GetValue(CtlContext& context)
         context.out << *number << "\n";
         return kExitOk;
     }
-    context.err << "telvara-ctl: the value has type " << value->type << ", which cannot be printed\n";
+    context.err << "telvara-ctl: " << TrFormat("the value has type %u, which cannot be printed", value->type) << "\n";
     return kExitFailed;
 }
 
@@ -46,7 +48,7 @@ int SetValue(CtlContext& context)
     for (size_t i = 1; i < context.args.size(); ++i) {
         if (context.args[i] == "--type") {
             if (i + 1 >= context.args.size()) {
-                context.err << "telvara-ctl: --type needs a value\n" << kRegUsage;
+                context.err << "telvara-ctl: " << Tr("--type needs a value") << "\n" << Tr(kRegUsage);
                 return kExitUsage;
             }
             type = context.args[++i];
@@ -55,7 +57,7 @@ int SetValue(CtlContext& context)
         }
     }
     if (positional.size() != 3) {
-        context.err << kRegUsage;
+        context.err << Tr(kRegUsage);
         return kExitUsage;
     }
     const auto& keyPath = positional[0];
@@ -71,17 +73,17 @@ int SetValue(CtlContext& context)
         uint32_t number = 0;
         auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), number);
         if (error != std::errc() || end != data.data() + data.size()) {
-            return UsageError(context, "\"" + data + "\" is not a 32-bit unsigned number", kRegUsage);
+            return UsageError(context, TrFormat("\"%s\" is not a 32-bit unsigned number", data.c_str()), Tr(kRegUsage));
         }
         value = RegistryValue::FromDWord(number);
     } else {
-        context.err << "telvara-ctl: unknown type \"" << type << "\"\n" << kRegUsage;
+        context.err << "telvara-ctl: " << TrFormat("unknown type \"%s\"", type.c_str()) << "\n" << Tr(kRegUsage);
         return kExitUsage;
     }
 
     RegistryStore store(context.environment.registryRoots.userStorePath);
     if (!store.SetValue(keyPath, name, value)) {
-        context.err << "telvara-ctl: " << store.FilePath() << " could not be written\n";
+        context.err << "telvara-ctl: " << TrFormat("%s could not be written", store.FilePath().c_str()) << "\n";
         return kExitFailed;
     }
     return kExitOk;
@@ -92,18 +94,19 @@ int SetValue(CtlContext& context)
 int RunReg(CtlContext& context)
 {
     if (WantsHelp(context.args)) {
-        context.out << kRegUsage;
+        context.out << Tr(kRegUsage);
         return kExitOk;
     }
     if (context.args.empty()) {
-        context.err << kRegUsage;
+        context.err << Tr(kRegUsage);
         return kExitUsage;
     }
     if (context.args.front() == "get")
         return GetValue(context);
     if (context.args.front() == "set")
         return SetValue(context);
-    context.err << "telvara-ctl: unknown reg action \"" << context.args.front() << "\"\n" << kRegUsage;
+    context.err << "telvara-ctl: " << TrFormat("unknown reg action \"%s\"", context.args.front().c_str()) << "\n"
+                << Tr(kRegUsage);
     return kExitUsage;
 }
 

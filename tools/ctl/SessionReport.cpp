@@ -2,6 +2,7 @@
 #include "tools/ctl/SessionReport.h"
 
 #include "platform/hotkey/HotKeyBackend.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara::ctl {
 
@@ -25,53 +26,56 @@ std::string DescribeSession(const SessionFacts& facts)
 
     line("display server", server == "wayland" ? "Wayland (WAYLAND_DISPLAY=" + facts.waylandDisplay + ")"
                            : server == "x11"   ? "X11 (DISPLAY=" + facts.x11Display + ")"
-                                               : "none (neither WAYLAND_DISPLAY nor DISPLAY names a display)");
-    line("desktop", (facts.desktop.empty() ? std::string("unknown") : facts.desktop) +
-                        (facts.sessionType.empty() ? "" : " (" + facts.sessionType + " session)"));
+                                               : Tr("none (neither WAYLAND_DISPLAY nor DISPLAY names a display)"));
+    const std::string desktop = facts.desktop.empty() ? Tr("unknown") : facts.desktop;
+    line("desktop",
+         facts.sessionType.empty() ? desktop : TrFormat("%s (%s session)", desktop.c_str(), facts.sessionType.c_str()));
 
     std::string tray;
     if (facts.statusNotifierWatcher)
-        tray = "status-notifier item (a status-notifier watcher is on the session bus)";
+        tray = Tr("status-notifier item (a status-notifier watcher is on the session bus)");
     else if (server == "x11")
-        tray = std::string("XEmbed icon (no status-notifier watcher") +
-               (facts.sessionBus ? " on the session bus)" : ", no session bus)");
+        tray = facts.sessionBus ? Tr("XEmbed icon (no status-notifier watcher on the session bus)")
+                                : Tr("XEmbed icon (no status-notifier watcher, no session bus)");
     else
-        tray = std::string("none: no status-notifier watcher") + (facts.sessionBus ? "" : " and no session bus") +
-               ", and XEmbed icons exist only on X11";
+        tray = facts.sessionBus
+                   ? Tr("none: no status-notifier watcher, and XEmbed icons exist only on X11")
+                   : Tr("none: no status-notifier watcher and no session bus, and XEmbed icons exist only on X11");
     line("tray icon", tray);
 
     std::string hotKey;
     if (ChooseHotKeyBackend(server != "wayland", facts.hotKeyOverride) == HotKeyBackend::X11Grab)
-        hotKey = server == "x11" ? "Alt+D through a key grab on the X11 root window"
-                                 : "not bound (no global key grab on this display)";
+        hotKey = server == "x11" ? Tr("Alt+D through a key grab on the X11 root window")
+                                 : Tr("not bound (no global key grab on this display)");
     else if (facts.globalShortcutsVersion > 0)
-        hotKey = "Alt+D through the desktop portal's GlobalShortcuts (version " +
-                 std::to_string(facts.globalShortcutsVersion) + "), once the desktop accepts it";
+        hotKey =
+            TrFormat("Alt+D through the desktop portal's GlobalShortcuts (version %u), once the desktop accepts it",
+                     facts.globalShortcutsVersion);
     else if (!facts.sessionBus)
-        hotKey = "not bound (no session bus for the desktop portal)";
+        hotKey = Tr("not bound (no session bus for the desktop portal)");
     else
-        hotKey = facts.desktopPortal ? "not bound (the desktop portal offers no GlobalShortcuts)"
-                                     : "not bound (no desktop portal on the session bus)";
+        hotKey = facts.desktopPortal ? Tr("not bound (the desktop portal offers no GlobalShortcuts)")
+                                     : Tr("not bound (no desktop portal on the session bus)");
     line("hot key", hotKey);
 
     std::string idle;
     if (server == "x11")
-        idle = "the X11 screen-saver extension";
+        idle = Tr("the X11 screen-saver extension");
     else if (facts.gnomeIdleMonitor)
-        idle = "GNOME's idle monitor (org.gnome.Mutter.IdleMonitor)";
+        idle = Tr("GNOME's idle monitor (org.gnome.Mutter.IdleMonitor)");
     else if (facts.screenSaver)
-        idle = "the screen saver's session idle time (org.freedesktop.ScreenSaver)";
+        idle = Tr("the screen saver's session idle time (org.freedesktop.ScreenSaver)");
     else if (server == "wayland" && facts.idleNotifier)
-        idle = "the compositor's idle notifications (ext-idle-notify-v1)";
+        idle = Tr("the compositor's idle notifications (ext-idle-notify-v1)");
     else
-        idle = "none (the user counts as always active)";
+        idle = Tr("none (the user counts as always active)");
     line("idle time", idle);
 
-    line("web engine",
-         "WebKitGTK " + (facts.webEngineVersion.empty() ? std::string("(version unknown)") : facts.webEngineVersion));
+    line("web engine", "WebKitGTK " + (facts.webEngineVersion.empty() ? std::string(Tr("(version unknown)"))
+                                                                      : facts.webEngineVersion));
     line("renderer", facts.compositingDisabled
-                         ? "software, accelerated compositing off (WEBKIT_DISABLE_COMPOSITING_MODE)"
-                         : "the engine's choice (accelerated compositing where the GPU allows)");
+                         ? Tr("software, accelerated compositing off (WEBKIT_DISABLE_COMPOSITING_MODE)")
+                         : Tr("the engine's choice (accelerated compositing where the GPU allows)"));
     return report;
 }
 

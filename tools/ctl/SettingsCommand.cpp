@@ -5,27 +5,28 @@
 #include "config/PasswordPlace.h"
 #include "config/Settings.h"
 #include "diag/Secret.h"
+#include "platform/locale/Translation.h"
 
 namespace telvara::ctl {
 
 namespace {
 
-constexpr std::string_view kSettingsUsage =
-    "usage: telvara-ctl settings [DIR] [--show-secrets]\n"
-    "Prints every key of DIR's setting.ini (default: the installation folder) as the client\n"
-    "reads it, one key=value a line, with the remembered credentials deciphered and defaults for\n"
-    "absent keys; wantType and tipAgain (the exit choice) are empty when absent. The remembered\n"
-    "password is shown masked, as ******(LENGTH), unless --show-secrets is given.\n"
-    "memberPassPlace says where the remembered password is kept: \"setting.ini\", \"keyring\" (the\n"
-    "desktop's keyring, which this command does not read; memberPass and memberUID are then\n"
-    "empty) or \"none\".\n";
+constexpr const char* kSettingsUsage =
+    TrNoop("usage: telvara-ctl settings [DIR] [--show-secrets]\n"
+           "Prints every key of DIR's setting.ini (default: the installation folder) as the client\n"
+           "reads it, one key=value a line, with the remembered credentials deciphered and defaults for\n"
+           "absent keys; wantType and tipAgain (the exit choice) are empty when absent. The remembered\n"
+           "password is shown masked, as ******(LENGTH), unless --show-secrets is given.\n"
+           "memberPassPlace says where the remembered password is kept: \"setting.ini\", \"keyring\" (the\n"
+           "desktop's keyring, which this command does not read; memberPass and memberUID are then\n"
+           "empty) or \"none\".\n");
 
 } // namespace
 
 int RunSettings(CtlContext& context)
 {
     if (WantsHelp(context.args)) {
-        context.out << kSettingsUsage;
+        context.out << Tr(kSettingsUsage);
         return kExitOk;
     }
     bool showSecrets = false;
@@ -38,7 +39,7 @@ int RunSettings(CtlContext& context)
             folder = arg;
             haveFolder = true;
         } else {
-            return UsageError(context, "unexpected argument \"" + arg + "\"", kSettingsUsage);
+            return UsageError(context, TrFormat("unexpected argument \"%s\"", arg.c_str()), Tr(kSettingsUsage));
         }
     }
 
