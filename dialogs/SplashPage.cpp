@@ -9,6 +9,10 @@
 
 namespace telvara {
 
+BEGIN_MESSAGE_MAP(CSplashPage, PageDialog)
+    ON_MESSAGE(WM_DESTROY, OnDestroy)
+END_MESSAGE_MAP()
+
 CSplashPage::CSplashPage(BrowserContext& context, CWnd* parent, PictureErrorReporter reporter)
     : PageDialog(context,
                  PageDialogTraits{IDD_SPLASH, kSplashBackground, DialogSizing::OnePixelSmaller, BusyKeys::ToDialog,
@@ -31,6 +35,9 @@ bool CSplashPage::OnInitDialog()
     // The page is transparent so the picture shows through; it stays hidden until it has loaded
     // (or the main window's first page-ready event came first).
     Host()->Browser().SetTransparentBackground();
+    // A picture and a progress bar need no composited layers: none are made for them in the web
+    // process the main page shares, so none are left there when the start-up page has closed.
+    Host()->Browser().DrawWithoutCompositing();
     ShowBrowserWindow(false);
     const std::string picture = Context().installFolder + kStartupPicture;
     std::error_code error;
@@ -84,6 +91,12 @@ void CSplashPage::OnCancel()
 {
     m_ended = true;
     PageDialog::OnCancel();
+}
+
+LRESULT CSplashPage::OnDestroy(WPARAM wParam, LPARAM lParam)
+{
+    m_picture.Clear();
+    return PageDialog::OnDestroy(wParam, lParam);
 }
 
 void CSplashPage::OnTopDocumentLoaded()
