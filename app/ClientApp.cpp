@@ -94,8 +94,6 @@ bool CClientApp::InitInstance()
     TraceStartPhase("settings");
 
     m_frame = std::make_unique<CMainFrame>(m_state);
-    // The page loads in the web process while this process builds the window around it.
-    m_frame->RequestMainPage();
     if (!m_frame->LoadFrame(kMainFrameTitle, WS_OVERLAPPEDWINDOW)) {
         m_frame.reset();
         return false;

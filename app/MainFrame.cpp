@@ -62,21 +62,12 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
     SetProp(kMenuXpProperty, 1);
     ModifyStyle(~kCaptionlessKeptStyles, 0);
     m_hotKeyRegistered = RegisterHotKey(this, kHotKeyId, MOD_ALT, kHotKeyCode);
-    RequestMainPage();
-    m_trimThread.Start();
-    return 0;
-}
-
-void CMainFrame::RequestMainPage()
-{
-    if (m_mainPageRequested) {
-        return;
-    }
-    m_mainPageRequested = true;
     m_mainPageLoaded = false;
     m_mainPage.SetLoadedHandler([this](const std::string& uri) { OnMainPageLoaded(uri); });
     m_mainPage.Navigate(m_state.links.homeLink);
     TraceStartPhase("main page requested");
+    m_trimThread.Start();
+    return 0;
 }
 
 void CMainFrame::OnMainPageLoaded(const std::string& uri)

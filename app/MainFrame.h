@@ -40,9 +40,6 @@ public:
     CAppWnd& AppWnd() { return m_appWnd; }
     MainPageView& MainPage() { return m_mainPage; }
     TrayIcon& Tray() { return m_tray; }
-    // Asks for the main page (homeLink) once: before the window is built, so the page loads
-    // while the skin, the menus and the dialogs are made; creating the window asks if nobody did.
-    void RequestMainPage();
     // Called once, when the first top-level page of the main page browser has finished.
     void SetMainPageReadyHandler(std::function<void()> handler) { m_readyHandler = std::move(handler); }
 
@@ -74,7 +71,6 @@ private:
     TrayIcon m_tray;
     MemoryTrimThread m_trimThread;
     std::function<void()> m_readyHandler;
-    bool m_mainPageRequested = false;
     bool m_mainPageLoaded = false;
     bool m_hotKeyRegistered = false;
 };

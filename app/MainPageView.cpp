@@ -8,7 +8,6 @@ namespace telvara {
 MainPageView::MainPageView(BrowserContext& context) : m_context(context), m_host(std::make_unique<PageHost>(context))
 {
     m_context.mainPageHost = &m_host->Sink();
-    m_host->Browser().SetLoadFinishedHandler([this](const std::string& uri) { OnLoadFinished(uri); });
 }
 
 MainPageView::~MainPageView()
@@ -28,12 +27,17 @@ bool MainPageView::Create(CWnd* parent, UINT id, const RECT& rect)
     if (!m_window.Create(parent, id, rect, WS_CHILD | WS_VISIBLE, m_host->Widget())) {
         return false;
     }
-    return m_host->Browser().HasView();
+    if (!m_host->Browser().HasView()) {
+        return false;
+    }
+    m_host->Browser().SetLoadFinishedHandler([this](const std::string& uri) { OnLoadFinished(uri); });
+    m_created = true;
+    return true;
 }
 
 bool MainPageView::Navigate(const std::string& url)
 {
-    if (!m_host->Browser().HasView() || url.empty()) {
+    if (!m_created || !m_host->Browser().HasView() || url.empty()) {
         return false;
     }
     if (!m_opened) {

@@ -24,11 +24,9 @@ public:
     MainPageView(const MainPageView&) = delete;
     MainPageView& operator=(const MainPageView&) = delete;
 
-    // Puts the page host into its child window; the page may already be loading.
     bool Create(CWnd* parent, UINT id, const RECT& rect);
-    // The first call opens the page host on url, with or without its window (the page loads
-    // while the window is being built); later calls navigate it. False when there is no view or
-    // the address is empty.
+    // The first call opens the page host on url; later calls navigate it. False when there is
+    // no view or the address is empty.
     bool Navigate(const std::string& url);
     void SetLoadedHandler(LoadedHandler handler) { m_loaded = std::move(handler); }
 
@@ -41,6 +39,7 @@ private:
     BrowserContext& m_context;
     std::unique_ptr<PageHost> m_host;
     CWnd m_window;
+    bool m_created = false;
     bool m_opened = false;
     LoadedHandler m_loaded;
 };
