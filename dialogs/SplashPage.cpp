@@ -35,9 +35,6 @@ bool CSplashPage::OnInitDialog()
     // The page is transparent so the picture shows through; it stays hidden until it has loaded
     // (or the main window's first page-ready event came first).
     Host()->Browser().SetTransparentBackground();
-    // A picture and a progress bar need no composited layers: none are made for them in the web
-    // process the main page shares, so none are left there when the start-up page has closed.
-    Host()->Browser().DrawWithoutCompositing();
     ShowBrowserWindow(false);
     const std::string picture = Context().installFolder + kStartupPicture;
     std::error_code error;
