@@ -84,7 +84,8 @@ trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
   --transparent false --tint 0x2b2f36 >/dev/null 2>&1 &
 pids+=($!)
 
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
+# The engine keeps its compositing on, as on users' desktops (it draws through the software GL
+# renderer on Xvfb).
 # In a process group of its own, so everything the client starts can be stopped with it, and on a
 # session bus of its own that ends with it: the accessibility bus a screen reader uses is started
 # on that bus, and nothing of either is left running after the run.

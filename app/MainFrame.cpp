@@ -111,12 +111,12 @@ LRESULT CMainFrame::OnSize(WPARAM, LPARAM size)
     const int cx = GET_X_LPARAM(size);
     const int cy = GET_Y_LPARAM(size);
     CWnd& browser = m_mainPage.Window();
-    if (m_state.settings.winHaveCaption) {
-        browser.SetWindowPos(ZOrder::Unchanged, kSkinSideBorder, kSkinCaptionHeight, cx - 2 * kSkinSideBorder,
-                             cy - kSkinCaptionHeight - kSkinBottomBorder, SWP_NOZORDER);
-    } else {
-        browser.SetWindowPos(ZOrder::Unchanged, 0, 0, cx, cy, SWP_NOZORDER);
-    }
+    const Rect page = m_state.settings.winHaveCaption
+                          ? Rect{kSkinSideBorder, kSkinCaptionHeight, cx - kSkinSideBorder, cy - kSkinBottomBorder}
+                          : Rect{0, 0, cx, cy};
+    browser.SetWindowPos(ZOrder::Unchanged, page.left, page.top, page.Width(), page.Height(), SWP_NOZORDER);
+    // The page always covers this part of the skin, which therefore keeps no pixels for it.
+    m_appWnd.SkinView().SetCoveredArea(page);
     if (m_state.settings.winHaveRounded) {
         SetRoundedShape(kRoundedEllipse);
     }

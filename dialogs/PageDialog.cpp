@@ -133,6 +133,8 @@ bool PageDialog::OnInitDialog()
     }
     if (!m_browserWindow.Create(this, kBrowserControlId, LoadingBrowserRect(), WS_CHILD | WS_VISIBLE, m_host->Widget()))
         return false;
+    if (DrawsWithoutCompositing())
+        m_host->Browser().DrawWithoutCompositing();
     m_host->Create(m_traits.hostUi);
     ConnectEvents();
     if (!m_traits.waitingBox)

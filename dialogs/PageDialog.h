@@ -96,6 +96,9 @@ protected:
     virtual RECT LoadingBrowserRect() const;
     // The window's place and size on creation.
     virtual WindowGeometry InitialGeometry() const;
+    // True for a small page that needs no composited layers (see
+    // WebViewHost::DrawWithoutCompositing); the default is false.
+    virtual bool DrawsWithoutCompositing() const { return false; }
 
     // Sends the browser's events through this dialog to its sink (after every OpenPage).
     void ConnectEvents();

@@ -9,6 +9,10 @@
 
 namespace telvara {
 
+BEGIN_MESSAGE_MAP(CSplashPage, PageDialog)
+    ON_MESSAGE(WM_DESTROY, OnDestroy)
+END_MESSAGE_MAP()
+
 CSplashPage::CSplashPage(BrowserContext& context, CWnd* parent, PictureErrorReporter reporter)
     : PageDialog(context,
                  PageDialogTraits{IDD_SPLASH, kSplashBackground, DialogSizing::OnePixelSmaller, BusyKeys::ToDialog,
@@ -84,6 +88,12 @@ void CSplashPage::OnCancel()
 {
     m_ended = true;
     PageDialog::OnCancel();
+}
+
+LRESULT CSplashPage::OnDestroy(WPARAM wParam, LPARAM lParam)
+{
+    m_picture.Clear();
+    return PageDialog::OnDestroy(wParam, lParam);
 }
 
 void CSplashPage::OnTopDocumentLoaded()

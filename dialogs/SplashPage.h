@@ -38,12 +38,20 @@ public:
     // window stays until the modal run has returned.
     void OnCancel() override;
 
+    DECLARE_MESSAGE_MAP()
+
 protected:
     bool OnInitDialog() override;
     void PaintBackground(cairo_t* cr) override;
     // Shows the page and gives it the latest progress, which may have been reported (by a quicker
     // page) while it had no document to show it in.
     void OnTopDocumentLoaded() override;
+    // A picture and a progress bar need no composited layers: none are made for them in the web
+    // process the main page shares, so none are left there when the start-up page has closed.
+    bool DrawsWithoutCompositing() const override { return true; }
+    // The picture is only drawn while the window is up: its pixels (about 0.7 MiB) go with it and
+    // are read again if the window is made again.
+    LRESULT OnDestroy(WPARAM, LPARAM);
 
 private:
     CPicture m_picture;

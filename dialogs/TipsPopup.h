@@ -32,6 +32,9 @@ public:
 protected:
     WindowGeometry InitialGeometry() const override;
     RECT LoadingBrowserRect() const override;
+    // A notice of a few lines needs no composited layers; none are kept in the shared web process
+    // for a window that comes and goes with each notice.
+    bool DrawsWithoutCompositing() const override { return true; }
 
 private:
     static gboolean OnRelease(gpointer self);

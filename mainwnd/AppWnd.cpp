@@ -18,6 +18,8 @@
 #include "mainwnd/shell/IdleTrace.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
+#include "platform/webview/EngineMemory.h"
+#include "platform/process/MemoryTrimThread.h"
 #include "platform/idle/IdleTime.h"
 #include "platform/probe/ServiceProbe.h"
 #include "platform/webview/NetworkProxy.h"
@@ -177,6 +179,10 @@ void CAppWnd::RunStartupPage()
     SetTimer(kStartupTimeoutTimer, kStartupTimeoutMs);
     m_dialogs.startup.DoModal();
     KillTimer(kStartupTimeoutTimer);
+    // What the start-up page leaves behind once it has closed: its picture and script in the
+    // engine's memory cache, and its view's freed buffers in this process's heap.
+    ReleaseEngineMemoryCache();
+    MemoryTrimThread::TrimHeap();
 }
 
 void CAppWnd::CheckForUpdate(bool userRequest)

@@ -44,6 +44,9 @@ public:
     // Switches the images to another skin sub-folder ("red\" and the like).
     void ReloadImages(const std::string& themeFolder);
 
+    // The part of the skin the page covers: the back buffer keeps nothing for it.
+    void SetCoveredArea(const Rect& area) { m_canvas.SetCoveredArea(area); }
+
     FrameSkinSizes Sizes();
     void Apply(const std::vector<SkinPlacement>& placements);
 

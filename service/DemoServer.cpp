@@ -16,6 +16,7 @@
 #include <map>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 
 namespace telvara {
 
@@ -156,6 +157,7 @@ void DemoServer::InstallRoutes()
     m_server->Post("/api/login", [this](const auto& rq, auto& rs) { HandleLogin(rq, rs); });
     m_server->Post("/api/register", [this](const auto& rq, auto& rs) { HandleSignUp(rq, rs); });
     m_server->Post("/api/third-login", [this](const auto& rq, auto& rs) { HandleExternalLogin(rq, rs); });
+    m_server->Post("/api/page-loaded", [](const auto& rq, auto& rs) { NotePageLoaded(rq, rs); });
     m_server->Get(R"(/.*)", [this](const auto& rq, auto& rs) { ServeStatic(rq, rs); });
 }
 
@@ -259,6 +261,27 @@ void DemoServer::ServeDownloadFile(const httplib::Request& request, httplib::Res
     }
     response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
     response.set_content("Telvara demo package " + name + "\n", "application/octet-stream");
+}
+
+void DemoServer::NotePageLoaded(const httplib::Request& request, httplib::Response& response)
+{
+    // A page reports its load event here; the line carries the system's monotonic clock, so a
+    // benchmark that started the browser can tell how long the page took from the program's start.
+    const std::string page = request.get_param_value("page");
+    const bool plain = !page.empty() && page.size() <= 40 && std::all_of(page.begin(), page.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+    if (!plain) {
+        response.status = 400;
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    const std::string line = "page-loaded " + page + " " + std::to_string(micros) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    response.status = 204;
 }
 
 void DemoServer::ServeCookies(const httplib::Request& request, httplib::Response& response) const

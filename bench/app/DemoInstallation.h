@@ -23,6 +23,9 @@ inline std::optional<std::string> StartDemoInstallation(TempInstallation& instal
     if (!TestDisplay().Ready() && std::getenv("DISPLAY") == nullptr)
         return "no X server";
     install.UseSingleProcessUpdater();
+    // The demo updater stays up 30 s so that tests see it run; here it ends at once, as an updater
+    // that finds nothing to install does, so the process tree at rest is what the client keeps.
+    setenv("TELVAUPDATE_SLEEP", "0", 1);
     if (!install.StartService())
         return "the demo service did not start";
     // The copy's pages are written back first: while they wait in the page cache, the freshly

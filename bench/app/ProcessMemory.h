@@ -46,21 +46,28 @@ inline std::vector<pid_t> ProcessTree(pid_t root)
     return tree;
 }
 
-// The sum of the named smaps_rollup fields (in KiB) over the tree, in MiB.
+// The sum of the named smaps_rollup fields of one process, in KiB.
+inline long ProcessRollupKiB(pid_t pid, std::initializer_list<const char*> fields)
+{
+    long kib = 0;
+    std::istringstream lines(ReadText("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (const char* field : fields) {
+            const std::size_t length = std::strlen(field);
+            if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+                kib += std::atol(line.c_str() + length + 1);
+        }
+    }
+    return kib;
+}
+
+// The sum of the named smaps_rollup fields over the tree, in MiB.
 inline double RollupMiB(pid_t root, std::initializer_list<const char*> fields)
 {
     long kib = 0;
-    for (pid_t pid : ProcessTree(root)) {
-        std::istringstream lines(ReadText("/proc/" + std::to_string(pid) + "/smaps_rollup"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            for (const char* field : fields) {
-                const std::size_t length = std::strlen(field);
-                if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-                    kib += std::atol(line.c_str() + length + 1);
-            }
-        }
-    }
+    for (pid_t pid : ProcessTree(root))
+        kib += ProcessRollupKiB(pid, fields);
     return kib / 1024.0;
 }
 
@@ -81,6 +88,22 @@ inline double PrivateMiB(pid_t root)
 inline double PrivateDirtyMiB(pid_t root)
 {
     return RollupMiB(root, {"Private_Dirty"});
+}
+
+// The tree's private dirty memory by process ("telvara 32.1  WebKitWebProcess 75.3 ..."), for
+// finding where a difference between two programs lives.
+inline std::string PrivateDirtyByProcess(pid_t root)
+{
+    std::string line;
+    for (pid_t pid : ProcessTree(root)) {
+        std::string name = ReadText("/proc/" + std::to_string(pid) + "/comm");
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+            name.pop_back();
+        char figure[32];
+        std::snprintf(figure, sizeof figure, " %.1f", ProcessRollupKiB(pid, {"Private_Dirty"}) / 1024.0);
+        line += (line.empty() ? "" : "  ") + name + figure;
+    }
+    return line;
 }
 
 } // namespace telvara::testing

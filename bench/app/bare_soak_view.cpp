@@ -130,13 +130,21 @@ int main(int argc, char** argv)
 {
     using namespace telvara;
     gtk_init(&argc, &argv);
+    int width = 1024;
+    int height = 700;
+    // --size=WxH first sets the window's size, which the view fills.
+    if (argc == 4 && std::strncmp(argv[1], "--size=", 7) == 0) {
+        const bool valid = std::sscanf(argv[1] + 7, "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+        argv += 1;
+        argc = valid ? argc - 1 : 0; // a size that is not WxH is a usage error
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bare_soak_view URL FRAME-CALLS\n");
+        std::fprintf(stderr, "usage: bare_soak_view [--size=WxH] URL FRAME-CALLS\n");
         return 2;
     }
     g_soak.frameCallsLeft = std::atoi(argv[2]);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 700);
+    gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     g_soak.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(g_soak.view));
     g_signal_connect(g_soak.view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);

@@ -1,5 +1,6 @@
 // A bare WebKitGTK window that loads one page: the floor the client is measured against.
-// Prints "load-finished" to standard error once the page has loaded. With --sign-in=each or
+// Prints "load-finished" to standard error once the page has loaded. --size=WxH sets the window's
+// size (1024x700 without it), which the view fills. With --sign-in=each or
 // --sign-in=batch it also answers the page's "$LOGIN_OK_MF" the smallest way a web view can:
 // ignore the navigation, read the seven sign-in fields (one script per field, or one script for
 // all), and call the page's SetMainLoginInfo; "$EXIT_BTN_OK" prints the page's report and ends.
@@ -214,6 +215,12 @@ int main(int argc, char** argv)
         return 1;
     }
     int at = 1;
+    int width = 1024;
+    int height = 700;
+    if (at < argc && std::strncmp(argv[at], "--size=", 7) == 0) {
+        if (std::sscanf(argv[at++] + 7, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+            at = argc; // a size that is not WxH is a usage error
+    }
     if (at < argc && std::strncmp(argv[at], "--sign-in=", 10) == 0) {
         const char* mode = argv[at++] + 10;
         g_signIn.reads = std::strcmp(mode, "each") == 0    ? FieldReads::Each
@@ -223,11 +230,11 @@ int main(int argc, char** argv)
             at = argc; // an unknown mode is a usage error
     }
     if (at + 1 != argc) {
-        std::fprintf(stderr, "usage: bare_webview [--sign-in=each|batch] URL\n");
+        std::fprintf(stderr, "usage: bare_webview [--size=WxH] [--sign-in=each|batch] URL\n");
         return 1;
     }
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 700);
+    gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);

@@ -3,6 +3,7 @@
 // memory of each process tree once signed in.
 #include <benchmark/benchmark.h>
 
+#include "bench/app/BenchSetup.h"
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/Median.h"
 #include "bench/app/SignInRun.h"
@@ -46,9 +47,16 @@ void Print(const char* who, int iteration, const SignInRun& run)
 
 void BM_SignInAgainstBareWebView(benchmark::State& state)
 {
+    const bool compositing = state.range(0) != 0;
     TempInstallation install;
+    UseCompositing(compositing);
+    state.SetLabel(CompositingName(compositing));
     if (auto problem = StartDemoInstallation(install)) {
         state.SkipWithError(problem->c_str());
+        return;
+    }
+    if (!UseClientWindowSize(install)) {
+        state.SkipWithError("setting.ini could not be written");
         return;
     }
     const std::string base = install.HomeLink().substr(0, install.HomeLink().rfind('/'));
@@ -93,8 +101,13 @@ void BM_SignInAgainstBareWebView(benchmark::State& state)
                 WriteText(setting, pristineSetting);
                 runs[0] = RunThroughSignIn({(install.Folder() / "telvara").string()}, clientLog, client);
                 break;
-            case 1: runs[1] = RunThroughSignIn({bare, "--sign-in=each", page}, eachLog, bareProbe(eachLog)); break;
-            default: runs[2] = RunThroughSignIn({bare, "--sign-in=batch", page}, batchLog, bareProbe(batchLog)); break;
+            case 1:
+                runs[1] = RunThroughSignIn({bare, kBarePageSize, "--sign-in=each", page}, eachLog, bareProbe(eachLog));
+                break;
+            default:
+                runs[2] =
+                    RunThroughSignIn({bare, kBarePageSize, "--sign-in=batch", page}, batchLog, bareProbe(batchLog));
+                break;
             }
         }
         const char* names[3] = {"client", "bare-each", "bare-batch"};
@@ -138,7 +151,14 @@ void BM_SignInAgainstBareWebView(benchmark::State& state)
     state.counters["client_processes"] = Median(clientFigures.processes);
     state.counters["bare_processes"] = Median(eachFigures.processes);
 }
-BENCHMARK(BM_SignInAgainstBareWebView)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Compositing on (the engine's default, as users run) first, then off.
+BENCHMARK(BM_SignInAgainstBareWebView)
+    ->ArgName("compositing")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(BenchRuns())
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace telvara::testing

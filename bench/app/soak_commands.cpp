@@ -9,6 +9,7 @@
 #include "platform/files/Profile.h"
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/ProcessMemory.h"
+#include "bench/app/BenchSetup.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/Polling.h"
@@ -112,6 +113,7 @@ void Report(benchmark::State& state, const SoakResult& result, int commands, int
 // The installation and service both soaks use, and the soak page's address with its counts in
 // the fragment (a link of host.dat cannot hold "=").
 struct SoakSetUp {
+    explicit SoakSetUp(bool compositing) { UseCompositing(compositing); }
     TempInstallation install;
     int commands = CountFromEnvironment("TELVARA_SOAK_COMMANDS", 10000);
     int frameCalls = CountFromEnvironment("TELVARA_SOAK_HANDOFFS", 1000);
@@ -121,6 +123,8 @@ struct SoakSetUp {
     {
         if (auto problem = StartDemoInstallation(install))
             return problem;
+        if (!UseClientWindowSize(install))
+            return std::string("setting.ini could not be written");
         base = install.HomeLink().substr(0, install.HomeLink().rfind('/'));
         page = base + "/soak.html#" + std::to_string(commands) + "/" + std::to_string(frameCalls);
         return std::nullopt;
@@ -132,7 +136,8 @@ struct SoakSetUp {
 // page's "keep running" choice.
 void BM_SoakClient(benchmark::State& state)
 {
-    SoakSetUp setUp;
+    SoakSetUp setUp(state.range(0) != 0);
+    state.SetLabel(CompositingName(state.range(0) != 0));
     if (auto error = setUp.Start()) {
         state.SkipWithError(error->c_str());
         return;
@@ -181,19 +186,27 @@ void BM_SoakClient(benchmark::State& state)
         Report(state, result, setUp.commands, setUp.frameCalls);
     }
 }
-BENCHMARK(BM_SoakClient)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Compositing on (the engine's default, as users run) first, then off.
+BENCHMARK(BM_SoakClient)
+    ->ArgName("compositing")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The same page in a bare web view that answers the commands and makes the frame calls itself.
 void BM_SoakBareWebView(benchmark::State& state)
 {
-    SoakSetUp setUp;
+    SoakSetUp setUp(state.range(0) != 0);
+    state.SetLabel(CompositingName(state.range(0) != 0));
     if (auto error = setUp.Start()) {
         state.SkipWithError(error->c_str());
         return;
     }
     for (auto _ : state) {
         const fs::path log = setUp.install.Root() / "bare-soak.log";
-        Child bare({std::string(TELVARA_BINARY_DIR) + "/bench/app/bare_soak_view", setUp.page,
+        Child bare({std::string(TELVARA_BINARY_DIR) + "/bench/app/bare_soak_view", kBarePageSize, setUp.page,
                     std::to_string(setUp.frameCalls)},
                    log);
         if (!WaitFor([&] { return ReadText(log).find("load-finished") != std::string::npos; }, 60s)) {
@@ -211,7 +224,13 @@ void BM_SoakBareWebView(benchmark::State& state)
         Report(state, result, setUp.commands, setUp.frameCalls);
     }
 }
-BENCHMARK(BM_SoakBareWebView)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SoakBareWebView)
+    ->ArgName("compositing")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace telvara::testing

@@ -59,6 +59,10 @@ public:
     // The page is drawn over a transparent background, so whatever is under the view shows
     // where the page has no background of its own.
     void SetTransparentBackground();
+    // The page is drawn by the engine's software path without composited layers: for a small,
+    // short-lived page, which then holds no graphics context and no layers in the web process
+    // that the other pages share. Call before the page is loaded.
+    void DrawWithoutCompositing();
 
     // Starts a navigation; false when there is no view. A navigation started while an
     // OnBeforeNavigate is being decided replaces the one being decided.

@@ -360,6 +360,9 @@ TEST_F(DialogsTest, StartupProgressEndsOnDoneWhicheverPageFinishesFirst)
         context.mainPageHost = nullptr;
         router.splash = nullptr;
         splash.OnCancel();
+        // The picture is drawn only while the window is up, and its pixels go with it.
+        EXPECT_TRUE(RunUntil([&] { return !splash.HasWindow(); }));
+        EXPECT_FALSE(splash.HasPicture());
         gtk_widget_destroy(window);
     }
 }

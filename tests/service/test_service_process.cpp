@@ -326,6 +326,26 @@ TEST_F(DemoServiceTest, CommandWordAddressesAnswerNoContent)
     }
 }
 
+// A page's report of its load event is noted for benchmarks; a page name that is not a plain word is refused.
+TEST_F(DemoServiceTest, PageLoadReportsAnswerNoContentAndRefuseOddNames)
+{
+    auto client = Client();
+    const struct {
+        const char* target;
+        int status;
+    } cases[] = {{"/api/page-loaded?page=index", 204},
+                 {"/api/page-loaded?page=frame_2-b", 204},
+                 {"/api/page-loaded", 400},
+                 {"/api/page-loaded?page=", 400},
+                 {"/api/page-loaded?page=a%0Apage-loaded", 400},
+                 {"/api/page-loaded?page=index%20999", 400}};
+    for (const auto& c : cases) {
+        auto reply = client.Post(c.target);
+        ASSERT_TRUE(reply) << c.target;
+        EXPECT_EQ(reply->status, c.status) << c.target;
+    }
+}
+
 TEST_F(DemoServiceTest, PathTraversalIsRefused)
 {
     // service/www/.. holds the service's own CMakeLists.txt: none of these may reach it.

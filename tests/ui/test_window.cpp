@@ -197,5 +197,47 @@ TEST_F(WindowFixture, PrintClientCopiesTheCurrentPicture)
     EXPECT_EQ(PixelAt(copy.get(), 7, 7), Argb(255, 10, 20, 30));
 }
 
+// A child covering the middle of the window: the back buffer keeps only the frame around it, a
+// sprite across the covered area is drawn where it shows, and the copy leaves the middle alone.
+TEST_F(WindowFixture, CoveredAreaKeepsOnlyTheFrameAroundIt)
+{
+    ASSERT_EQ(window.OnCreate(&host), 0);
+    window.OnSize(20, 16);
+    window.SetCoveredArea(Rect{3, 5, 17, 12});
+    EXPECT_EQ(window.BackBufferSurface(), nullptr) << "no picture of the whole window";
+    EXPECT_EQ(renderer.ImageSize(window.BackBuffer()), (Size{20, 16}));
+
+    const uint32_t red = Argb(255, 255, 0, 0);
+    const int image = renderer.AddImage(testing::ColumnImage(20, 16, [&](int) { return red; }));
+    ImageSprite sprite;
+    window.GetSurface().AddSprite(sprite, 1);
+    sprite.SetImage(image, 1);
+    sprite.SetPosition(0, 0);
+    window.SetBackgroundColour(Rgb(10, 20, 30));
+    window.OnRedraw(0);
+
+    const uint32_t untouched = Argb(255, 1, 2, 3);
+    SurfacePtr copy = MakeImageSurface(20, 16);
+    testing::Fill(copy.get(), untouched);
+    ContextPtr cr(cairo_create(copy.get()));
+    window.OnPrintClient(cr.get());
+    cairo_surface_flush(copy.get());
+    const struct {
+        int x, y;
+        bool covered;
+    } points[] = {{0, 0, false},   {19, 4, false}, {2, 8, false}, {17, 8, false}, {10, 12, false},
+                  {19, 15, false}, {3, 5, true},   {10, 8, true}, {16, 11, true}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(PixelAt(copy.get(), p.x, p.y), p.covered ? untouched : red);
+    }
+
+    // Without a covered area the whole picture is kept again.
+    window.SetCoveredArea(Rect{});
+    ASSERT_NE(window.BackBufferSurface(), nullptr);
+    window.OnRedraw(0);
+    EXPECT_EQ(PixelAt(window.BackBufferSurface(), 10, 8), red);
+}
+
 } // namespace
 } // namespace telvara

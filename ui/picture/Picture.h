@@ -46,6 +46,9 @@ public:
     // or for an empty rectangle.
     bool Draw(cairo_t* target, const PictureRect& rect) const;
 
+    // Lets the picture's pixels go; every size is 0 again until the next Load.
+    void Clear();
+
     bool HasPicture() const { return m_surface != nullptr; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -56,7 +59,6 @@ private:
         void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
     };
 
-    void Clear();
     void Report(const std::string& text) const;
 
     PictureErrorReporter m_reporter;

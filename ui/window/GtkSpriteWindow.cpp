@@ -156,11 +156,7 @@ gboolean GtkSpriteWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* self = static_cast<GtkSpriteWindow*>(data);
     return Guarded("sprite window: paint failed", TRUE, [&] {
-        if (cairo_surface_t* back = self->m_window.BackBufferSurface()) {
-            cairo_set_source_surface(cr, back, 0, 0);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(cr);
-        }
+        self->m_window.OnPrintClient(cr);
         self->m_window.OnPaint();
         return TRUE;
     });

@@ -67,7 +67,7 @@ int Renderer::AddImage(SurfacePtr surface)
     if (!surface)
         return kNoHandle;
     const int handle = m_nextImage++;
-    m_images[handle] = Image{std::move(surface), nullptr};
+    m_images[handle] = Image{std::move(surface), nullptr, {}, {}};
     return handle;
 }
 
@@ -76,15 +76,32 @@ int Renderer::CreateBlankImage(int width, int height)
     return AddImage(MakeImageSurface(width, height));
 }
 
-bool Renderer::ResizeImage(int handle, int width, int height, int /*format*/, int scale)
+bool Renderer::ResizeImage(int handle, int width, int height, int /*format*/, int scale, const Rect& hole)
 {
     auto it = m_images.find(handle);
     if (it == m_images.end())
         return false;
-    SurfacePtr surface = MakeScaledImage(width, height, scale);
-    if (!surface)
-        return false;
-    it->second = Image{std::move(surface), nullptr};
+    const Rect whole{0, 0, width, height};
+    const Rect gap = hole.Intersect(whole);
+    if (gap.IsEmpty()) {
+        SurfacePtr surface = MakeScaledImage(width, height, scale);
+        if (!surface)
+            return false;
+        it->second = Image{std::move(surface), nullptr, {}, {}};
+        return true;
+    }
+    // The bands above and below the hole, and the stretches left and right of it.
+    Image image{nullptr, nullptr, {}, Size{width, height}};
+    for (const Rect& area : {Rect{0, 0, width, gap.top}, Rect{0, gap.bottom, width, height},
+                             Rect{0, gap.top, gap.left, gap.bottom}, Rect{gap.right, gap.top, width, gap.bottom}}) {
+        if (area.IsEmpty())
+            continue;
+        SurfacePtr surface = MakeScaledImage(area.Width(), area.Height(), scale);
+        if (!surface)
+            return false;
+        image.pieces.push_back(Piece{area, std::move(surface)});
+    }
+    it->second = std::move(image);
     return true;
 }
 
@@ -100,10 +117,32 @@ void Renderer::ReleaseImage(int handle)
 
 std::optional<Size> Renderer::ImageSize(int handle) const
 {
-    cairo_surface_t* surface = ImageSurface(handle);
-    if (!surface)
+    auto it = m_images.find(handle);
+    if (it == m_images.end())
         return std::nullopt;
-    return DrawingSize(surface);
+    if (!it->second.surface)
+        return it->second.size;
+    return DrawingSize(it->second.surface.get());
+}
+
+bool Renderer::PaintImage(int handle, cairo_t* target) const
+{
+    auto it = m_images.find(handle);
+    if (it == m_images.end() || target == nullptr)
+        return false;
+    cairo_save(target);
+    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+    if (it->second.surface) {
+        cairo_set_source_surface(target, it->second.surface.get(), 0, 0);
+        cairo_paint(target);
+    }
+    for (const Piece& piece : it->second.pieces) {
+        cairo_set_source_surface(target, piece.surface.get(), piece.area.left, piece.area.top);
+        cairo_rectangle(target, piece.area.left, piece.area.top, piece.area.Width(), piece.area.Height());
+        cairo_fill(target);
+    }
+    cairo_restore(target);
+    return true;
 }
 
 cairo_surface_t* Renderer::ImageSurface(int handle) const
@@ -112,29 +151,44 @@ cairo_surface_t* Renderer::ImageSurface(int handle) const
     return it == m_images.end() ? nullptr : it->second.surface.get();
 }
 
-ContextPtr Renderer::BeginTarget(int target, const Rect& bounds) const
+std::vector<ContextPtr> Renderer::BeginTargets(int target, const Rect& bounds) const
 {
-    cairo_surface_t* surface = ImageSurface(target);
-    if (!surface || bounds.IsEmpty())
-        return nullptr;
-    ContextPtr cr(cairo_create(surface));
-    // All dirty rectangles form one clip, so that an area two rectangles share is blended once.
-    if (m_clip) {
+    std::vector<ContextPtr> contexts;
+    auto it = m_images.find(target);
+    if (it == m_images.end() || bounds.IsEmpty())
+        return contexts;
+    // A context on surface, whose top-left pixel is origin in the image, limited to limit.
+    auto begin = [&](cairo_surface_t* surface, int originX, int originY, const Rect& limit) {
+        ContextPtr cr(cairo_create(surface));
+        cairo_translate(cr.get(), -originX, -originY);
+        // All dirty rectangles form one clip, so that an area two rectangles share is blended once.
         bool any = false;
-        for (const Rect& rect : m_clip->Rects()) {
-            Rect part = rect.Intersect(bounds);
+        auto add = [&](const Rect& rect) {
+            const Rect part = rect.Intersect(limit);
             if (part.IsEmpty())
-                continue;
+                return;
             cairo_rectangle(cr.get(), part.left, part.top, part.Width(), part.Height());
             any = true;
+        };
+        if (m_clip) {
+            for (const Rect& rect : m_clip->Rects())
+                add(rect);
+        } else {
+            add(Rect{-INT_MAX / 2, -INT_MAX / 2, INT_MAX / 2, INT_MAX / 2});
         }
         if (!any)
-            return nullptr;
-    } else {
-        cairo_rectangle(cr.get(), bounds.left, bounds.top, bounds.Width(), bounds.Height());
+            return;
+        cairo_clip(cr.get());
+        contexts.push_back(std::move(cr));
+    };
+    if (it->second.surface)
+        begin(it->second.surface.get(), 0, 0, bounds);
+    for (const Piece& piece : it->second.pieces) {
+        const Rect limit = bounds.Intersect(piece.area);
+        if (!limit.IsEmpty())
+            begin(piece.surface.get(), piece.area.left, piece.area.top, limit);
     }
-    cairo_clip(cr.get());
-    return cr;
+    return contexts;
 }
 
 cairo_surface_t* Renderer::KeyedSurface(Image& image)
@@ -178,15 +232,23 @@ void Renderer::DrawImage(int target, const Rect& destination, int source, const 
     if (it == m_images.end() || target == source)
         return;
     cairo_surface_t* image = it->second.surface.get();
+    if (image == nullptr)
+        return; // an image with a hole is only ever a target
     const Size size = DrawingSize(image);
     const Rect bounds{0, 0, size.width, size.height};
     const Rect src = sourceRect.Intersect(bounds);
     if (src.IsEmpty() || destination.IsEmpty())
         return;
-    ContextPtr cr = BeginTarget(target, destination);
-    if (!cr)
-        return;
-    cairo_t* c = cr.get();
+    for (const ContextPtr& cr : BeginTargets(target, destination)) {
+        if (!Blit(cr.get(), it->second, destination, src, blit))
+            return;
+        cairo_surface_flush(cairo_get_target(cr.get()));
+    }
+}
+
+bool Renderer::Blit(cairo_t* c, Image& source, const Rect& destination, const Rect& src, const BlitRecord& blit)
+{
+    cairo_surface_t* image = source.surface.get();
     switch (blit.mode) {
     case kBlitOpaque:
         SetScaledSource(c, image, destination, src, CAIRO_FILTER_GOOD);
@@ -202,9 +264,9 @@ void Renderer::DrawImage(int target, const Rect& destination, int source, const 
         break;
     }
     case kBlitColourKey: {
-        cairo_surface_t* keyed = KeyedSurface(it->second);
+        cairo_surface_t* keyed = KeyedSurface(source);
         if (!keyed)
-            return;
+            return false;
         // A colour key has no partial pixels, so it is never smoothed.
         SetScaledSource(c, keyed, destination, src, CAIRO_FILTER_NEAREST);
         cairo_paint(c);
@@ -216,17 +278,16 @@ void Renderer::DrawImage(int target, const Rect& destination, int source, const 
         break;
     default: break;
     }
-    cairo_surface_flush(ImageSurface(target));
+    return true;
 }
 
 void Renderer::FillRect(int target, const Rect& rect, ColourRef colour)
 {
-    ContextPtr cr = BeginTarget(target, rect);
-    if (!cr)
-        return;
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr.get(), RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0);
-    cairo_paint(cr.get());
+    for (const ContextPtr& cr : BeginTargets(target, rect)) {
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr.get(), RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0);
+        cairo_paint(cr.get());
+    }
 }
 
 void Renderer::BeginDrawing(const DirtyRegion* clip)

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/window/BlitRecord.h"
 #include "platform/CairoHolders.h"
@@ -39,14 +40,20 @@ public:
     // accepted for callers that pass one; every image is 32-bit ARGB. With a scale above 1 the
     // image holds scale x scale device pixels for each of its width x height pixels, and drawing
     // into it still uses its own width and height (a back buffer on a scaled screen).
-    bool ResizeImage(int handle, int width, int height, int format, int scale = 1);
+    // A hole, when given, is an area of the image nothing ever shows (a child window covers it):
+    // its pixels are not kept, drawing there does nothing and painting the image leaves it out.
+    bool ResizeImage(int handle, int width, int height, int format, int scale = 1, const Rect& hole = {});
     int LoadImage(const std::string& path, int type = 0);
     // Enters an existing surface in the table (used by tests and tools).
     int AddImage(SurfacePtr surface);
     void ReleaseImage(int handle);
     // The image's size in the pixels drawing into it uses (device pixels divided by its scale).
     std::optional<Size> ImageSize(int handle) const;
+    // The image's pixels; null for an image with a hole, whose pixels are kept in pieces.
     cairo_surface_t* ImageSurface(int handle) const;
+    // Copies the image to target at its origin, replacing what is there; a hole is left as it is.
+    // False for no such image.
+    bool PaintImage(int handle, cairo_t* target) const;
 
     // Fonts: height in pixels, escapement in tenths of a degree, weight 100-900.
     int CreateFont(int height, int escapement, int orientation, int weight, const std::string& face);
@@ -66,10 +73,18 @@ public:
     void Present(const DirtyRegion& region);
 
 private:
+    // One stretch of an image with a hole: its place in the image and its pixels.
+    struct Piece {
+        Rect area;
+        SurfacePtr surface;
+    };
     struct Image {
         SurfacePtr surface;
         // The colour-key copy of the image, made on the first colour-key blit.
         SurfacePtr keyed;
+        // An image with a hole keeps only these (surface is null); size is then its whole size.
+        std::vector<Piece> pieces;
+        Size size;
     };
     struct Font {
         std::string face;
@@ -78,8 +93,12 @@ private:
         int weight = 400;
     };
 
-    ContextPtr BeginTarget(int target, const Rect& bounds) const;
+    // Drawing contexts on the target limited to bounds and the dirty rectangles, in the image's
+    // own coordinates: one, or one for each piece of an image with a hole that bounds meets.
+    std::vector<ContextPtr> BeginTargets(int target, const Rect& bounds) const;
     cairo_surface_t* KeyedSurface(Image& image);
+    // One blit of source into c; false when the blit cannot be made.
+    bool Blit(cairo_t* c, Image& source, const Rect& destination, const Rect& src, const BlitRecord& blit);
     const Font& FontOrDefault(int font) const;
 
     std::map<int, Image> m_images;

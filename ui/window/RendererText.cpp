@@ -77,25 +77,24 @@ void Renderer::DrawText(int target, const Rect& rect, const std::string& text, C
 {
     if (text.empty())
         return;
-    ContextPtr cr = BeginTarget(target, rect);
-    if (!cr)
-        return;
     const Font& f = FontOrDefault(font);
-    cairo_t* c = cr.get();
-    cairo_set_source_rgb(c, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0);
-    // The text starts at the corner its direction of writing begins from.
-    const int escapement = ((f.escapement % 3600) + 3600) % 3600;
-    switch (escapement) {
-    case 0: cairo_translate(c, rect.left, rect.top); break;
-    case 900: cairo_translate(c, rect.left, rect.bottom); break;
-    case 1800: cairo_translate(c, rect.right, rect.bottom); break;
-    case 2700: cairo_translate(c, rect.right, rect.top); break;
-    default: cairo_translate(c, rect.left, rect.top); break;
+    for (const ContextPtr& cr : BeginTargets(target, rect)) {
+        cairo_t* c = cr.get();
+        cairo_set_source_rgb(c, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0);
+        // The text starts at the corner its direction of writing begins from.
+        const int escapement = ((f.escapement % 3600) + 3600) % 3600;
+        switch (escapement) {
+        case 0: cairo_translate(c, rect.left, rect.top); break;
+        case 900: cairo_translate(c, rect.left, rect.bottom); break;
+        case 1800: cairo_translate(c, rect.right, rect.bottom); break;
+        case 2700: cairo_translate(c, rect.right, rect.top); break;
+        default: cairo_translate(c, rect.left, rect.top); break;
+        }
+        cairo_rotate(c, -escapement / 10.0 * std::numbers::pi / 180.0);
+        GObjectPtr<PangoLayout> layout = MakeLayout(c, text, f.face, f.height, f.weight);
+        pango_cairo_show_layout(c, layout.get());
+        cairo_surface_flush(cairo_get_target(c));
     }
-    cairo_rotate(c, -escapement / 10.0 * std::numbers::pi / 180.0);
-    GObjectPtr<PangoLayout> layout = MakeLayout(c, text, f.face, f.height, f.weight);
-    pango_cairo_show_layout(c, layout.get());
-    cairo_surface_flush(ImageSurface(target));
 }
 
 } // namespace telvara

@@ -39,8 +39,21 @@ void kw_wnd2::OnSize(int width, int height)
     m_dirty.SetClientSize(width, height);
     m_dirty.AddAll();
     const int scale = m_renderer.Window() != nullptr ? m_renderer.Window()->ScaleFactor() : 1;
-    if (width > 0 && height > 0 && m_renderer.ResizeImage(m_backBuffer, width, height, 64, scale))
+    if (width > 0 && height > 0 && m_renderer.ResizeImage(m_backBuffer, width, height, 64, scale, m_covered)) {
         m_hasContent = false;
+        m_width = width;
+        m_height = height;
+    }
+}
+
+void kw_wnd2::SetCoveredArea(const Rect& area)
+{
+    const Rect covered = area.IsEmpty() ? Rect{} : area;
+    if (covered == m_covered)
+        return;
+    m_covered = covered;
+    if (m_width > 0 && m_height > 0)
+        OnSize(m_width, m_height);
 }
 
 void kw_wnd2::OnRedraw(uintptr_t /*wParam*/)
@@ -69,14 +82,7 @@ void kw_wnd2::DrawScene(int backBuffer)
 
 void kw_wnd2::OnPrintClient(cairo_t* target) const
 {
-    cairo_surface_t* back = BackBufferSurface();
-    if (!target || !back)
-        return;
-    cairo_save(target);
-    cairo_set_source_surface(target, back, 0, 0);
-    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(target);
-    cairo_restore(target);
+    m_renderer.PaintImage(m_backBuffer, target);
 }
 
 cairo_surface_t* kw_wnd2::BackBufferSurface() const

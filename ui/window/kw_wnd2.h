@@ -40,6 +40,11 @@ public:
     // draw whatever is dirty, so a paint between a change and its redraw loses nothing.
     void OnRedraw(uintptr_t wParam);
 
+    // An area of the window a child covers, so nothing drawn there is seen: the back buffer keeps
+    // no pixels for it (an empty rectangle: none). A change redraws the window.
+    void SetCoveredArea(const Rect& area);
+    const Rect& CoveredArea() const { return m_covered; }
+
     // Copies the window's current picture (the back buffer) into another drawing context.
     void OnPrintClient(cairo_t* target) const;
 
@@ -50,7 +55,8 @@ public:
     DirtyRegion& GetDirtyRegion() { return m_dirty; }
     Renderer& GetRenderer() { return m_renderer; }
     int BackBuffer() const { return m_backBuffer; }
-    // The back buffer's pixels, for the binding that copies them to the screen.
+    // The back buffer's pixels; null while a covered area keeps them in pieces (OnPrintClient
+    // copies them either way).
     cairo_surface_t* BackBufferSurface() const;
 
     // Colour of the parts of the client area no sprite covers.
@@ -67,6 +73,9 @@ private:
     DirtyRegion m_dirty;
     Surface m_surface;
     int m_backBuffer = -1;
+    int m_width = 0;
+    int m_height = 0;
+    Rect m_covered;
     bool m_hasContent = false;
     ColourRef m_background = Rgb(255, 255, 255);
 };

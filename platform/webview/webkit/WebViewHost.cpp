@@ -176,6 +176,14 @@ void WebViewHost::SetTransparentBackground()
     webkit_web_view_set_background_color(m_state->view, &clear);
 }
 
+void WebViewHost::DrawWithoutCompositing()
+{
+    if (!m_state->Alive())
+        return;
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_state->view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 bool IsWebViewWidget(GtkWidget* widget)
 {
     return widget != nullptr && WEBKIT_IS_WEB_VIEW(widget);
