@@ -1,6 +1,8 @@
 // Parsing and checking of proxy URLs and bypass lists.
 #include "config/ProxySetting.h"
 
+#include "platform/GObjectHolders.h"
+
 #include <arpa/inet.h>
 
 #include <array>
@@ -32,35 +34,15 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// The text of a URL's user name or password; none when a "%" is not followed by two hex digits or
+// stands for a NUL.
 std::optional<std::string> PercentDecode(std::string_view text)
 {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        int high = HexValue(text[i + 1]);
-        int low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return decoded;
+    const std::string escaped(text);
+    GCharPtr decoded{g_uri_unescape_segment(escaped.c_str(), nullptr, nullptr)};
+    if (decoded == nullptr)
+        return std::nullopt;
+    return std::string(decoded.get());
 }
 
 std::string PercentEncode(std::string_view text)
