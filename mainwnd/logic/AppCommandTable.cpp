@@ -73,10 +73,10 @@ bool DispatchAppCommand(int id, MainWindowActions& actions)
 
 void OpenLoginDialog(MainWindowActions& actions)
 {
-    if (actions.DialogHasWindow(MainDialog::Registration))
-        actions.CancelDialog(MainDialog::Registration);
-    if (actions.DialogHasWindow(MainDialog::Login))
-        actions.CancelDialog(MainDialog::Login);
+    if (actions.DialogHasWindow(PageId::RegistrationPage))
+        actions.CancelDialog(PageId::RegistrationPage);
+    if (actions.DialogHasWindow(PageId::LoginPage))
+        actions.CancelDialog(PageId::LoginPage);
     actions.ShowLoginDialogModal();
 }
 

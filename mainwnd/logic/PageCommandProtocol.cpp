@@ -43,10 +43,10 @@ void PageCommandProtocol::HandlePageCommand(const std::string& address, std::opt
 
 void PageCommandProtocol::CloseDialogPages(const std::string&)
 {
-    if (m_window.DialogHasWindow(MainDialog::Registration))
-        m_window.CancelDialog(MainDialog::Registration);
-    if (m_window.DialogHasWindow(MainDialog::Login))
-        m_window.CancelDialog(MainDialog::Login);
+    if (m_window.DialogHasWindow(PageId::RegistrationPage))
+        m_window.CancelDialog(PageId::RegistrationPage);
+    if (m_window.DialogHasWindow(PageId::LoginPage))
+        m_window.CancelDialog(PageId::LoginPage);
 }
 
 void PageCommandProtocol::Minimize(const std::string&)
@@ -111,7 +111,7 @@ void PageCommandProtocol::OpenLogin(const std::string&)
     OpenLoginDialog(m_window);
 }
 
-void PageCommandProtocol::OpenRegister(const std::string&)
+void PageCommandProtocol::OpenRegistration(const std::string&)
 {
     m_window.ShowRegistrationDialog();
 }

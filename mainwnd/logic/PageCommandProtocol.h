@@ -88,7 +88,7 @@ private:
     void ShowHomePage(const std::string& address);
     void ExternalLoginCheck(const std::string& address);
     void OpenLogin(const std::string& address);
-    void OpenRegister(const std::string& address);
+    void OpenRegistration(const std::string& address);
     void CloseTips(const std::string& address);
     void ShowLink1Message(const std::string& address);
 

@@ -43,7 +43,7 @@ std::span<const PageCommandRow> PageCommandRows()
         PageCommandRow{"$SYS_BTN_RESTART", PageCommand::SysButtonRestart, &Protocol::ShowHomePage},
         PageCommandRow{"$THIRD_BTN_LOGINCHECK", PageCommand::ThirdLoginCheck, &Protocol::ExternalLoginCheck},
         PageCommandRow{"$OPEN_LOGIN", PageCommand::OpenLogin, &Protocol::OpenLogin},
-        PageCommandRow{"$OPEN_REGIST", PageCommand::OpenRegister, &Protocol::OpenRegister},
+        PageCommandRow{"$OPEN_REGIST", PageCommand::OpenRegistration, &Protocol::OpenRegistration},
         PageCommandRow{"$TIPS_CLOSE", PageCommand::TipsClose, &Protocol::CloseTips},
     };
     static_assert(HoldsEveryCommandInOrder(kRows), "each command needs its row, in the order of PageCommand");

@@ -29,7 +29,7 @@ enum class PageCommand {
     ThirdLoginCheck,
     // This client's own additions, tried after every row above.
     OpenLogin,
-    OpenRegister,
+    OpenRegistration,
     TipsClose,
     // The whole address kLink1Address (no word row: "app:link10" is no command).
     Link1,

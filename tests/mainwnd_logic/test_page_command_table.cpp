@@ -52,7 +52,7 @@ TEST(PageCommandTable, EachWordFindsItsCommand)
         {"$SYS_BTN_RESTART", PageCommand::SysButtonRestart},
         {"$THIRD_BTN_LOGINCHECK", PageCommand::ThirdLoginCheck},
         {"$OPEN_LOGIN", PageCommand::OpenLogin},
-        {"$OPEN_REGIST", PageCommand::OpenRegister},
+        {"$OPEN_REGIST", PageCommand::OpenRegistration},
         {"$TIPS_CLOSE", PageCommand::TipsClose},
     };
     for (const auto& c : cases) {
