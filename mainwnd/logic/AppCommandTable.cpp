@@ -71,12 +71,17 @@ bool DispatchAppCommand(int id, MainWindowActions& actions)
     return true;
 }
 
-void OpenLoginDialog(MainWindowActions& actions)
+void CloseDialogPages(MainWindowActions& actions)
 {
     if (actions.DialogHasWindow(PageId::RegistrationPage))
         actions.CancelDialog(PageId::RegistrationPage);
     if (actions.DialogHasWindow(PageId::LoginPage))
         actions.CancelDialog(PageId::LoginPage);
+}
+
+void OpenLoginDialog(MainWindowActions& actions)
+{
+    CloseDialogPages(actions);
     actions.ShowLoginDialogModal();
 }
 

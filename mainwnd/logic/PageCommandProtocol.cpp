@@ -43,10 +43,7 @@ void PageCommandProtocol::HandlePageCommand(const std::string& address, std::opt
 
 void PageCommandProtocol::CloseDialogPages(const std::string&)
 {
-    if (m_window.DialogHasWindow(PageId::RegistrationPage))
-        m_window.CancelDialog(PageId::RegistrationPage);
-    if (m_window.DialogHasWindow(PageId::LoginPage))
-        m_window.CancelDialog(PageId::LoginPage);
+    telvara::CloseDialogPages(m_window);
 }
 
 void PageCommandProtocol::Minimize(const std::string&)
