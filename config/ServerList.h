@@ -12,7 +12,7 @@ namespace telvara {
 struct ServerLinks {
     std::string homeLink;    // the main page
     std::string loginLink;   // the login page dialog
-    std::string regeditLink; // the sign-up dialog
+    std::string regeditLink; // the registration dialog
 };
 
 // Why a server list is unusable. The application says so in a message box at start-up and

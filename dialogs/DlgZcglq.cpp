@@ -1,4 +1,4 @@
-// CDlgZcglq: the sign-up page dialog.
+// CDlgZcglq: the registration dialog.
 #include "dialogs/DlgZcglq.h"
 #include "platform/locale/Translation.h"
 
@@ -17,8 +17,8 @@ void CDlgZcglq::OnRegisterPageReady()
 {
     RevealPage();
     const MachineIdentity identity = m_identity ? m_identity() : MachineIdentity{};
-    Trace(RegisterTraceLine(identity));
-    RunScriptCalls(RegisterReadyCalls(identity));
+    Trace(RegistrationTraceLine(identity));
+    RunScriptCalls(RegistrationReadyCalls(identity));
     SetPageReady(true);
 }
 

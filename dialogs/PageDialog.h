@@ -17,7 +17,7 @@
 
 namespace telvara {
 
-// The machine identity handed to the login and sign-up pages, read when their page is ready.
+// The machine identity handed to the login and registration pages, read when their page is ready.
 using IdentitySource = std::function<MachineIdentity()>;
 
 // What differs between the page dialogs.

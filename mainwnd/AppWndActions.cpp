@@ -114,25 +114,14 @@ void AppWndActions::StartTimer(int id, int milliseconds)
     m_window.SetTimer(static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds));
 }
 
-bool AppWndActions::DialogHasWindow(MainDialog dialog)
+bool AppWndActions::DialogHasWindow(PageId page)
 {
-    switch (dialog) {
-    case MainDialog::Login: return m_dialogs.login.HasWindow();
-    case MainDialog::Registration: return m_dialogs.registration.HasWindow();
-    case MainDialog::Tips: return m_dialogs.tips.HasWindow();
-    case MainDialog::Startup: return m_dialogs.startup.HasWindow();
-    }
-    return false;
+    return m_dialogs.HasWindow(page);
 }
 
-void AppWndActions::CancelDialog(MainDialog dialog)
+void AppWndActions::CancelDialog(PageId page)
 {
-    switch (dialog) {
-    case MainDialog::Login: m_dialogs.login.OnCancel(); break;
-    case MainDialog::Registration: m_dialogs.registration.OnCancel(); break;
-    case MainDialog::Tips: m_dialogs.tips.Close(); break;
-    case MainDialog::Startup: m_dialogs.startup.OnCancel(); break;
-    }
+    m_dialogs.Cancel(page);
 }
 
 void AppWndActions::ShowLoginDialogModal()

@@ -48,8 +48,8 @@ public:
     void NavigateHome() override;
     void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) override;
     void StartTimer(int id, int milliseconds) override;
-    bool DialogHasWindow(MainDialog dialog) override;
-    void CancelDialog(MainDialog dialog) override;
+    bool DialogHasWindow(PageId page) override;
+    void CancelDialog(PageId page) override;
     void ShowLoginDialogModal() override;
     void ShowRegistrationDialog() override;
     void CloseTipsPopup() override;

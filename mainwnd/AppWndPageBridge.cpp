@@ -14,7 +14,7 @@ BrowserEventSink* PageSink(BrowserContext& context, DialogPages& dialogs, PageId
 {
     switch (which) {
     case PageId::LoginPage:
-    case PageId::RegisterPage: return dialogs.DialogSink(which);
+    case PageId::RegistrationPage: return dialogs.DialogSink(which);
     case PageId::MainPage:
     case PageId::InnerFrame: return context.mainPageHost;
     case PageId::TipsPage:
@@ -66,7 +66,7 @@ bool AppWndPageBridge::CallScript(PageId target, const std::string& function, co
         return sink != nullptr && telvara::CallScript(*sink, function, arguments);
     }
     // The protocol calls no script of the other pages.
-    case PageId::RegisterPage:
+    case PageId::RegistrationPage:
     case PageId::TipsPage:
     case PageId::StartupPage: return false;
     }

@@ -12,7 +12,7 @@
 namespace telvara {
 
 // Reads fields and calls scripts in the pages as the shared browser context knows them at the
-// moment of the call. Fields are read in the login and sign-up dialogs' pages, the main page, its
+// moment of the call. Fields are read in the login and registration dialogs' pages, the main page, its
 // inner frame "divIframe" and the tips pop-up's page while it has a window (never the start-up
 // page's); scripts are called in the main page, its inner frame and the login dialog's page.
 class AppWndPageBridge : public PageBridge {

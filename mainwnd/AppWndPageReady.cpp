@@ -30,7 +30,7 @@ void AppWndPageReady::OnLoginPageReady()
     m_dialogs.login.OnLoginPageReady();
 }
 
-bool AppWndPageReady::RegisterPageWaiting()
+bool AppWndPageReady::RegistrationPageWaiting()
 {
     return m_dialogs.registration.IsRegisterPageReady();
 }

@@ -22,7 +22,7 @@ private:
     void ShowStartupPage() override;
     bool LoginPageWaiting() override;
     void OnLoginPageReady() override;
-    bool RegisterPageWaiting() override;
+    bool RegistrationPageWaiting() override;
     void OnRegisterPageReady() override;
     bool TipsPageWaiting() override;
     void OnTipsPageReady() override;

@@ -7,29 +7,12 @@ namespace telvara {
 
 BrowserEventSink* AppWndPageWindows::DialogSink(PageId page)
 {
-    switch (page) {
-    case PageId::LoginPage: return m_dialogs.login.Sink();
-    case PageId::RegisterPage: return m_dialogs.registration.Sink();
-    case PageId::TipsPage: return m_dialogs.tips.Sink();
-    case PageId::StartupPage: return m_dialogs.startup.Sink();
-    // The main page is no dialog's; its host is the context's main page host.
-    case PageId::MainPage:
-    case PageId::InnerFrame: return nullptr;
-    }
-    return nullptr;
+    return m_dialogs.Sink(page);
 }
 
 bool AppWndPageWindows::DialogHasWindow(PageId page)
 {
-    switch (page) {
-    case PageId::LoginPage: return m_dialogs.login.HasWindow();
-    case PageId::RegisterPage: return m_dialogs.registration.HasWindow();
-    case PageId::TipsPage: return m_dialogs.tips.HasWindow();
-    case PageId::StartupPage: return m_dialogs.startup.HasWindow();
-    case PageId::MainPage:
-    case PageId::InnerFrame: return false;
-    }
-    return false;
+    return m_dialogs.HasWindow(page);
 }
 
 void AppWndPageWindows::ShowMainWindow()

@@ -22,7 +22,7 @@ public:
     bool DialogHasWindow(PageId page) override;
     void ShowMainWindow() override;
     void EndStartupPage() override;
-    // The login or sign-up dialog shows the error while it has a window (ShowErrorForTitle).
+    // The login or registration dialog shows the error while it has a window (ShowErrorForTitle).
     void OnErrorTitle(const std::string& title) override;
 
 private:

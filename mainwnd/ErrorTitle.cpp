@@ -44,7 +44,7 @@ void ShowErrorForTitle(BrowserContext& context, DialogPages& dialogs, const std:
     }
     if (ShowInDialog(dialogs, PageId::LoginPage, message))
         return;
-    if (ShowInDialog(dialogs, PageId::RegisterPage, message))
+    if (ShowInDialog(dialogs, PageId::RegistrationPage, message))
         return;
     ShowInMainPageHost(context, message);
 }

@@ -35,8 +35,8 @@ public:
     void NavigateHome() override { ++count; }
     void ShowMessageBox(const std::string&, const std::string&, MessageBoxKind) override { ++count; }
     void StartTimer(int, int) override { ++count; }
-    bool DialogHasWindow(MainDialog) override { return false; }
-    void CancelDialog(MainDialog) override { ++count; }
+    bool DialogHasWindow(PageId) override { return false; }
+    void CancelDialog(PageId) override { ++count; }
     void ShowLoginDialogModal() override { ++count; }
     void ShowRegistrationDialog() override { ++count; }
     void CloseTipsPopup() override { ++count; }

@@ -7,7 +7,7 @@ namespace telvara {
 // page. Consumed: nowhere.
 enum class KeyRoute { Page, Dialog, Consumed };
 
-// The login page and tips windows give keys to their page at any time; the sign-up and
+// The login page and tips windows give keys to their page at any time; the registration and
 // start-up windows only while the page is not busy loading.
 enum class BusyKeys { ToPage, ToDialog };
 

@@ -31,7 +31,7 @@ struct WindowGeometry {
 inline constexpr int kFallbackScreenWidth = 1280;
 inline constexpr int kFallbackScreenHeight = 800;
 
-// The login and sign-up windows are one pixel larger than their placement each way; the
+// The login and registration windows are one pixel larger than their placement each way; the
 // start-up window one pixel smaller.
 enum class DialogSizing { OnePixelLarger, OnePixelSmaller };
 

@@ -9,7 +9,7 @@ namespace telvara {
 // The title keywords each dialog waits for. The test is a case-sensitive substring search, so a
 // title "Login" is not a login page.
 inline constexpr std::string_view kLoginTitleKeyword = "login";
-inline constexpr std::string_view kRegisterTitleKeyword = "注册";
+inline constexpr std::string_view kRegistrationTitleKeyword = "注册";
 inline constexpr std::string_view kTipsTitleKeyword = "VXMsgTip";
 
 // What the dialog could read of its page's document at one moment.

@@ -1,4 +1,4 @@
-// What the login and sign-up dialogs tell their page once it is ready.
+// What the login and registration dialogs tell their page once it is ready.
 #include "dialogs/logic/PageReadySteps.h"
 
 namespace telvara {
@@ -23,7 +23,7 @@ std::string LoginTraceLine(const MachineIdentity& identity)
     return HardwareTraceLine("login", identity);
 }
 
-std::string RegisterTraceLine(const MachineIdentity& identity)
+std::string RegistrationTraceLine(const MachineIdentity& identity)
 {
     return HardwareTraceLine("regedit", identity);
 }
@@ -42,7 +42,7 @@ std::vector<ScriptCall> LoginReadyCalls(const RememberedAccount& account, const 
     return calls;
 }
 
-std::vector<ScriptCall> RegisterReadyCalls(const MachineIdentity& identity)
+std::vector<ScriptCall> RegistrationReadyCalls(const MachineIdentity& identity)
 {
     return {{"SetRegistHW", IdentityArguments(identity)}};
 }

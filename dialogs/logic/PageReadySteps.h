@@ -1,4 +1,4 @@
-// What the login and sign-up dialogs tell their page once it is ready: trace lines and script calls.
+// What the login and registration dialogs tell their page once it is ready: trace lines and script calls.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace telvara {
 
-// The machine identifier and the two service ids handed to the login and sign-up pages.
+// The machine identifier and the two service ids handed to the login and registration pages.
 struct MachineIdentity {
     std::string machineIdentifier;
     std::string sid;
@@ -30,14 +30,14 @@ struct ScriptCall {
 // "login::::hardware======" + identifier + ",sid===" + sid + ",tid=" + tid + "\n".
 std::string LoginTraceLine(const MachineIdentity& identity);
 // The same with "regedit::::hardware======".
-std::string RegisterTraceLine(const MachineIdentity& identity);
+std::string RegistrationTraceLine(const MachineIdentity& identity);
 
 // The account's call (SetUserInfor), only when a user name is remembered.
 std::vector<ScriptCall> LoginAccountCalls(const RememberedAccount& account);
 // The login page first gets the account (LoginAccountCalls), then always the machine identity
 // (SetLoginHW).
 std::vector<ScriptCall> LoginReadyCalls(const RememberedAccount& account, const MachineIdentity& identity);
-// The sign-up page gets only the machine identity (SetRegistHW), never account data.
-std::vector<ScriptCall> RegisterReadyCalls(const MachineIdentity& identity);
+// The registration page gets only the machine identity (SetRegistHW), never account data.
+std::vector<ScriptCall> RegistrationReadyCalls(const MachineIdentity& identity);
 
 } // namespace telvara

@@ -140,7 +140,7 @@ FuzzProblem FuzzNavigationFilter(std::span<const std::uint8_t> input)
         return std::string("a page without a scheme is trusted");
 
     if (const auto found = FindPageCommand(text)) {
-        // The link command has no row: it is the whole address kLink1Address.
+        // The link command has no word row: it is the whole address kLink1Address.
         bool present = *found == PageCommand::Link1 && text == kLink1Address;
         for (const PageCommandRow& row : PageCommandRows())
             present = present || (row.command == *found && Contains(text, row.word));

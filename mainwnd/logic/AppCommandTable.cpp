@@ -71,12 +71,17 @@ bool DispatchAppCommand(int id, MainWindowActions& actions)
     return true;
 }
 
+void CloseDialogPages(MainWindowActions& actions)
+{
+    if (actions.DialogHasWindow(PageId::RegistrationPage))
+        actions.CancelDialog(PageId::RegistrationPage);
+    if (actions.DialogHasWindow(PageId::LoginPage))
+        actions.CancelDialog(PageId::LoginPage);
+}
+
 void OpenLoginDialog(MainWindowActions& actions)
 {
-    if (actions.DialogHasWindow(MainDialog::Registration))
-        actions.CancelDialog(MainDialog::Registration);
-    if (actions.DialogHasWindow(MainDialog::Login))
-        actions.CancelDialog(MainDialog::Login);
+    CloseDialogPages(actions);
     actions.ShowLoginDialogModal();
 }
 

@@ -27,8 +27,12 @@ std::optional<AppCommand> FindAppCommand(int id);
 // Runs the id's operation; false when the id is not the main window's.
 bool DispatchAppCommand(int id, MainWindowActions& actions);
 
-// Closes the registration and login dialogs that have windows, then shows the login dialog
-// modally: the menu's "login" command and the main page's login button.
+// Cancels the registration and login dialogs that have windows, in that order: the pages' close
+// commands, and the first step of OpenLoginDialog.
+void CloseDialogPages(MainWindowActions& actions);
+
+// Closes the dialog pages, then shows the login dialog modally: the menu's "login" command and
+// the main page's login button.
 void OpenLoginDialog(MainWindowActions& actions);
 
 } // namespace telvara

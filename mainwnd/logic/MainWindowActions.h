@@ -3,15 +3,9 @@
 
 #include <string>
 
-namespace telvara {
+#include "mainwnd/logic/PageId.h"
 
-// The pop-up windows the main window owns.
-enum class MainDialog {
-    Login,
-    Registration,
-    Tips,
-    Startup,
-};
+namespace telvara {
 
 enum class MessageBoxKind {
     Ok,
@@ -44,9 +38,10 @@ public:
     virtual void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) = 0;
     virtual void StartTimer(int id, int milliseconds) = 0;
 
-    virtual bool DialogHasWindow(MainDialog dialog) = 0;
+    // The dialogs are named by the page each hosts; the main page and its frame have none.
+    virtual bool DialogHasWindow(PageId page) = 0;
     // The dialog's own cancel operation; only called while it has a window.
-    virtual void CancelDialog(MainDialog dialog) = 0;
+    virtual void CancelDialog(PageId page) = 0;
     virtual void ShowLoginDialogModal() = 0;
     virtual void ShowRegistrationDialog() = 0;
     virtual void CloseTipsPopup() = 0;

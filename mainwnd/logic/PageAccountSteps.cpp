@@ -21,7 +21,7 @@ const char* PageName(PageId page)
     case PageId::LoginPage: return "the login page";
     case PageId::MainPage: return "the main page";
     case PageId::InnerFrame: return "the main page's inner frame";
-    case PageId::RegisterPage: return "the sign-up page";
+    case PageId::RegistrationPage: return "the sign-up page";
     case PageId::TipsPage: return "the tips page";
     case PageId::StartupPage: return "the start-up page";
     }
@@ -110,7 +110,7 @@ void PageCommandProtocol::ExternalLoginCheck(const std::string& address)
         m_hooks.consoleLine("明文串==" + check);
     }
     // While the login dialog is open it is the page that asked, whichever word was used.
-    const bool loginOpen = m_window.DialogHasWindow(MainDialog::Login);
+    const bool loginOpen = m_window.DialogHasWindow(PageId::LoginPage);
     if (!loginOpen && innerFrameWord)
         m_pages.CallScript(PageId::InnerFrame, "VerifyEncrypt", {packed.Reveal()});
     else if (!loginOpen && mainPageWord)
@@ -129,8 +129,8 @@ bool PageCommandProtocol::RunKnownPageStep()
         return false;
     if (m_hooks.isStartingUp && m_hooks.isStartingUp()) {
         m_window.PositionMainWindow(true);
-        if (m_window.DialogHasWindow(MainDialog::Startup))
-            m_window.CancelDialog(MainDialog::Startup);
+        if (m_window.DialogHasWindow(PageId::StartupPage))
+            m_window.CancelDialog(PageId::StartupPage);
         if (m_hooks.setStartingUp)
             m_hooks.setStartingUp(false);
     }

@@ -1,7 +1,6 @@
 // The main window's side of the page protocol: command words, the login steps and the known-page step.
 #include "mainwnd/logic/PageCommandProtocol.h"
 
-#include <array>
 #include <utility>
 
 #include "config/AutoRun.h"
@@ -29,39 +28,6 @@ PageCommandProtocol::PageCommandProtocol(PageBridge& pages, MainWindowActions& w
 {
 }
 
-PageCommandProtocol::Handler PageCommandProtocol::HandlerOf(PageCommand command)
-{
-    struct Entry {
-        PageCommand command;
-        Handler handler;
-    };
-    static constexpr std::array kHandlers{
-        Entry{PageCommand::LoginOk, &PageCommandProtocol::LoginCompleted},
-        Entry{PageCommand::SmallErrorClose, &PageCommandProtocol::CloseDialogPages},
-        Entry{PageCommand::LoginClose, &PageCommandProtocol::CloseDialogPages},
-        Entry{PageCommand::SysButtonMin, &PageCommandProtocol::Minimize},
-        Entry{PageCommand::SysButtonZoom, &PageCommandProtocol::ToggleZoom},
-        Entry{PageCommand::SysButtonHelp, &PageCommandProtocol::ReportAutoRun},
-        Entry{PageCommand::SysButtonCloseLocal, &PageCommandProtocol::ConfirmExit},
-        Entry{PageCommand::SysButtonClose, &PageCommandProtocol::ConfirmExit},
-        Entry{PageCommand::ExitButtonOk, &PageCommandProtocol::ExitChoice},
-        Entry{PageCommand::SysButtonVersion, &PageCommandProtocol::Nothing},
-        Entry{PageCommand::SysButtonUpdate, &PageCommandProtocol::CheckForUpdate},
-        Entry{PageCommand::SysButtonUserFeedback, &PageCommandProtocol::Nothing},
-        Entry{PageCommand::SysButtonRestart, &PageCommandProtocol::ShowHomePage},
-        Entry{PageCommand::ThirdLoginCheck, &PageCommandProtocol::ExternalLoginCheck},
-        Entry{PageCommand::OpenLogin, &PageCommandProtocol::OpenLogin},
-        Entry{PageCommand::OpenRegister, &PageCommandProtocol::OpenRegister},
-        Entry{PageCommand::TipsClose, &PageCommandProtocol::CloseTips},
-        Entry{PageCommand::Link1, &PageCommandProtocol::ShowLink1Message},
-    };
-    for (const Entry& entry : kHandlers) {
-        if (entry.command == command)
-            return entry.handler;
-    }
-    return &PageCommandProtocol::Nothing;
-}
-
 void PageCommandProtocol::HandlePageCommand(const std::string& address, std::optional<PageCommand> command)
 {
     // Commands arrive while the browser decides a navigation; modal steps wait until it is over.
@@ -71,16 +37,13 @@ void PageCommandProtocol::HandlePageCommand(const std::string& address, std::opt
     if (command != PageCommand::Link1 && m_hooks.debugLog)
         m_hooks.debugLog(address);
     if (command)
-        (this->*HandlerOf(*command))(address);
+        (this->*PageCommandRowOf(*command).action)(address);
     m_decidingNavigation = outer;
 }
 
 void PageCommandProtocol::CloseDialogPages(const std::string&)
 {
-    if (m_window.DialogHasWindow(MainDialog::Registration))
-        m_window.CancelDialog(MainDialog::Registration);
-    if (m_window.DialogHasWindow(MainDialog::Login))
-        m_window.CancelDialog(MainDialog::Login);
+    telvara::CloseDialogPages(m_window);
 }
 
 void PageCommandProtocol::Minimize(const std::string&)
@@ -128,7 +91,7 @@ void PageCommandProtocol::ExitChoice(const std::string&)
     SaveExitChoice(wantType, tipAgain, m_paths);
 }
 
-void PageCommandProtocol::Nothing(const std::string&) {}
+void PageCommandProtocol::AcceptWithoutAction(const std::string&) {}
 
 void PageCommandProtocol::CheckForUpdate(const std::string&)
 {
@@ -145,7 +108,7 @@ void PageCommandProtocol::OpenLogin(const std::string&)
     OpenLoginDialog(m_window);
 }
 
-void PageCommandProtocol::OpenRegister(const std::string&)
+void PageCommandProtocol::OpenRegistration(const std::string&)
 {
     m_window.ShowRegistrationDialog();
 }

@@ -70,8 +70,9 @@ public:
     HandoffOutcome HandleHandoff(std::span<const std::uint8_t> record);
 
 private:
-    using Handler = void (PageCommandProtocol::*)(const std::string& address);
-    static Handler HandlerOf(PageCommand command);
+    // The command table names the members below as its rows' actions.
+    friend std::span<const PageCommandRow> PageCommandRows();
+    friend const PageCommandRow& PageCommandRowOf(PageCommand command);
 
     void LoginCompleted(const std::string& address);
     void CloseDialogPages(const std::string& address);
@@ -80,12 +81,14 @@ private:
     void ReportAutoRun(const std::string& address);
     void ConfirmExit(const std::string& address);
     void ExitChoice(const std::string& address);
-    void Nothing(const std::string& address);
+    // The protocol lists the version and feedback buttons but gives the client nothing to do for
+    // them: the command is known and traced, and its navigation stops, like every command's.
+    void AcceptWithoutAction(const std::string& address);
     void CheckForUpdate(const std::string& address);
     void ShowHomePage(const std::string& address);
     void ExternalLoginCheck(const std::string& address);
     void OpenLogin(const std::string& address);
-    void OpenRegister(const std::string& address);
+    void OpenRegistration(const std::string& address);
     void CloseTips(const std::string& address);
     void ShowLink1Message(const std::string& address);
 

@@ -11,9 +11,9 @@ PageId RoutePageReady(PageReadySteps& steps)
         steps.OnLoginPageReady();
         return PageId::LoginPage;
     }
-    if (steps.RegisterPageWaiting()) {
+    if (steps.RegistrationPageWaiting()) {
         steps.OnRegisterPageReady();
-        return PageId::RegisterPage;
+        return PageId::RegistrationPage;
     }
     if (steps.TipsPageWaiting()) {
         steps.OnTipsPageReady();

@@ -16,7 +16,7 @@ public:
     virtual void ShowStartupPage() = 0;
     virtual bool LoginPageWaiting() = 0;
     virtual void OnLoginPageReady() = 0;
-    virtual bool RegisterPageWaiting() = 0;
+    virtual bool RegistrationPageWaiting() = 0;
     virtual void OnRegisterPageReady() = 0;
     virtual bool TipsPageWaiting() = 0;
     virtual void OnTipsPageReady() = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 // Runs the first page's step that applies, in order, and says whose it was (LoginPage,
-// RegisterPage, TipsPage or MainPage). A start-up page not
+// RegistrationPage, TipsPage or MainPage). A start-up page not
 // shown yet (its own page was slower than this one) is shown first; the page that completed still
 // gets its step, or the main page's first known page would be lost and the start-up page would
 // stay up until its time-out.

@@ -165,10 +165,10 @@ TEST_F(ErrorPageTest, ErrorTitleLaterShowsInTheDialogThatHasAWindow)
     auto login = NewHost();
     auto registration = NewHost();
     windows.sinks[PageId::LoginPage] = &login->Sink();
-    windows.sinks[PageId::RegisterPage] = &registration->Sink();
+    windows.sinks[PageId::RegistrationPage] = &registration->Sink();
     struct Case {
         bool loginWindow;
-        bool registerWindow;
+        bool registrationWindow;
         PageHost* expectedHost;
         const char* page;
     };
@@ -181,7 +181,7 @@ TEST_F(ErrorPageTest, ErrorTitleLaterShowsInTheDialogThatHasAWindow)
     ASSERT_TRUE(Open(*bad, server.Url("/home.html")));
     for (const Case& c : cases) {
         windows.windows[PageId::LoginPage] = c.loginWindow;
-        windows.windows[PageId::RegisterPage] = c.registerWindow;
+        windows.windows[PageId::RegistrationPage] = c.registrationWindow;
         bad->Browser().Navigate(server.Url("/bad.html"));
         ASSERT_TRUE(ShowsErrorPage(*c.expectedHost, c.page)) << c.page;
         EXPECT_EQ(ErrorPageMessage(c.expectedHost->Browser().LocationUrl()), "not found");

@@ -182,7 +182,7 @@ TEST_F(ScriptBridgeTest, ReadPageFieldChoosesThePageByItsId)
     windows.sinks[PageId::LoginPage] = &dialog->Sink();
     windows.sinks[PageId::TipsPage] = &dialog->Sink();
     EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::LoginPage, "hidUserName").value, "from-login");
-    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::RegisterPage, "hidUserName").value, "");
+    EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::RegistrationPage, "hidUserName").value, "");
     // The tips page counts only while its window exists.
     EXPECT_EQ(AppWndPageBridge(context, windows).ReadPageField(PageId::TipsPage, "hidUserName").value, "");
     windows.windows[PageId::TipsPage] = true;

@@ -1,4 +1,4 @@
-// The login, sign-up, start-up and tips dialogs on real pages.
+// The login, registration, start-up and tips dialogs on real pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +45,7 @@ const MachineIdentity kIdentity{"001122AABBCC_0000ABCDhost00001234", "sid-1", "t
 struct Router : PageReadyHandler, PageWindows, DialogPages {
     BrowserContext* context = nullptr;
     CDlgStockPage* login = nullptr;
-    CDlgZcglq* signUp = nullptr;
+    CDlgZcglq* registration = nullptr;
     CSplashPage* splash = nullptr;
     TipsPopup* tips = nullptr;
 
@@ -57,9 +57,9 @@ struct Router : PageReadyHandler, PageWindows, DialogPages {
         }
         if (login != nullptr && login->HasWindow() && !login->HasRunPageReady() && login->IsLoginPageReady())
             login->OnLoginPageReady();
-        else if (signUp != nullptr && signUp->HasWindow() && !signUp->HasRunPageReady() &&
-                 signUp->IsRegisterPageReady())
-            signUp->OnRegisterPageReady();
+        else if (registration != nullptr && registration->HasWindow() && !registration->HasRunPageReady() &&
+                 registration->IsRegisterPageReady())
+            registration->OnRegisterPageReady();
         else if (tips != nullptr && tips->HasWindow() && !tips->HasRunPageReady() && tips->IsTipsPageReady())
             tips->OnTipsPageReady();
     }
@@ -67,7 +67,7 @@ struct Router : PageReadyHandler, PageWindows, DialogPages {
     {
         switch (page) {
         case PageId::LoginPage: return login ? login->Sink() : nullptr;
-        case PageId::RegisterPage: return signUp ? signUp->Sink() : nullptr;
+        case PageId::RegistrationPage: return registration ? registration->Sink() : nullptr;
         case PageId::TipsPage: return tips ? tips->Sink() : nullptr;
         case PageId::StartupPage: return splash ? splash->Sink() : nullptr;
         case PageId::MainPage:
@@ -79,7 +79,7 @@ struct Router : PageReadyHandler, PageWindows, DialogPages {
     {
         switch (page) {
         case PageId::LoginPage: return login && login->HasWindow();
-        case PageId::RegisterPage: return signUp && signUp->HasWindow();
+        case PageId::RegistrationPage: return registration && registration->HasWindow();
         case PageId::TipsPage: return tips && tips->HasWindow();
         case PageId::StartupPage: return splash && splash->HasWindow();
         case PageId::MainPage:
@@ -233,33 +233,33 @@ TEST_F(DialogsTest, AnAccountThatArrivesLaterReachesTheReadyLoginPage)
     router.login = nullptr;
 }
 
-TEST_F(DialogsTest, SignUpPageGetsSetRegistHWOncePerLoadAndNoAccount)
+TEST_F(DialogsTest, RegistrationPageGetsSetRegistHWOncePerLoadAndNoAccount)
 {
     server.Add("/regist.html", RecordingPage("会员注册"));
     server.Add("/other.html", RecordingPage("sign up"));
-    CDlgZcglq signUp(context);
-    router.signUp = &signUp;
-    signUp.SetIdentitySource([] { return kIdentity; });
+    CDlgZcglq registration(context);
+    router.registration = &registration;
+    registration.SetIdentitySource([] { return kIdentity; });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        signUp.SetPage(server.Url("/regist.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
-        ASSERT_TRUE(signUp.Create(IDD_ZCGLQ, nullptr));
-        signUp.ShowWindow(SW_SHOW);
-        ASSERT_TRUE(RunUntil([&] { return signUp.HasRunPageReady(); }));
+        registration.SetPage(server.Url("/regist.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
+        ASSERT_TRUE(registration.Create(IDD_ZCGLQ, nullptr));
+        registration.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(RunUntil([&] { return registration.HasRunPageReady(); }));
         RunFor(500ms);
-        EXPECT_EQ(Calls(signUp), "[[\"SetRegistHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"]]");
+        EXPECT_EQ(Calls(registration), "[[\"SetRegistHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"]]");
         if (round == 0)
-            Screenshot("signup-ready");
-        signUp.OnCancel();
+            Screenshot("registration-ready");
+        registration.OnCancel();
     }
     // A page without "注册" in its title never becomes ready.
-    signUp.SetPage(server.Url("/other.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
-    ASSERT_TRUE(signUp.Create(IDD_ZCGLQ, nullptr));
-    ASSERT_TRUE(WaitForPage(signUp, server.Url("/other.html")));
+    registration.SetPage(server.Url("/other.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
+    ASSERT_TRUE(registration.Create(IDD_ZCGLQ, nullptr));
+    ASSERT_TRUE(WaitForPage(registration, server.Url("/other.html")));
     RunFor(500ms);
-    EXPECT_FALSE(signUp.HasRunPageReady());
-    EXPECT_EQ(Calls(signUp), "[]");
-    signUp.OnCancel();
+    EXPECT_FALSE(registration.HasRunPageReady());
+    EXPECT_EQ(Calls(registration), "[]");
+    registration.OnCancel();
 }
 
 TEST_F(DialogsTest, UnreachableLoginPageShowsTheSmallErrorPageInsideTheDialog)

@@ -33,7 +33,7 @@ TEST(DialogKeyFilter, RoutesEachKey)
         // The login and tips windows do not care whether the page is busy.
         {BusyKeys::ToPage, {letterA, true, false}, KeyRoute::Page},
         {BusyKeys::ToPage, {VK_BACK, true, false}, KeyRoute::Consumed},
-        // The sign-up and start-up windows keep every key from a busy page.
+        // The registration and start-up windows keep every key from a busy page.
         {BusyKeys::ToDialog, {letterA, true, true}, KeyRoute::Dialog},
         {BusyKeys::ToDialog, {VK_BACK, true, true}, KeyRoute::Dialog},
         {BusyKeys::ToDialog, {letterA, false, false}, KeyRoute::Page},

@@ -1,4 +1,4 @@
-// Which documents count as a loaded login, sign-up or tips page.
+// Which documents count as a loaded login, registration or tips page.
 #include "dialogs/logic/PageReadiness.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,18 @@ struct TitleCase {
 TEST(PageReadiness, TitleKeywordIsACaseSensitiveSubstring)
 {
     const TitleCase cases[] = {
-        {kLoginTitleKeyword, "login", true},       {kLoginTitleKeyword, "Telvara member login page", true},
-        {kLoginTitleKeyword, "Login", false},      {kLoginTitleKeyword, "LOGIN", false},
-        {kLoginTitleKeyword, "", false},           {kLoginTitleKeyword, "注册", false},
-        {kRegisterTitleKeyword, "会员注册", true}, {kRegisterTitleKeyword, "login", false},
-        {kRegisterTitleKeyword, "注", false},      {kTipsTitleKeyword, "VXMsgTip - notice", true},
-        {kTipsTitleKeyword, "vxmsgtip", false},    {kTipsTitleKeyword, "VXMsg Tip", false},
+        {kLoginTitleKeyword, "login", true},
+        {kLoginTitleKeyword, "Telvara member login page", true},
+        {kLoginTitleKeyword, "Login", false},
+        {kLoginTitleKeyword, "LOGIN", false},
+        {kLoginTitleKeyword, "", false},
+        {kLoginTitleKeyword, "注册", false},
+        {kRegistrationTitleKeyword, "会员注册", true},
+        {kRegistrationTitleKeyword, "login", false},
+        {kRegistrationTitleKeyword, "注", false},
+        {kTipsTitleKeyword, "VXMsgTip - notice", true},
+        {kTipsTitleKeyword, "vxmsgtip", false},
+        {kTipsTitleKeyword, "VXMsg Tip", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPageReady(Loaded(c.title), c.keyword), c.ready) << c.keyword << " in '" << c.title << "'";

@@ -1,4 +1,4 @@
-// What the login and sign-up pages are told once they are ready.
+// What the login and registration pages are told once they are ready.
 #include "dialogs/logic/PageReadySteps.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ TEST(PageReadySteps, TraceLinesCarryTheIdentity)
 {
     EXPECT_EQ(LoginTraceLine(kIdentity),
               "login::::hardware======0A1B2C3D4E5F_1234ABCD1host00000000000,sid===S7,tid=T9\n");
-    EXPECT_EQ(RegisterTraceLine(kIdentity),
+    EXPECT_EQ(RegistrationTraceLine(kIdentity),
               "regedit::::hardware======0A1B2C3D4E5F_1234ABCD1host00000000000,sid===S7,tid=T9\n");
     EXPECT_EQ(LoginTraceLine({}), "login::::hardware======,sid===,tid=\n");
 }
@@ -34,10 +34,10 @@ TEST(PageReadySteps, EmptyUserNameSkipsTheAccountButNotTheIdentity)
     EXPECT_EQ(calls, expected);
 }
 
-TEST(PageReadySteps, SignUpPageGetsOnlyTheIdentity)
+TEST(PageReadySteps, RegistrationPageGetsOnlyTheIdentity)
 {
     const std::vector<ScriptCall> expected{{"SetRegistHW", {kIdentity.machineIdentifier, "S7", "T9"}}};
-    EXPECT_EQ(RegisterReadyCalls(kIdentity), expected);
+    EXPECT_EQ(RegistrationReadyCalls(kIdentity), expected);
 }
 
 } // namespace

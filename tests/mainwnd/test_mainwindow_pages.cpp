@@ -345,16 +345,16 @@ TEST_F(MainWindowTest, LoginDialogSignsInClosesOnceAndTheNextStartFillsTheAccoun
     EXPECT_EQ(account.rfind(R"([["demo","demo123")", 0), 0u) << account;
 }
 
-TEST_F(MainWindowTest, OpenRegistOpensTheSignUpDialogWithTheMachineIdentity)
+TEST_F(MainWindowTest, OpenRegistOpensTheRegistrationDialogWithTheMachineIdentity)
 {
     StartClient();
     std::string identity;
     RunWhen([&] { return Window().RegistrationDialog().IsRunningModal(); },
             [&] {
-                CDlgZcglq& signUp = Window().RegistrationDialog();
-                ASSERT_TRUE(RunUntil([&] { return signUp.HasWindow() && signUp.HasRunPageReady(); }, 10s));
-                identity = PageCalls(signUp.Sink(), "SetRegistHW");
-                signUp.OnCancel();
+                CDlgZcglq& registration = Window().RegistrationDialog();
+                ASSERT_TRUE(RunUntil([&] { return registration.HasWindow() && registration.HasRunPageReady(); }, 10s));
+                identity = PageCalls(registration.Sink(), "SetRegistHW");
+                registration.OnCancel();
             });
     PageCommand("$OPEN_REGIST");
     ASSERT_TRUE(RunUntil([&] { return !identity.empty(); }, 15s));

@@ -63,13 +63,15 @@ private:
     std::map<std::pair<PageId, std::string>, FormField> m_fields;
 };
 
-inline const char* DialogName(MainDialog dialog)
+inline const char* DialogName(PageId page)
 {
-    switch (dialog) {
-    case MainDialog::Login: return "Login";
-    case MainDialog::Registration: return "Registration";
-    case MainDialog::Tips: return "Tips";
-    case MainDialog::Startup: return "Startup";
+    switch (page) {
+    case PageId::LoginPage: return "Login";
+    case PageId::RegistrationPage: return "Registration";
+    case PageId::TipsPage: return "Tips";
+    case PageId::StartupPage: return "Startup";
+    case PageId::MainPage:
+    case PageId::InnerFrame: break;
     }
     return "?";
 }
@@ -100,11 +102,11 @@ public:
     {
         actions.push_back("StartTimer(" + std::to_string(id) + "," + std::to_string(milliseconds) + ")");
     }
-    bool DialogHasWindow(MainDialog dialog) override { return withWindow.count(dialog) != 0; }
-    void CancelDialog(MainDialog dialog) override
+    bool DialogHasWindow(PageId page) override { return withWindow.count(page) != 0; }
+    void CancelDialog(PageId page) override
     {
-        actions.push_back(std::string("CancelDialog(") + DialogName(dialog) + ")");
-        withWindow.erase(dialog);
+        actions.push_back(std::string("CancelDialog(") + DialogName(page) + ")");
+        withWindow.erase(page);
     }
     void ShowLoginDialogModal() override { actions.push_back("ShowLoginDialogModal"); }
     void ShowRegistrationDialog() override { actions.push_back("ShowRegistrationDialog"); }
@@ -120,7 +122,7 @@ public:
 
     std::vector<std::string> actions;
     bool maximized = false;
-    std::set<MainDialog> withWindow;
+    std::set<PageId> withWindow; // the dialogs, by their pages, that have a window
 };
 
 } // namespace telvara::testing

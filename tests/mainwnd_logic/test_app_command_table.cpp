@@ -60,7 +60,7 @@ TEST(AppCommandTable, ForeignIdsAreNotTaken)
 TEST(AppCommandTable, LoginCommandClosesOpenDialogsFirst)
 {
     testing::FakeWindow window;
-    window.withWindow = {MainDialog::Login, MainDialog::Registration, MainDialog::Tips};
+    window.withWindow = {PageId::LoginPage, PageId::RegistrationPage, PageId::TipsPage};
     DispatchAppCommand(32818, window);
     EXPECT_THAT(window.actions,
                 ElementsAre("CancelDialog(Registration)", "CancelDialog(Login)", "ShowLoginDialogModal"));

@@ -25,18 +25,18 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
     const struct {
         const char* address;
         bool maximized;
-        std::set<MainDialog> withWindow;
+        std::set<PageId> withWindow;
         bool autoRun;
         Strings actions;
         std::vector<ScriptCall> calls;
     } cases[] = {
         {"$SMALL_ERROR_CLOSE",
          false,
-         {MainDialog::Login, MainDialog::Registration},
+         {PageId::LoginPage, PageId::RegistrationPage},
          false,
          {"CancelDialog(Registration)", "CancelDialog(Login)"},
          {}},
-        {"$LOGIN_CLOSE", false, {MainDialog::Login}, false, {"CancelDialog(Login)"}, {}},
+        {"$LOGIN_CLOSE", false, {PageId::LoginPage}, false, {"CancelDialog(Login)"}, {}},
         {"$LOGIN_CLOSE", false, {}, false, {}, {}},
         {"$SYS_BTN_MIN", false, {}, false, {"MinimizeMain"}, {}},
         {"$SYS_BTN_ZOOM", false, {}, false, {"MaximizeMain"}, {}},
@@ -51,14 +51,14 @@ TEST_F(ProtocolTest, EachRowReachesItsAction)
         {"$SYS_BTN_RESTART", false, {}, false, {"NavigateHome"}, {}},
         {"$OPEN_LOGIN",
          false,
-         {MainDialog::Login, MainDialog::Registration},
+         {PageId::LoginPage, PageId::RegistrationPage},
          false,
          {"CancelDialog(Registration)", "CancelDialog(Login)", "ShowLoginDialogModal"},
          {}},
         {"$OPEN_LOGIN", false, {}, false, {"ShowLoginDialogModal"}, {}},
         {"$OPEN_REGIST", false, {}, false, {"ShowRegistrationDialog"}, {}},
         {"$TIPS_CLOSE", false, {}, false, {"CloseTipsPopup"}, {}},
-        {"$NOT_A_COMMAND", false, {MainDialog::Login}, false, {}, {}},
+        {"$NOT_A_COMMAND", false, {PageId::LoginPage}, false, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -163,7 +163,7 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
         pages = {};
         consoleLines.clear();
         if (c.loginOpen)
-            window.withWindow.insert(MainDialog::Login);
+            window.withWindow.insert(PageId::LoginPage);
         pages.SetField(c.source, "hidThirdURL", "https://acct.example/cb");
         pages.SetField(c.source, "hidThirdUID", "wx_8812");
         pages.SetField(c.source, "hidThirdUPass", "秘密pw");
@@ -189,7 +189,7 @@ TEST_F(ProtocolTest, ExternalLoginCheckReadsAndAnswersTheRightDocuments)
 TEST_F(ProtocolTest, KnownPageDuringStartUpShowsTheMainWindowOnce)
 {
     startingUp = true;
-    window.withWindow.insert(MainDialog::Startup);
+    window.withWindow.insert(PageId::StartupPage);
     pages.title = "Index - 首页";
     PageCommandProtocol protocol = MakeProtocol();
     EXPECT_TRUE(protocol.RunKnownPageStep());

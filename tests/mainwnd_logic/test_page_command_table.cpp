@@ -52,7 +52,7 @@ TEST(PageCommandTable, EachWordFindsItsCommand)
         {"$SYS_BTN_RESTART", PageCommand::SysButtonRestart},
         {"$THIRD_BTN_LOGINCHECK", PageCommand::ThirdLoginCheck},
         {"$OPEN_LOGIN", PageCommand::OpenLogin},
-        {"$OPEN_REGIST", PageCommand::OpenRegister},
+        {"$OPEN_REGIST", PageCommand::OpenRegistration},
         {"$TIPS_CLOSE", PageCommand::TipsClose},
     };
     for (const auto& c : cases) {
@@ -64,16 +64,14 @@ TEST(PageCommandTable, EachWordFindsItsCommand)
 
 TEST(PageCommandTable, EveryCommandHasOneRow)
 {
-    // A command without a row could never be asked for; one with two rows would shadow itself.
-    for (int value = static_cast<int>(PageCommand::LoginOk); value <= static_cast<int>(PageCommand::TipsClose);
-         ++value) {
-        SCOPED_TRACE(value);
-        const auto command = static_cast<PageCommand>(value);
-        int rowsOfCommand = 0;
-        for (const PageCommandRow& row : PageCommandRows())
-            rowsOfCommand += row.command == command ? 1 : 0;
-        EXPECT_EQ(rowsOfCommand, 1);
+    // A command without a row does not compile; one with two rows would shadow itself: each row is
+    // the one its command runs.
+    for (const PageCommandRow& row : PageCommandRows()) {
+        SCOPED_TRACE(std::string(row.word));
+        EXPECT_EQ(&PageCommandRowOf(row.command), &row);
     }
+    EXPECT_EQ(PageCommandRowOf(PageCommand::Link1).word, kLink1Address);
+    EXPECT_EQ(PageCommandRowOf(PageCommand::Link1).command, PageCommand::Link1);
 }
 
 TEST(PageCommandTable, LongerWordsComeBeforeTheWordsTheyHold)

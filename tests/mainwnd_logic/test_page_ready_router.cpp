@@ -22,10 +22,10 @@ public:
         loginWaiting = false;
         ran.push_back("OnLoginPageReady");
     }
-    bool RegisterPageWaiting() override { return registerWaiting; }
+    bool RegistrationPageWaiting() override { return registrationWaiting; }
     void OnRegisterPageReady() override
     {
-        registerWaiting = false;
+        registrationWaiting = false;
         ran.push_back("OnRegisterPageReady");
     }
     bool TipsPageWaiting() override { return tipsWaiting; }
@@ -38,7 +38,7 @@ public:
 
     bool startupShown = false;
     bool loginWaiting = false;
-    bool registerWaiting = false;
+    bool registrationWaiting = false;
     bool tipsWaiting = false;
     std::vector<std::string> ran;
 };
@@ -47,11 +47,11 @@ TEST(PageReadyRouter, OnePageStepPerEventInItsOrder)
 {
     RecordingSteps steps;
     steps.startupShown = true;
-    steps.loginWaiting = steps.registerWaiting = steps.tipsWaiting = true;
+    steps.loginWaiting = steps.registrationWaiting = steps.tipsWaiting = true;
     std::vector<PageId> routes;
     for (int i = 0; i < 5; ++i)
         routes.push_back(RoutePageReady(steps));
-    EXPECT_THAT(routes, ElementsAre(PageId::LoginPage, PageId::RegisterPage, PageId::TipsPage, PageId::MainPage,
+    EXPECT_THAT(routes, ElementsAre(PageId::LoginPage, PageId::RegistrationPage, PageId::TipsPage, PageId::MainPage,
                                     PageId::MainPage));
     EXPECT_THAT(steps.ran, ElementsAre("OnLoginPageReady", "OnRegisterPageReady", "OnTipsPageReady", "RunKnownPageStep",
                                        "RunKnownPageStep"));
