@@ -168,7 +168,7 @@ NavigationAnswer BrowserEventSink::OnNewWindow(const std::string&)
     return NavigationAnswer::Proceed;
 }
 
-void BrowserEventSink::OnDownloadBegin()
+void BrowserEventSink::OnLoadStarted()
 {
     Trace("DownloadBegin");
 }

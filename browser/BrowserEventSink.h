@@ -38,7 +38,7 @@ public:
     // may destroy this sink, so nothing of it is touched after such a call.
     NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) override;
     NavigationAnswer OnNewWindow(const std::string& url) override;
-    void OnDownloadBegin() override;
+    void OnLoadStarted() override;
     void OnNavigateComplete(const std::string& url) override;
     void OnDocumentComplete(DocumentLevel level) override;
     NavigationAnswer OnNavigateError(const LoadFailure& failure) override;

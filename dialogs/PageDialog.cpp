@@ -171,10 +171,10 @@ NavigationAnswer PageDialog::EventRelay::OnNewWindow(const std::string& url)
     return sink != nullptr ? sink->OnNewWindow(url) : NavigationAnswer::Proceed;
 }
 
-void PageDialog::EventRelay::OnDownloadBegin()
+void PageDialog::EventRelay::OnLoadStarted()
 {
     if (BrowserEventSink* sink = Sink())
-        sink->OnDownloadBegin();
+        sink->OnLoadStarted();
 }
 
 void PageDialog::EventRelay::OnNavigateComplete(const std::string& url)

@@ -86,7 +86,7 @@ public:
     // A page asks for a new window (after its navigation was let through); Cancel refuses it.
     virtual NavigationAnswer OnNewWindow(const std::string& url) = 0;
     // A load has started.
-    virtual void OnDownloadBegin() = 0;
+    virtual void OnLoadStarted() = 0;
     // A load has committed its document at url.
     virtual void OnNavigateComplete(const std::string& url) = 0;
     // A document has finished loading.

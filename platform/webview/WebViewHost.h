@@ -26,7 +26,7 @@ GtkWidget* FindBrowserServerWindow(GtkWidget* window);
 // call each (BrowserEvents): OnBeforeNavigate for every navigation a page or the client starts
 // (Cancel refuses it), OnNewWindow before a page opens a window, OnNavigateComplete when a load
 // commits, OnDocumentComplete when a top-level document has finished, OnTitleChange,
-// OnProgressChange, OnDownloadBegin when a load starts, and OnNavigateError when a top-level
+// OnProgressChange, OnLoadStarted when a load starts, and OnNavigateError when a top-level
 // load fails or its main resource answers with an HTTP error status. After OnNavigateError
 // (unless answered Cancel) the host goes to its own error address under kErrorPageBase, never
 // showing the engine's page.

@@ -499,7 +499,7 @@ TEST_F(DispatcherTest, ACompletedTopLevelPageTellsTheStartUpDisplayTheEnd)
 
 TEST_F(DispatcherTest, LogsEventsAsTheyCome)
 {
-    sink.OnDownloadBegin();
+    sink.OnLoadStarted();
     sink.OnTitleChange(std::nullopt);
     EXPECT_EQ(sink.OnBeforeNavigate(NavigationRequest{}), NavigationAnswer::Proceed);
     EXPECT_EQ(sink.OnNavigateError(LoadFailure{}), NavigationAnswer::Proceed);
