@@ -162,7 +162,7 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
 
 NavigationAnswer BrowserEventSink::OnNewWindow(const std::string&)
 {
-    if (m_browser == nullptr || m_browser->ReadyState() != kReadyStateComplete)
+    if (m_browser == nullptr || m_browser->IsBusy())
         return NavigationAnswer::Cancel;
     Trace("NewWindow2");
     return NavigationAnswer::Proceed;

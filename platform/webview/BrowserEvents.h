@@ -10,10 +10,6 @@
 
 namespace telvara {
 
-// The ready state a host reports: complete once no load is in progress.
-inline constexpr int kReadyStateLoading = 1;
-inline constexpr int kReadyStateComplete = 4;
-
 // A document live in one of the view's frames, as it reported itself: its security origin
 // ("null" when opaque) and its address.
 struct FrameDocument {

@@ -74,8 +74,8 @@ public:
     // one a load in progress is heading for. Empty before the first document.
     std::string CommittedAddress() const;
     std::string Title() const;
+    // Whether a load is in progress.
     bool IsBusy() const;
-    int ReadyState() const;
 
     // No context menu; Ctrl+N, Ctrl+P, Ctrl+A and Ctrl+F are eaten.
     void InstallUiPolicy();

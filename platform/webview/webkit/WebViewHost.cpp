@@ -261,11 +261,6 @@ bool WebViewHost::IsBusy() const
     return m_state->Alive() && webkit_web_view_is_loading(m_state->view);
 }
 
-int WebViewHost::ReadyState() const
-{
-    return IsBusy() ? kReadyStateLoading : kReadyStateComplete;
-}
-
 void WebViewHost::InstallUiPolicy()
 {
     if (m_state->Alive())
