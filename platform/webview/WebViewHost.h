@@ -18,8 +18,9 @@ struct WebViewState;
 
 // Whether the widget is a web view (of this host or of any other).
 bool IsWebViewWidget(GtkWidget* widget);
-// The widget that shows the page, found from window by stepping to first children: the web view.
-GtkWidget* FindBrowserServerWindow(GtkWidget* window);
+// The web view that shows the page, found from window by stepping to first children; null when
+// the chain of first children ends without one.
+GtkWidget* FindWebViewWidget(GtkWidget* window);
 
 // Owns a GtkOverlay holding one WebKitWebView and a drawing area above it (the waiting box).
 // Any window embeds Widget(). Events go to the receiver set with SetEventReceiver, one typed

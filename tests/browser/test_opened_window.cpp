@@ -28,7 +28,7 @@ protected:
             if (std::find(windowsShown.begin(), windowsShown.end(), window) != windowsShown.end() ||
                 !gtk_widget_get_visible(window))
                 continue;
-            if (GtkWidget* view = FindBrowserServerWindow(window))
+            if (GtkWidget* view = FindWebViewWidget(window))
                 found = WEBKIT_WEB_VIEW(view);
         }
         g_list_free(windows);

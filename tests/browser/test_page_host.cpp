@@ -188,8 +188,8 @@ TEST_F(PageHostTest, WaitingBoxCoversThePageUntilItIsShown)
     EXPECT_FALSE(main->Browser().IsOverlayShown());
     EXPECT_TRUE(main->IsPageReady());
     GtkWidget* window = gtk_widget_get_toplevel(main->Widget());
-    EXPECT_EQ(FindBrowserServerWindow(window), main->Browser().WebViewWidget());
-    EXPECT_EQ(FindBrowserServerWindow(nullptr), nullptr);
+    EXPECT_EQ(FindWebViewWidget(window), main->Browser().WebViewWidget());
+    EXPECT_EQ(FindWebViewWidget(nullptr), nullptr);
 }
 
 } // namespace

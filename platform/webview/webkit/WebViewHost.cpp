@@ -189,7 +189,7 @@ bool IsWebViewWidget(GtkWidget* widget)
     return widget != nullptr && WEBKIT_IS_WEB_VIEW(widget);
 }
 
-GtkWidget* FindBrowserServerWindow(GtkWidget* window)
+GtkWidget* FindWebViewWidget(GtkWidget* window)
 {
     GtkWidget* widget = window;
     while (widget != nullptr) {
