@@ -188,7 +188,7 @@ void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
         // Local pages get their document too, so the client can call their scripts (the
         // start-up page's progress bar); they are not announced as ready.
         if (level == DocumentLevel::TopLevel)
-            FetchDocument();
+            MarkDocumentLoaded();
         return;
     }
     if (Contains(location, "res://")) {
@@ -199,7 +199,7 @@ void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
     if (level != DocumentLevel::TopLevel)
         return;
     m_recovery.OnPageWorking();
-    FetchDocument();
+    MarkDocumentLoaded();
     if (m_role == SinkRole::OpenedWindow)
         return;
     // A completed page has loaded all it is going to: the start-up page's bar shows the end even
