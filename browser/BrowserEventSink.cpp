@@ -29,8 +29,8 @@ bool Contains(const std::string& text, const char* part)
 // host raised the event; the message comes from the location that failed.
 void ShowErrorForLocation(BrowserContext& context, ErrorPageSize kind, const std::string& location)
 {
-    if (context.mainPageHost != nullptr)
-        ShowLocalPage(ErrorPageName(kind, ErrorTextForUrl(location)), *context.mainPageHost);
+    if (context.mainPageSink != nullptr)
+        ShowLocalPage(ErrorPageName(kind, ErrorTextForUrl(location)), *context.mainPageSink);
     // The local error page is no known page, so nothing else would end the start-up window when
     // the service cannot be reached at start-up: show the main window with the error now.
     if (IsStartingUp()) {

@@ -14,8 +14,8 @@ namespace {
 
 void ShowInMainPageHost(BrowserContext& context, const std::string& message)
 {
-    if (context.mainPageHost != nullptr)
-        ShowLocalPage(ErrorPageName(ErrorPageSize::Full, message), *context.mainPageHost);
+    if (context.mainPageSink != nullptr)
+        ShowLocalPage(ErrorPageName(ErrorPageSize::Full, message), *context.mainPageSink);
 }
 
 bool ShowInDialog(DialogPages& dialogs, PageId page, const std::string& message)

@@ -44,7 +44,7 @@ protected:
         };
         context.trace = [this](const std::string& line) { trace.push_back(line); };
         main = NewHost();
-        context.mainPageHost = &main->Sink();
+        context.mainPageSink = &main->Sink();
     }
 
     void TearDown() override

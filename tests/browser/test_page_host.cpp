@@ -172,7 +172,7 @@ TEST_F(PageHostTest, NewHostsWorkAfterOthersViewsWereTakenDown)
     taken.reset();
     next.reset();
     main.reset();
-    context.mainPageHost = nullptr;
+    context.mainPageSink = nullptr;
     auto alone = NewHost();
     ASSERT_TRUE(Open(*alone, server.Url("/page.html")));
     EXPECT_EQ(alone->Browser().Evaluate("document.title").value, "page");
