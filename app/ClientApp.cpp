@@ -10,7 +10,7 @@
 #include "config/Settings.h"
 #include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
-#include "mainwnd/shell/WindowPlacement.h"
+#include "mainwnd/logic/WindowPlacement.h"
 #include "platform/webview/CookieStore.h"
 #include "platform/AppIdentity.h"
 #include "platform/display/DisplayGeometry.h"
