@@ -2,7 +2,7 @@
 #include "app/ClientApp.h"
 
 #include "app/ReadyTrace.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "config/AutoRun.h"
 #include "config/DataPaths.h"
 #include "config/DataFiles.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "browser/LaunchPacing.h"
-#include "browser/NavigationFilter.h"
+#include "browser/logic/LaunchPacing.h"
+#include "browser/logic/NavigationFilter.h"
 #include "diag/Report.h"
 #include "platform/webview/ExternalBrowser.h"
 

@@ -5,11 +5,11 @@
 
 #include <glib.h>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/PageCommandHandler.h"
 #include "browser/PageWindows.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/ScriptBridge.h"
 #include "diag/DebugLog.h"

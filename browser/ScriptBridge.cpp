@@ -2,7 +2,7 @@
 #include "browser/ScriptBridge.h"
 
 #include "browser/BrowserEventSink.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/LocalPage.h"
 #include "diag/Report.h"
 #include "diag/TraceText.h"
 #include "platform/webview/AddressText.h"

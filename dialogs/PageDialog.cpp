@@ -4,8 +4,8 @@
 #include <chrono>
 #include <exception>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/ScriptBridge.h"
 #include "diag/Report.h"
 #include "dialogs/DialogColour.h"

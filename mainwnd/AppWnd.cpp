@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "config/DataFiles.h"
 #include "platform/secrets/SecretStore.h"
 #include "config/ProxyFile.h"

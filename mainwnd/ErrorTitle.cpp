@@ -2,11 +2,11 @@
 #include "mainwnd/ErrorTitle.h"
 
 #include "browser/BrowserEventSink.h"
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/PageWindows.h"
 #include "browser/ScriptBridge.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 
 namespace telvara {
 

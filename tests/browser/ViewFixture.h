@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "browser/PageHost.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "mainwnd/logic/ProductFacts.h"

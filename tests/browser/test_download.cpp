@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browser/ErrorText.h"
+#include "browser/logic/ErrorText.h"
 #include "platform/webview/DownloadWatch.h"
 #include "tests/browser/ViewFixture.h"
 #include "tests/support/TempFolder.h"

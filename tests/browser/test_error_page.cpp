@@ -1,8 +1,8 @@
 // Failed navigations and error titles end on the client's local error pages.
 #include <filesystem>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/ScriptBridge.h"
 #include "tests/browser/ViewFixture.h"
 

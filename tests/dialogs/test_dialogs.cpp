@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "browser/BrowserContext.h"
-#include "browser/ErrorText.h"
+#include "browser/logic/ErrorText.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "dialogs/DlgStockPage.h"
 #include "dialogs/DlgZcglq.h"
 #include "dialogs/SplashPage.h"
