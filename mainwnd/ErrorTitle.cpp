@@ -33,7 +33,7 @@ void ShowErrorForTitle(BrowserContext& context, DialogPages& dialogs, const std:
 {
     std::string message = ErrorTextForUrl(title);
     if (IsStartingUp()) {
-        context.trace("还是启动窗口::::>>>>>>>>" + title + "\n");
+        context.trace(kStartupErrorTitleTrace + title + "\n");
         ShowInMainPageHost(context, message);
         SetStartingUp(false);
         if (context.windows != nullptr) {
