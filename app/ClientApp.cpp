@@ -2,7 +2,7 @@
 #include "app/ClientApp.h"
 
 #include "app/ReadyTrace.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "config/AutoRun.h"
 #include "config/DataPaths.h"
 #include "config/DataFiles.h"
@@ -10,7 +10,7 @@
 #include "config/Settings.h"
 #include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
-#include "mainwnd/shell/WindowPlacement.h"
+#include "mainwnd/logic/WindowPlacement.h"
 #include "platform/webview/CookieStore.h"
 #include "platform/AppIdentity.h"
 #include "platform/display/DisplayGeometry.h"

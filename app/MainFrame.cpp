@@ -6,7 +6,7 @@
 #include "diag/Report.h"
 #include "mainwnd/ProcessExit.h"
 #include "mainwnd/logic/FrameLayout.h"
-#include "mainwnd/shell/CopyDataText.h"
+#include "mainwnd/logic/CopyDataText.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"

@@ -7,13 +7,13 @@ namespace telvara {
 
 MainPageView::MainPageView(BrowserContext& context) : m_context(context), m_host(std::make_unique<PageHost>(context))
 {
-    m_context.mainPageHost = &m_host->Sink();
+    m_context.mainPageSink = &m_host->Sink();
 }
 
 MainPageView::~MainPageView()
 {
-    if (m_host != nullptr && m_context.mainPageHost == &m_host->Sink()) {
-        m_context.mainPageHost = nullptr;
+    if (m_host != nullptr && m_context.mainPageSink == &m_host->Sink()) {
+        m_context.mainPageSink = nullptr;
     }
     if (m_host != nullptr)
         m_host->Browser().SetLoadFinishedHandler(nullptr);

@@ -42,13 +42,13 @@ void TraceMainPageReady()
         return;
     }
     traced = true;
-    Report(ReportLevel::Info, "main-page-ready %lld\n", ElapsedMs());
+    Report(ReportLevel::Info, "%s %lld\n", kMainPageReadyTrace, ElapsedMs());
 }
 
 void TraceStartPhase(const char* name)
 {
     if (TraceWanted()) {
-        Report(ReportLevel::Info, "start-phase %s %lld\n", name, ElapsedMs());
+        Report(ReportLevel::Info, "%s %s %lld\n", kStartPhaseTrace, name, ElapsedMs());
     }
 }
 

@@ -3,6 +3,11 @@
 
 namespace telvara {
 
+// The words that start the ready trace's lines: start-up benchmarks, journeys and the package
+// test wait for them, and measurements are read by them.
+inline constexpr char kMainPageReadyTrace[] = "main-page-ready";
+inline constexpr char kStartPhaseTrace[] = "start-phase";
+
 // Remembers the moment the program started; main calls it first.
 void MarkProgramStart();
 

@@ -1,11 +1,11 @@
-// What every page host's events share: the main page host, the handlers and the rules.
+// What every page host's events share: the main page's event sink, the handlers and the rules.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "browser/LaunchPacing.h"
-#include "browser/NavigationFilter.h"
+#include "browser/logic/LaunchPacing.h"
+#include "browser/logic/NavigationFilter.h"
 #include "diag/Report.h"
 #include "platform/webview/ExternalBrowser.h"
 
@@ -24,7 +24,8 @@ inline constexpr long kCompletedProgress = 100;
 struct BrowserContext {
     std::string installFolder; // the installation folder, with a trailing '/'
     NavigationRules rules;
-    BrowserEventSink* mainPageHost = nullptr;
+    // The event sink of the main window's page host: the client reads and calls the page through it.
+    BrowserEventSink* mainPageSink = nullptr;
     PageCommandHandler* commandHandler = nullptr;
     PageReadyHandler* pageReadyHandler = nullptr;
     PageWindows* windows = nullptr;

@@ -5,11 +5,12 @@
 
 #include <glib.h>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/EventTraceLines.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/PageCommandHandler.h"
 #include "browser/PageWindows.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/ScriptBridge.h"
 #include "diag/DebugLog.h"
@@ -29,8 +30,8 @@ bool Contains(const std::string& text, const char* part)
 // host raised the event; the message comes from the location that failed.
 void ShowErrorForLocation(BrowserContext& context, ErrorPageSize kind, const std::string& location)
 {
-    if (context.mainPageHost != nullptr)
-        ShowLocalPage(ErrorPageName(kind, ErrorTextForUrl(location)), *context.mainPageHost);
+    if (context.mainPageSink != nullptr)
+        ShowLocalPage(ErrorPageName(kind, ErrorTextForUrl(location)), *context.mainPageSink);
     // The local error page is no known page, so nothing else would end the start-up window when
     // the service cannot be reached at start-up: show the main window with the error now.
     if (IsStartingUp()) {
@@ -113,10 +114,10 @@ void BrowserEventSink::TraceRefusal(const NavigationRequest& request, const Navi
     const std::string shownUrl = AddressTraceText(request.rawUrl).Shown();
     const std::string shownSource = AddressTraceText(source).Shown();
     if (refusal == CommandRefusal::UntrustedPage)
-        Report(ReportLevel::Info, "refused the command %s from the untrusted page %s\n", shownUrl.c_str(),
+        Report(ReportLevel::Info, "%s %s from the untrusted page %s\n", kRefusedCommandNotice, shownUrl.c_str(),
                shownSource.c_str());
     else
-        Report(ReportLevel::Info, "refused the command %s from %s: %s (Referer %s)\n", shownUrl.c_str(),
+        Report(ReportLevel::Info, "%s %s from %s: %s (Referer %s)\n", kRefusedCommandNotice, shownUrl.c_str(),
                shownSource.c_str(), reason,
                starter.referrer ? AddressTraceText(*starter.referrer).Shown().c_str() : "none");
     Trace("refused command from " + source + ": " + url + ": " + reason);
@@ -125,11 +126,11 @@ void BrowserEventSink::TraceRefusal(const NavigationRequest& request, const Navi
 NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& request)
 {
     if (!request.url) {
-        Trace("NULL");
+        Trace(kNoArgumentTrace);
         return NavigationAnswer::Proceed;
     }
     const std::string url = *request.url;
-    Trace("BeforeNavigate2: " + url);
+    Trace(kBeforeNavigateTrace + url);
     BrowserContext& context = m_context;
     NavigationStarter starter;
     starter.topPage = Location();
@@ -152,7 +153,7 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
     } else if (const auto* refused = std::get_if<verdict::Refused>(&verdict)) {
         TraceRefusal(request, starter, refused->reason);
     } else if (const auto* errorPage = std::get_if<verdict::ErrorPage>(&verdict)) {
-        Trace("===========>>>>>>>>===============出错aaaaaaaaaaaaaa: ");
+        Trace(kFilterErrorPageTrace);
         ShowErrorPage(errorPage->kind, DecodeAddress(starter.topPage));
     } else if (std::holds_alternative<verdict::OpenOutside>(verdict)) {
         OpenOutside(request);
@@ -162,44 +163,44 @@ NavigationAnswer BrowserEventSink::OnBeforeNavigate(const NavigationRequest& req
 
 NavigationAnswer BrowserEventSink::OnNewWindow(const std::string&)
 {
-    if (m_browser == nullptr || m_browser->ReadyState() != kReadyStateComplete)
+    if (m_browser == nullptr || m_browser->IsBusy())
         return NavigationAnswer::Cancel;
-    Trace("NewWindow2");
+    Trace(kNewWindowTrace);
     return NavigationAnswer::Proceed;
 }
 
-void BrowserEventSink::OnDownloadBegin()
+void BrowserEventSink::OnLoadStarted()
 {
-    Trace("DownloadBegin");
+    Trace(kLoadStartedTrace);
 }
 
 void BrowserEventSink::OnNavigateComplete(const std::string& url)
 {
-    Trace("NavigateComplete2: " + url);
+    Trace(kNavigateCompleteTrace + url);
     HexDump(AddressTraceText(url));
 }
 
 void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
 {
-    Trace("======OnDocumentComplete...................");
+    Trace(kDocumentCompleteTrace);
     const std::string location = Location();
     if (Contains(location, "file://")) {
-        Trace("======装载本地错页...................");
+        Trace(kLocalPageCompleteTrace);
         // Local pages get their document too, so the client can call their scripts (the
         // start-up page's progress bar); they are not announced as ready.
         if (level == DocumentLevel::TopLevel)
-            FetchDocument();
+            MarkDocumentLoaded();
         return;
     }
     if (Contains(location, "res://")) {
-        Trace("======出错aaaaaaaaaaaaaa: ");
+        Trace(kEngineErrorPageTrace);
         ShowErrorPage(ErrorPageSize::Full, DecodeAddress(location));
         return;
     }
     if (level != DocumentLevel::TopLevel)
         return;
     m_recovery.OnPageWorking();
-    FetchDocument();
+    MarkDocumentLoaded();
     if (m_role == SinkRole::OpenedWindow)
         return;
     // A completed page has loaded all it is going to: the start-up page's bar shows the end even
@@ -213,10 +214,10 @@ void BrowserEventSink::OnDocumentComplete(DocumentLevel level)
 void BrowserEventSink::OnTitleChange(const std::optional<std::string>& title)
 {
     if (!title) {
-        Trace("TitleChange: NULL");
+        Trace(std::string(kTitleChangeTrace) + kNoArgumentTrace);
         return;
     }
-    Trace("TitleChange: " + *title);
+    Trace(kTitleChangeTrace + *title);
     // The client's own pages are never error pages, whatever their titles say: an error page
     // whose title held an error word would otherwise replace itself for ever. An opened window
     // shows its own error pages.
@@ -228,25 +229,24 @@ void BrowserEventSink::OnTitleChange(const std::optional<std::string>& title)
 void BrowserEventSink::OnProgressChange(std::optional<long> reported, std::optional<long> reportedMax)
 {
     if (!reported && !reportedMax) {
-        Trace("NULL");
+        Trace(kNoArgumentTrace);
         return;
     }
     long progress = reported.value_or(0);
     long progressMax = reportedMax.value_or(0);
     if (progress >= 1 && progressMax != 0)
-        Trace("ProgressChange: Progress = " + std::to_string(progress) +
-              ", ProgressMax = " + std::to_string(progressMax));
+        Trace(kProgressTrace + std::to_string(progress) + kProgressMaxTrace + std::to_string(progressMax));
     if (progress > 0 && progressMax > 0 && m_context.startupProgress && m_role == SinkRole::PageHost)
         m_context.startupProgress(progress, progressMax);
 }
 
 NavigationAnswer BrowserEventSink::OnNavigateError(const LoadFailure& failure)
 {
-    Trace("==========================NavigateError: ");
+    Trace(kNavigateErrorTrace);
     m_recovery.OnFailure(failure);
     if (!failure.frameTitle)
         return NavigationAnswer::Proceed;
-    Trace("======" + *failure.frameTitle);
+    Trace(kFrameTitleTrace + *failure.frameTitle);
     if (Contains(Location(), "file://") || m_role == SinkRole::OpenedWindow)
         return NavigationAnswer::Proceed;
     RaiseErrorTitle(m_context, *failure.frameTitle);

@@ -26,9 +26,10 @@ public:
     WebViewHost* Browser() const { return m_browser; }
     BrowserContext& Context() const { return m_context; }
 
-    // The document: fetched when a top-level document completes, released by the owner.
+    // Whether the browser holds a document the client may read and call: marked when a top-level
+    // document completes, released by the owner.
     bool HasDocument() const { return m_hasDocument && m_browser != nullptr && m_browser->HasView(); }
-    void FetchDocument() { m_hasDocument = true; }
+    void MarkDocumentLoaded() { m_hasDocument = true; }
     void ReleaseDocument() { m_hasDocument = false; }
 
     // The recovery of this host's page from outages; stopped when its window closes.
@@ -38,7 +39,7 @@ public:
     // may destroy this sink, so nothing of it is touched after such a call.
     NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) override;
     NavigationAnswer OnNewWindow(const std::string& url) override;
-    void OnDownloadBegin() override;
+    void OnLoadStarted() override;
     void OnNavigateComplete(const std::string& url) override;
     void OnDocumentComplete(DocumentLevel level) override;
     NavigationAnswer OnNavigateError(const LoadFailure& failure) override;

@@ -2,7 +2,7 @@
 #include "browser/ScriptBridge.h"
 
 #include "browser/BrowserEventSink.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/LocalPage.h"
 #include "diag/Report.h"
 #include "diag/TraceText.h"
 #include "platform/webview/AddressText.h"
@@ -124,7 +124,7 @@ bool ShowLocalPage(const std::string& page, BrowserEventSink& sink)
 
 bool ShowMainPage(BrowserContext& context, const std::string& address)
 {
-    BrowserEventSink* main = context.mainPageHost;
+    BrowserEventSink* main = context.mainPageSink;
     if (main == nullptr || !main->HasDocument())
         return false;
     std::string tail = Tail(address);
@@ -181,7 +181,7 @@ std::vector<FormField> ReadFormFields(BrowserEventSink& sink, const std::vector<
 
 std::optional<DocumentRef> MainPageFrameDocument(BrowserContext& context, const std::string& frameName)
 {
-    BrowserEventSink* main = context.mainPageHost;
+    BrowserEventSink* main = context.mainPageSink;
     if (main == nullptr || !MayTalkTo(*main, "look for the frame", frameName))
         return std::nullopt;
     ScriptResult result = main->Browser()->CallFunction(kFrameReachableBody, {{"telvaraFrame", frameName}});

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <exception>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/ScriptBridge.h"
 #include "diag/Report.h"
 #include "dialogs/DialogColour.h"
@@ -171,10 +171,10 @@ NavigationAnswer PageDialog::EventRelay::OnNewWindow(const std::string& url)
     return sink != nullptr ? sink->OnNewWindow(url) : NavigationAnswer::Proceed;
 }
 
-void PageDialog::EventRelay::OnDownloadBegin()
+void PageDialog::EventRelay::OnLoadStarted()
 {
     if (BrowserEventSink* sink = Sink())
-        sink->OnDownloadBegin();
+        sink->OnLoadStarted();
 }
 
 void PageDialog::EventRelay::OnNavigateComplete(const std::string& url)

@@ -113,7 +113,7 @@ private:
         explicit EventRelay(PageDialog& dialog) : m_dialog(dialog) {}
         NavigationAnswer OnBeforeNavigate(const NavigationRequest& request) override;
         NavigationAnswer OnNewWindow(const std::string& url) override;
-        void OnDownloadBegin() override;
+        void OnLoadStarted() override;
         void OnNavigateComplete(const std::string& url) override;
         void OnDocumentComplete(DocumentLevel level) override;
         NavigationAnswer OnNavigateError(const LoadFailure& failure) override;

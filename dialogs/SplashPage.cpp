@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "browser/LocalPage.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/ScriptBridge.h"
 #include "diag/Report.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "config/DataFiles.h"
 #include "platform/secrets/SecretStore.h"
 #include "config/ProxyFile.h"
@@ -15,7 +15,7 @@
 #include "diag/Report.h"
 #include "mainwnd/logic/AppCommandTable.h"
 #include "mainwnd/logic/ProductFacts.h"
-#include "mainwnd/shell/IdleTrace.h"
+#include "mainwnd/logic/IdleTrace.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/machine/TickCount.h"
 #include "platform/webview/EngineMemory.h"

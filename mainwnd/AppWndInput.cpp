@@ -89,7 +89,7 @@ FilterState CAppWnd::CurrentFilterState(const InputEvent& event, const Message& 
         const unsigned keys = (message.wParam & MK_LBUTTON) != 0 ? kMouseLeftButton : 0u;
         state.spriteButtonHit = m_skin.FeedButtons(keys, event.x, event.y, m_selectedButton);
     }
-    BrowserEventSink* page = m_browsers.mainPageHost;
+    BrowserEventSink* page = m_browsers.mainPageSink;
     WebViewHost* browser = page != nullptr ? page->Browser() : nullptr;
     state.browserExists = browser != nullptr && browser->HasView();
     // The frame's dialog handling takes every message aimed inside it; the page's accelerator

@@ -16,7 +16,7 @@ BrowserEventSink* PageSink(BrowserContext& context, DialogPages& dialogs, PageId
     case PageId::LoginPage:
     case PageId::RegistrationPage: return dialogs.DialogSink(which);
     case PageId::MainPage:
-    case PageId::InnerFrame: return context.mainPageHost;
+    case PageId::InnerFrame: return context.mainPageSink;
     case PageId::TipsPage:
         return dialogs.DialogHasWindow(PageId::TipsPage) ? dialogs.DialogSink(PageId::TipsPage) : nullptr;
     case PageId::StartupPage: return nullptr;
@@ -54,12 +54,12 @@ bool AppWndPageBridge::CallScript(PageId target, const std::string& function, co
 {
     switch (target) {
     case PageId::MainPage:
-        return m_context.mainPageHost != nullptr && telvara::CallScript(*m_context.mainPageHost, function, arguments);
+        return m_context.mainPageSink != nullptr && telvara::CallScript(*m_context.mainPageSink, function, arguments);
     case PageId::InnerFrame: {
-        if (m_context.mainPageHost == nullptr)
+        if (m_context.mainPageSink == nullptr)
             return false;
         const std::optional<DocumentRef> frame = MainPageFrameDocument(m_context, kInnerFrameName);
-        return frame && telvara::CallScript(*m_context.mainPageHost, function, arguments, &*frame);
+        return frame && telvara::CallScript(*m_context.mainPageSink, function, arguments, &*frame);
     }
     case PageId::LoginPage: {
         BrowserEventSink* sink = m_dialogs.DialogSink(PageId::LoginPage);
@@ -77,7 +77,7 @@ bool AppWndPageBridge::PostScript(PageId target, const std::string& function, co
 {
     if (target != PageId::MainPage)
         return CallScript(target, function, arguments);
-    return m_context.mainPageHost != nullptr && telvara::PostScript(*m_context.mainPageHost, function, arguments);
+    return m_context.mainPageSink != nullptr && telvara::PostScript(*m_context.mainPageSink, function, arguments);
 }
 
 bool AppWndPageBridge::IsTrustedDocument(PageId page)
@@ -90,7 +90,7 @@ bool AppWndPageBridge::IsTrustedDocument(PageId page)
 
 std::optional<std::string> AppWndPageBridge::MainDocumentTitle()
 {
-    BrowserEventSink* sink = m_context.mainPageHost;
+    BrowserEventSink* sink = m_context.mainPageSink;
     if (sink == nullptr || !sink->HasDocument())
         return std::nullopt;
     return sink->Browser()->Title();

@@ -1,7 +1,7 @@
 // The process-wide data the application object holds.
 #include "mainwnd/ClientState.h"
 
-#include "mainwnd/shell/UpdaterCommandLine.h"
+#include "mainwnd/logic/UpdaterCommandLine.h"
 #include "platform/files/ExecutablePath.h"
 
 namespace telvara {

@@ -2,11 +2,11 @@
 #include "mainwnd/ErrorTitle.h"
 
 #include "browser/BrowserEventSink.h"
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/PageWindows.h"
 #include "browser/ScriptBridge.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 
 namespace telvara {
 
@@ -14,8 +14,8 @@ namespace {
 
 void ShowInMainPageHost(BrowserContext& context, const std::string& message)
 {
-    if (context.mainPageHost != nullptr)
-        ShowLocalPage(ErrorPageName(ErrorPageSize::Full, message), *context.mainPageHost);
+    if (context.mainPageSink != nullptr)
+        ShowLocalPage(ErrorPageName(ErrorPageSize::Full, message), *context.mainPageSink);
 }
 
 bool ShowInDialog(DialogPages& dialogs, PageId page, const std::string& message)
@@ -33,7 +33,7 @@ void ShowErrorForTitle(BrowserContext& context, DialogPages& dialogs, const std:
 {
     std::string message = ErrorTextForUrl(title);
     if (IsStartingUp()) {
-        context.trace("还是启动窗口::::>>>>>>>>" + title + "\n");
+        context.trace(kStartupErrorTitleTrace + title + "\n");
         ShowInMainPageHost(context, message);
         SetStartingUp(false);
         if (context.windows != nullptr) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwnd/shell/UpdaterCommandLine.h"
+#include "mainwnd/logic/UpdaterCommandLine.h"
 #include "platform/process/ProcessLauncher.h"
 
 namespace telvara {

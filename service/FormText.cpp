@@ -3,43 +3,17 @@
 
 namespace telvara {
 
-namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<std::string> PercentDecode(std::string_view text, PlusSign plus)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size())
-                return std::nullopt;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else if (c == '+' && plus == PlusSign::Space) {
-            out += ' ';
-        } else {
-            out += c;
-        }
+    if (plus == PlusSign::Literal)
+        return PercentDecode(text);
+    // A "+" stands for a space only where it is written as itself: an escaped "%2B" stays "+".
+    std::string spaced(text);
+    for (char& c : spaced) {
+        if (c == '+')
+            c = ' ';
     }
-    return out;
+    return PercentDecode(spaced);
 }
 
 std::optional<std::map<std::string, std::string>> ParseFormBody(std::string_view text)

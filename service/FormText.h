@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/PercentDecode.h"
+
 namespace telvara {
 
 enum class PlusSign { Literal, Space };
 
-// Decodes %XX sequences; a "%" without two hex digits makes the text unusable (std::nullopt).
+// PercentDecode (platform/files/PercentDecode.h), with "+" read as a space when plus says so.
 std::optional<std::string> PercentDecode(std::string_view text, PlusSign plus);
 
 // Reads "a=1&b=2" bodies (application/x-www-form-urlencoded). A piece without "=" is a key with an

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/ReadyTrace.h"
 #include "bench/app/BenchSetup.h"
 #include "bench/app/DemoInstallation.h"
 #include "bench/app/Median.h"
@@ -96,7 +97,7 @@ void BM_ClientStartAgainstBareWebView(benchmark::State& state)
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn + clientMs.size()) % 2 == 0)
                 client = Measure({(install.Folder() / "telvara").string()}, install.Root() / "client.log",
-                                 "main-page-ready", serviceLog);
+                                 kMainPageReadyTrace, serviceLog);
             else
                 floor = Measure({bare, kBarePageSize, install.HomeLink()}, install.Root() / "bare.log", "load-finished",
                                 serviceLog);

@@ -5,6 +5,7 @@
 // the same page and the same number of frame calls is the floor it is measured against.
 #include <benchmark/benchmark.h>
 
+#include "app/ReadyTrace.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/files/Profile.h"
 #include "bench/app/DemoInstallation.h"
@@ -163,7 +164,7 @@ void BM_SoakClient(benchmark::State& state)
         }
         command.push_back((install.Folder() / "telvara").string());
         Child client(command, log);
-        if (!WaitFor([&] { return ReadText(log).find("main-page-ready") != std::string::npos; }, 60s)) {
+        if (!WaitFor([&] { return ReadText(log).find(kMainPageReadyTrace) != std::string::npos; }, 60s)) {
             state.SkipWithError("the soak page did not load");
             return;
         }

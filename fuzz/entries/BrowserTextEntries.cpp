@@ -1,9 +1,9 @@
 // Fuzz entry points of navigation classification and of the error messages and their pages.
 #include "fuzz/entries/FuzzTarget.h"
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
-#include "browser/NavigationFilter.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
+#include "browser/logic/NavigationFilter.h"
 #include "mainwnd/logic/KnownPage.h"
 #include "mainwnd/logic/PageCommandTable.h"
 #include "mainwnd/logic/ProductFacts.h"

@@ -11,7 +11,7 @@ class DialogPages {
 public:
     virtual ~DialogPages() = default;
     // The sink of the dialog that hosts page (it exists as long as the dialog object), or null
-    // when there is none (the main page's host is BrowserContext::mainPageHost).
+    // when there is none (the main page's sink is BrowserContext::mainPageSink).
     virtual BrowserEventSink* DialogSink(PageId page) = 0;
     // True while the dialog has a window.
     virtual bool DialogHasWindow(PageId page) = 0;

@@ -10,10 +10,6 @@
 
 namespace telvara {
 
-// The ready state a host reports: complete once no load is in progress.
-inline constexpr int kReadyStateLoading = 1;
-inline constexpr int kReadyStateComplete = 4;
-
 // A document live in one of the view's frames, as it reported itself: its security origin
 // ("null" when opaque) and its address.
 struct FrameDocument {
@@ -86,7 +82,7 @@ public:
     // A page asks for a new window (after its navigation was let through); Cancel refuses it.
     virtual NavigationAnswer OnNewWindow(const std::string& url) = 0;
     // A load has started.
-    virtual void OnDownloadBegin() = 0;
+    virtual void OnLoadStarted() = 0;
     // A load has committed its document at url.
     virtual void OnNavigateComplete(const std::string& url) = 0;
     // A document has finished loading.

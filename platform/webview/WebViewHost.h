@@ -18,15 +18,16 @@ struct WebViewState;
 
 // Whether the widget is a web view (of this host or of any other).
 bool IsWebViewWidget(GtkWidget* widget);
-// The widget that shows the page, found from window by stepping to first children: the web view.
-GtkWidget* FindBrowserServerWindow(GtkWidget* window);
+// The web view that shows the page, found from window by stepping to first children; null when
+// the chain of first children ends without one.
+GtkWidget* FindWebViewWidget(GtkWidget* window);
 
 // Owns a GtkOverlay holding one WebKitWebView and a drawing area above it (the waiting box).
 // Any window embeds Widget(). Events go to the receiver set with SetEventReceiver, one typed
 // call each (BrowserEvents): OnBeforeNavigate for every navigation a page or the client starts
 // (Cancel refuses it), OnNewWindow before a page opens a window, OnNavigateComplete when a load
 // commits, OnDocumentComplete when a top-level document has finished, OnTitleChange,
-// OnProgressChange, OnDownloadBegin when a load starts, and OnNavigateError when a top-level
+// OnProgressChange, OnLoadStarted when a load starts, and OnNavigateError when a top-level
 // load fails or its main resource answers with an HTTP error status. After OnNavigateError
 // (unless answered Cancel) the host goes to its own error address under kErrorPageBase, never
 // showing the engine's page.
@@ -74,8 +75,8 @@ public:
     // one a load in progress is heading for. Empty before the first document.
     std::string CommittedAddress() const;
     std::string Title() const;
+    // Whether a load is in progress.
     bool IsBusy() const;
-    int ReadyState() const;
 
     // No context menu; Ctrl+N, Ctrl+P, Ctrl+A and Ctrl+F are eaten.
     void InstallUiPolicy();

@@ -202,7 +202,7 @@ TEST_F(ClientAppTest, CopyDataAndHandoffArriveOverTheInstanceSocket)
     EXPECT_TRUE(g_utf8_validate(box.text.data(), static_cast<gssize>(box.text.size()), nullptr));
 
     // A record of kind 2 is for the main page's inner frame, which records the call it receives.
-    BrowserEventSink* mainPage = frame->AppWnd().Browsers().mainPageHost;
+    BrowserEventSink* mainPage = frame->AppWnd().Browsers().mainPageSink;
     ASSERT_TRUE(RunUntil(
         [&] { return Evaluate(mainPage, "typeof window.frames['divIframe'].DoThirdLogin_MF") == "function"; }, 20s))
         << "the main page's inner frame never loaded";

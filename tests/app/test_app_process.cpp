@@ -2,6 +2,7 @@
 // the silent start in the tray, the tray menu's exit, the updater and a stale instance lock.
 #include <gtest/gtest.h>
 
+#include "app/ReadyTrace.h"
 #include "platform/instance/SingleInstance.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
@@ -42,7 +43,7 @@ protected:
     bool WaitReady(const std::string& logName = "client.log")
     {
         return WaitFor(
-            [&] { return ReadText(m_install.Root() / logName).find("main-page-ready") != std::string::npos; },
+            [&] { return ReadText(m_install.Root() / logName).find(kMainPageReadyTrace) != std::string::npos; },
             kStartTimeout);
     }
     // The debug console of every client the test starts.
@@ -114,7 +115,7 @@ TEST_F(ClientProcessTest, UnusableServerListShowsAMessageAndEndsWithStatusOneOnc
                   0);
         EXPECT_EQ(client.WaitExit(15s), std::optional<int>(1));
         EXPECT_FALSE(m_x->Named("Telvara").has_value());
-        EXPECT_EQ(ReadText(m_install.Root() / ("bad-" + std::to_string(&c - cases) + ".log")).find("main-page-ready"),
+        EXPECT_EQ(ReadText(m_install.Root() / ("bad-" + std::to_string(&c - cases) + ".log")).find(kMainPageReadyTrace),
                   std::string::npos);
     }
 }
@@ -129,7 +130,7 @@ TEST_F(ClientProcessTest, SecondStartExitsZeroAndShowsTheFirstInstancesHiddenWin
     Child second = StartClient("second.log");
     EXPECT_EQ(second.WaitExit(10s), std::optional<int>(0));
     EXPECT_TRUE(WaitFor([&] { return MainWindowViewable(first.Pid()); }, 20s));
-    EXPECT_EQ(ReadText(m_install.Root() / "second.log").find("main-page-ready"), std::string::npos);
+    EXPECT_EQ(ReadText(m_install.Root() / "second.log").find(kMainPageReadyTrace), std::string::npos);
 }
 
 TEST_F(ClientProcessTest, SilentStartShowsOnlyTheTrayIconAndADoubleClickShowsTheMainWindow)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "browser/PageHost.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "mainwnd/logic/ProductFacts.h"
@@ -44,7 +44,7 @@ protected:
         };
         context.trace = [this](const std::string& line) { trace.push_back(line); };
         main = NewHost();
-        context.mainPageHost = &main->Sink();
+        context.mainPageSink = &main->Sink();
     }
 
     void TearDown() override

@@ -4,10 +4,11 @@
 
 #include "browser/BrowserEventSink.h"
 #include "browser/DrawTextBox.h"
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
-#include "browser/NavigationFilter.h"
-#include "browser/TrustedOrigins.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/EventTraceLines.h"
+#include "browser/logic/LocalPage.h"
+#include "browser/logic/NavigationFilter.h"
+#include "browser/logic/TrustedOrigins.h"
 #include "platform/webview/AddressText.h"
 #include "platform/webview/ErrorAddress.h"
 #include "platform/webview/ExternalBrowser.h"
@@ -472,11 +473,11 @@ TEST_F(DispatcherTest, ProgressChangeWithoutProgressChangesNothing)
     };
     const Case cases[] = {
         {0, 100, {}, false},
-        {50, 100, {"ProgressChange: Progress = 50, ProgressMax = 100"}, true},
-        {100, 100, {"ProgressChange: Progress = 100, ProgressMax = 100"}, true},
+        {50, 100, {std::string(kProgressTrace) + "50" + kProgressMaxTrace + "100"}, true},
+        {100, 100, {std::string(kProgressTrace) + "100" + kProgressMaxTrace + "100"}, true},
         {5, 0, {}, false},
         {-1, 100, {}, false},
-        {std::nullopt, std::nullopt, {"NULL"}, false},
+        {std::nullopt, std::nullopt, {kNoArgumentTrace}, false},
     };
     for (const Case& c : cases) {
         trace.clear();
@@ -499,12 +500,12 @@ TEST_F(DispatcherTest, ACompletedTopLevelPageTellsTheStartUpDisplayTheEnd)
 
 TEST_F(DispatcherTest, LogsEventsAsTheyCome)
 {
-    sink.OnDownloadBegin();
+    sink.OnLoadStarted();
     sink.OnTitleChange(std::nullopt);
     EXPECT_EQ(sink.OnBeforeNavigate(NavigationRequest{}), NavigationAnswer::Proceed);
     EXPECT_EQ(sink.OnNavigateError(LoadFailure{}), NavigationAnswer::Proceed);
-    EXPECT_EQ(trace, (std::vector<std::string>{"DownloadBegin", "TitleChange: NULL", "NULL",
-                                               "==========================NavigateError: "}));
+    EXPECT_EQ(trace, (std::vector<std::string>{kLoadStartedTrace, std::string(kTitleChangeTrace) + kNoArgumentTrace,
+                                               kNoArgumentTrace, kNavigateErrorTrace}));
 }
 
 TEST_F(DispatcherTest, NewWindowWhileNotCompleteIsCancelled)

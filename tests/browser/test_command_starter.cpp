@@ -1,9 +1,9 @@
 // Display-free tests of who may start a command: the Referer, the frames' reports, the registry.
 #include <gtest/gtest.h>
 
-#include "browser/CommandStarter.h"
-#include "browser/LaunchPacing.h"
-#include "browser/NavigationFilter.h"
+#include "browser/logic/CommandStarter.h"
+#include "browser/logic/LaunchPacing.h"
+#include "browser/logic/NavigationFilter.h"
 #include "mainwnd/logic/PageCommandTable.h"
 #include "mainwnd/logic/ProductFacts.h"
 #include "platform/webview/FrameDocuments.h"

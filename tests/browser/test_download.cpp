@@ -2,8 +2,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browser/ErrorText.h"
+#include "browser/logic/ErrorText.h"
 #include "platform/webview/DownloadWatch.h"
+#include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -80,7 +81,7 @@ TEST_F(DownloadTest, ALinkToAFileSavesItUnderAFreeNameAndKeepsTheFileThatWasTher
     // The page stays as it was: no error page, no navigation.
     RunFor(std::chrono::milliseconds(300));
     EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
-    EXPECT_FALSE(Traced("==========================NavigateError: "));
+    EXPECT_FALSE(Traced(kNavigateErrorTrace));
 
     ASSERT_TRUE(Download("csv"));
     EXPECT_EQ(outcomes.back().name, "report (2).csv");

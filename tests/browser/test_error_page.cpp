@@ -1,9 +1,11 @@
 // Failed navigations and error titles end on the client's local error pages.
 #include <filesystem>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "browser/ScriptBridge.h"
+#include "browser/logic/EventTraceLines.h"
+#include "mainwnd/ErrorTitle.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -53,7 +55,7 @@ TEST_F(ErrorPageTest, FailedLoadsShowTheLocalErrorPageWithTheirMessage)
         // The page shows the message as text.
         EXPECT_TRUE(RunUntil([&] { return Eval(*main, "document.getElementById('m').textContent") == message; }))
             << address;
-        EXPECT_TRUE(Traced("==========================NavigateError: ")) << address;
+        EXPECT_TRUE(Traced(kNavigateErrorTrace)) << address;
         EXPECT_EQ(Eval(*main, "document.body.textContent").find("server page"), std::string::npos);
     }
 }
@@ -81,7 +83,7 @@ TEST_F(ErrorPageTest, ErrorTitleAtStartUpShowsTheErrorPageAndTheMainWindow)
     EXPECT_EQ(windows.mainWindowShown, 1);
     EXPECT_EQ(windows.startupEnded, 1);
     EXPECT_FALSE(IsStartingUp());
-    EXPECT_TRUE(Traced("还是启动窗口::::>>>>>>>>该页找不到\n"));
+    EXPECT_TRUE(Traced(kStartupErrorTitleTrace + std::string("该页找不到\n")));
 }
 
 TEST_F(ErrorPageTest, UnreachableServiceAtStartUpShowsTheErrorPageAndTheMainWindow)
@@ -123,7 +125,7 @@ TEST_F(ErrorPageTest, FailingFramesAndRedirectLoopsLeaveOneErrorPage)
     RunFor(std::chrono::milliseconds(1500));
     // Frames that fail are the page's own business: the page stays.
     EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/frames.html"));
-    EXPECT_FALSE(Traced("==========================NavigateError: "));
+    EXPECT_FALSE(Traced(kNavigateErrorTrace));
     EXPECT_EQ(Eval(*main, "String(document.querySelectorAll('iframe').length)"), "100");
 
     // A script that keeps sending the page where nothing answers stops with the one error page.
@@ -141,7 +143,7 @@ TEST_F(ErrorPageTest, FailingFramesAndRedirectLoopsLeaveOneErrorPage)
     EXPECT_EQ(ErrorPageMessage(main->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
     trace.clear();
     RunFor(std::chrono::milliseconds(1000));
-    EXPECT_FALSE(Traced("DownloadBegin"));
+    EXPECT_FALSE(Traced(kLoadStartedTrace));
     EXPECT_EQ(Eval(*main, "'still ' + 'answering'"), "still answering");
 
     // A redirect loop is one failed load.
@@ -153,7 +155,7 @@ TEST_F(ErrorPageTest, FailingFramesAndRedirectLoopsLeaveOneErrorPage)
     main->Browser().Navigate(server.Url("/a"));
     ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
     RunFor(std::chrono::milliseconds(500));
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "==========================NavigateError: "), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), kNavigateErrorTrace), 1);
     EXPECT_EQ(Eval(*main, "'still ' + 'answering'"), "still answering");
 }
 
@@ -201,7 +203,7 @@ TEST_F(ErrorPageTest, AnErrorPageWhoseTitleReadsLikeAnErrorDoesNotReplaceItself)
     ASSERT_TRUE(ShowsErrorPage(*main, "404Error.html"));
     trace.clear();
     RunFor(std::chrono::milliseconds(300));
-    EXPECT_FALSE(Traced("DownloadBegin"));
+    EXPECT_FALSE(Traced(kLoadStartedTrace));
     EXPECT_TRUE(windows.errorTitles.empty()) << "the client's own pages raise no error title";
 }
 

@@ -1,4 +1,5 @@
 // A real web view: commands judged by who started them, from the Referer and the frames' reports.
+#include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -31,7 +32,7 @@ protected:
         if (seen.empty())
             seen = address;
         Eval(*main, "location.href = '" + address + "'");
-        ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + seen); })) << seen;
+        ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + seen); })) << seen;
         RunFor(std::chrono::milliseconds(100));
     }
 
@@ -79,7 +80,7 @@ TEST_F(FrameStarterTest, ForeignFrameCannotSendACommandToTheTrustedHostWithOrWit
         "  var meta = document.createElement('meta'); meta.name = 'referrer'; meta.content = 'no-referrer';"
         "  document.head.appendChild(meta); location.href = '" +
         quiet + "'; }, 300);"));
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + quiet); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + quiet); }));
     RunFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(commands.taken.empty());
     const auto refusedFor = [&](const std::string& address, const std::string& reason) {
@@ -127,7 +128,7 @@ TEST_F(FrameStarterTest, AForeignServersRedirectToACommandRunsNoCommandWhileTheS
                              "<iframe id='ad' src='" +
                                  other.Url("/ad.html") + "'></iframe></body></html>");
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + command); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + command); }));
     RunFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(commands.taken.empty());
     EXPECT_TRUE(RefusedBecause(trace, command, "a server redirected to it a request that went to an untrusted origin"));
@@ -157,7 +158,7 @@ TEST_F(FrameStarterTest, AChainThatPassedAForeignServerCarriesNoCommand)
                                  other.Url("/ad.html") + "'></iframe><iframe src='" + other.Url("/app.html") +
                                  "'></iframe></body></html>");
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + command); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + command); }));
     RunFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(commands.addresses.empty());
     EXPECT_TRUE(RefusedBecause(trace, command, "a server redirected to it"));
@@ -176,7 +177,7 @@ TEST_F(FrameStarterTest, RedirectLoopsAndLongChainsInAFrameRunNoCommand)
                                  other.Url("/loop") + "'></iframe><iframe src='/hop0'></iframe></body></html>");
     ASSERT_TRUE(Open(*main, server.Url("/home.html")));
     // The engine follows a bounded number of redirects, then gives the frame up.
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + server.Url("/hop10")); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + server.Url("/hop10")); }));
     RunFor(std::chrono::seconds(2));
     EXPECT_TRUE(commands.taken.empty());
     EXPECT_EQ(Eval(*main, "String(1 + 1)"), "2");
@@ -194,7 +195,7 @@ TEST_F(FrameStarterTest, ARedirectLoopOfTheTopPageShowsOneErrorPage)
     RunFor(std::chrono::seconds(1));
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [&](const std::string& line) {
-                                return line.starts_with("BeforeNavigate2: " + install.PageUrl("404Error.html"));
+                                return line.starts_with(kBeforeNavigateTrace + install.PageUrl("404Error.html"));
                             }),
               1);
     EXPECT_TRUE(commands.taken.empty());

@@ -2,6 +2,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/webview/WebViewHost.h"
+#include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -28,7 +29,7 @@ protected:
             if (std::find(windowsShown.begin(), windowsShown.end(), window) != windowsShown.end() ||
                 !gtk_widget_get_visible(window))
                 continue;
-            if (GtkWidget* view = FindBrowserServerWindow(window))
+            if (GtkWidget* view = FindWebViewWidget(window))
                 found = WEBKIT_WEB_VIEW(view);
         }
         g_list_free(windows);
@@ -70,7 +71,7 @@ TEST_F(OpenedWindowTest, AnOpenedWindowPassesTheFilterShowsItsErrorPageAndTakesN
     // An https address off the trusted origins is cancelled there too.
     const std::string offOrigin = "https://127.0.0.1:" + std::to_string(RefusedPort()) + "/account.html";
     InOpened("location.href = '" + offOrigin + "'");
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + offOrigin); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + offOrigin); }));
     RunFor(std::chrono::milliseconds(300));
     EXPECT_EQ(OpenedAddress(), server.Url("/pop.html"));
 
@@ -107,7 +108,7 @@ TEST_F(OpenedWindowTest, AWindowALinkOpensHasTheFilterToo)
     const std::string offOrigin = "https://127.0.0.1:" + std::to_string(RefusedPort()) + "/x.html";
     trace.clear();
     InOpened("location.href = '" + offOrigin + "'");
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + offOrigin); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + offOrigin); }));
     RunFor(std::chrono::milliseconds(300));
     EXPECT_EQ(OpenedAddress(), server.Url("/pop.html"));
     InOpened("location.href = '$SYS_BTN_MIN'");

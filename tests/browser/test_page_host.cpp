@@ -2,6 +2,7 @@
 #include "browser/ScriptBridge.h"
 #include "mainwnd/AppWndPageBridge.h"
 #include "platform/webview/AddressText.h"
+#include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
 namespace telvara::test {
@@ -47,7 +48,7 @@ TEST_F(PageHostTest, HttpsAndMeAddressesAreCancelledWithoutReachingTheHandler)
     for (const std::string& address : cases) {
         commands.taken.clear();
         Eval(*main, "location.href = '" + address + "'");
-        ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + address); })) << address;
+        ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + address); })) << address;
         RunFor(std::chrono::milliseconds(200));
         EXPECT_TRUE(commands.taken.empty()) << address;
         EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html")) << address;
@@ -77,7 +78,7 @@ TEST_F(PageHostTest, DownloadHostOpensOutsideTheClientAtMostOnceEveryTwoSeconds)
         trace.clear();
         now += c.later;
         Eval(*main, "location.href = '" + c.address + "'");
-        ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + DecodeAddress(c.address)); }));
+        ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + DecodeAddress(c.address)); }));
         RunFor(std::chrono::milliseconds(100));
         // One argument: the address exactly as the page gave it.
         EXPECT_EQ(launched, c.launched ? std::vector<std::string>{c.address} : std::vector<std::string>{});
@@ -99,7 +100,7 @@ TEST_F(PageHostTest, CommandFromAnUntrustedOriginIsRefused)
     other.Add("/page.html", LinkPage("$SYS_BTN_CLOSE"));
     ASSERT_TRUE(Open(*main, other.Url("/page.html")));
     Eval(*main, "document.getElementById('go').click()");
-    ASSERT_TRUE(RunUntil([&] { return Traced("BeforeNavigate2: " + other.Url("/$SYS_BTN_CLOSE")); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kBeforeNavigateTrace + other.Url("/$SYS_BTN_CLOSE")); }));
     RunFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(commands.taken.empty());
     EXPECT_EQ(main->Browser().LocationUrl(), other.Url("/page.html"));
@@ -150,7 +151,7 @@ TEST_F(PageHostTest, FailingSubFramesDoNotCompleteThePage)
     RunFor(std::chrono::milliseconds(800));
     EXPECT_EQ(ready.ready.size(), 1u);
     EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
-    EXPECT_FALSE(Traced("==========================NavigateError: "));
+    EXPECT_FALSE(Traced(kNavigateErrorTrace));
 }
 
 // Hosts share one web process by relating each new view to a live one. A host whose window took
@@ -172,7 +173,7 @@ TEST_F(PageHostTest, NewHostsWorkAfterOthersViewsWereTakenDown)
     taken.reset();
     next.reset();
     main.reset();
-    context.mainPageHost = nullptr;
+    context.mainPageSink = nullptr;
     auto alone = NewHost();
     ASSERT_TRUE(Open(*alone, server.Url("/page.html")));
     EXPECT_EQ(alone->Browser().Evaluate("document.title").value, "page");
@@ -188,8 +189,8 @@ TEST_F(PageHostTest, WaitingBoxCoversThePageUntilItIsShown)
     EXPECT_FALSE(main->Browser().IsOverlayShown());
     EXPECT_TRUE(main->IsPageReady());
     GtkWidget* window = gtk_widget_get_toplevel(main->Widget());
-    EXPECT_EQ(FindBrowserServerWindow(window), main->Browser().WebViewWidget());
-    EXPECT_EQ(FindBrowserServerWindow(nullptr), nullptr);
+    EXPECT_EQ(FindWebViewWidget(window), main->Browser().WebViewWidget());
+    EXPECT_EQ(FindWebViewWidget(nullptr), nullptr);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
 #include "config/ProxyFile.h"
 #include "config/UserProxy.h"
 #include "platform/secrets/SecretStore.h"

@@ -2,6 +2,7 @@
 #include "browser/ScriptBridge.h"
 #include "mainwnd/AppWndPageBridge.h"
 #include "mainwnd/logic/ProductFacts.h"
+#include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
 #include <arpa/inet.h>
@@ -312,7 +313,7 @@ TEST_F(ScriptBridgeTest, APageOfAnotherOriginIsNeitherCalledNorRead)
     trace.clear();
     // Now the client loads a trusted address, but the foreign page is still the one shown.
     ASSERT_TRUE(main->Browser().Navigate(silent.Url("/slow.html")));
-    ASSERT_TRUE(RunUntil([&] { return Traced("DownloadBegin"); }));
+    ASSERT_TRUE(RunUntil([&] { return Traced(kLoadStartedTrace); }));
     EXPECT_EQ(main->Browser().LocationUrl(), silent.Url("/slow.html"));
     EXPECT_EQ(main->Browser().CommittedAddress(), other.Url("/foreign.html"));
 

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "browser/BrowserContext.h"
-#include "browser/ErrorText.h"
+#include "browser/logic/ErrorText.h"
 #include "browser/PageReadyHandler.h"
 #include "browser/PageWindows.h"
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 #include "dialogs/DlgStockPage.h"
 #include "dialogs/DlgZcglq.h"
 #include "dialogs/SplashPage.h"
@@ -330,7 +330,7 @@ TEST_F(DialogsTest, StartupProgressEndsOnDoneWhicheverPageFinishesFirst)
         GtkWidget* window = gtk_offscreen_window_new();
         gtk_container_add(GTK_CONTAINER(window), main.Widget());
         gtk_widget_show_all(window);
-        context.mainPageHost = &main.Sink();
+        context.mainPageSink = &main.Sink();
         main.SetPageUrl(server.Url("/home.html"));
         const auto loadMainPage = [&] {
             main.Create(HostUi::Default);
@@ -357,7 +357,7 @@ TEST_F(DialogsTest, StartupProgressEndsOnDoneWhicheverPageFinishesFirst)
         if (!mainPageFirst)
             Screenshot("startup");
         context.startupProgress = nullptr;
-        context.mainPageHost = nullptr;
+        context.mainPageSink = nullptr;
         router.splash = nullptr;
         splash.OnCancel();
         // The picture is drawn only while the window is up, and its pixels go with it.

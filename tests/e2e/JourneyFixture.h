@@ -2,6 +2,7 @@
 // copy with its own demo service, and ways to find and drive the client's windows.
 #pragma once
 
+#include "app/ReadyTrace.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/SkinPlaces.h"
 
@@ -86,7 +87,7 @@ protected:
     }
     bool WaitReady(const std::string& logName = "client.log")
     {
-        return WaitFor([&] { return ReadText(ClientLog(logName)).find("main-page-ready") != std::string::npos; },
+        return WaitFor([&] { return ReadText(ClientLog(logName)).find(kMainPageReadyTrace) != std::string::npos; },
                        kStartTimeout);
     }
 

@@ -1,6 +1,7 @@
 // Journeys with hostile pages (the test pages under service/www/hostile): a flood of new windows,
 // 10 MB titles, commands from another origin, and script and markup injected through every text
 // the client hands to a page. The client must stay up and answering, and run nothing it was fed.
+#include "browser/logic/EventTraceLines.h"
 #include "tests/e2e/JourneyFixture.h"
 
 #include "platform/webview/PopupLimit.h"
@@ -358,10 +359,10 @@ TEST_P(ForeignCommandJourney, CommandsFromAnotherOriginAreRefused)
         20s))
         << "the foreign page did not finish its attempts\n"
         << ClientOutput();
-    EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), "refused the command") >= 4; }, kReact))
+    EXPECT_TRUE(WaitFor([&] { return Occurrences(ClientOutput(), kRefusedCommandNotice) >= 4; }, kReact))
         << ClientOutput();
     for (const char* word : {"$EXIT_BTN_OK", "$SYS_BTN_CLOSE_LOCAL", "$SYS_BTN_CLOSE", "$SYS_BTN_MIN"}) {
-        EXPECT_NE(ClientOutput().find(std::string("refused the command http://127.0.0.1:") + other.Port() +
+        EXPECT_NE(ClientOutput().find(std::string(kRefusedCommandNotice) + " http://127.0.0.1:" + other.Port() +
                                       "/hostile/" + word + c.refusedFrom),
                   std::string::npos)
             << word;
@@ -422,9 +423,10 @@ TEST_F(HostileJourney, ForeignFramesRunNoCommandInAnyAddressFormWhileThePageAndI
                                    trusted + "$SYS_BTN_MIN",
                                    trusted + "$OPEN_LOGIN"};
     for (const std::string& address : refused)
-        EXPECT_NE(output.find("refused the command " + address + " from "), std::string::npos) << address << "\n"
-                                                                                               << output;
-    EXPECT_EQ(output.find("refused the command " + trusted + "hostile/"), std::string::npos)
+        EXPECT_NE(output.find(std::string(kRefusedCommandNotice) + " " + address + " from "), std::string::npos)
+            << address << "\n"
+            << output;
+    EXPECT_EQ(output.find(std::string(kRefusedCommandNotice) + " " + trusted + "hostile/"), std::string::npos)
         << "a command of the trusted page or its inner frame was refused\n"
         << output;
 
@@ -495,7 +497,7 @@ TEST_F(HostileJourney, AForeignServersRedirectToACommandTakesNoSignInWhileTheSer
 
     const std::string home = m_install.HomeLink();
     const std::string trusted = home.substr(0, home.find('/', 7) + 1);
-    const std::string refusal = "refused the command " + trusted + "%24LOGIN_OK_MF from " + trusted +
+    const std::string refusal = std::string(kRefusedCommandNotice) + " " + trusted + "%24LOGIN_OK_MF from " + trusted +
                                 "hostile/redirect-frame.html?" + other.Port() +
                                 ": a server redirected to it a request that went to an untrusted origin";
     ASSERT_TRUE(WaitFor([&] { return ClientOutput().find(refusal) != std::string::npos; }, 20s)) << ClientOutput();

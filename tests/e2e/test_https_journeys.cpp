@@ -2,6 +2,7 @@
 // test authority vouches for, and a certificate nobody vouches for ending on the local error page.
 // The client trusts the test authority only inside its own mount namespace, where the
 // authority's certificate stands in for the system's bundle; nothing else on the machine sees it.
+#include "browser/logic/EventTraceLines.h"
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/service/TestAuthority.h"
 
@@ -145,7 +146,7 @@ TEST_F(HttpsJourney, StartSignInAndCommandsWorkOverHttps)
 
     // The login button itself is the main page's command "$OPEN_LOGIN"; nothing was refused.
     const std::string log = ReadText(ClientLog("client.log"));
-    EXPECT_EQ(log.find("refused the command"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kRefusedCommandNotice), std::string::npos) << log;
     EXPECT_TRUE(ErrorPageMessages(ReadText(DebugLog()), "404Error.html").empty()) << "an error page was shown";
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 }

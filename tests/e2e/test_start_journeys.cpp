@@ -1,5 +1,6 @@
 // Journeys of starting the client: the first start, and the silent start with autorun and a
 // second start.
+#include "app/ReadyTrace.h"
 #include "tests/e2e/JourneyFixture.h"
 
 namespace telvara::e2e {
@@ -90,7 +91,7 @@ TEST_F(StartJourney, AutorunStartsSilentlyInTheTrayAndASecondStartRaisesTheFirst
     ASSERT_TRUE(second.Started());
     EXPECT_EQ(second.WaitExit(10s), std::optional<int>(0));
     EXPECT_TRUE(WaitMainPageShown(pid).has_value()) << "the first instance did not come forward";
-    EXPECT_EQ(ReadText(ClientLog("second.log")).find("main-page-ready"), std::string::npos)
+    EXPECT_EQ(ReadText(ClientLog("second.log")).find(kMainPageReadyTrace), std::string::npos)
         << "the second start loaded a main page of its own";
     EXPECT_TRUE(ProcessAlive(pid));
 }

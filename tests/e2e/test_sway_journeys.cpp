@@ -8,6 +8,7 @@
 // and every tool that talks to them run as the ordinary user nobody, in an installation folder
 // handed over to that user; the compositor's sockets land in the installation's private runtime
 // folder, so journeys running side by side never meet.
+#include "app/ReadyTrace.h"
 #include "tests/e2e/WaylandSupport.h"
 
 #include <unistd.h>
@@ -150,7 +151,7 @@ protected:
     }
     bool WaitReady()
     {
-        return WaitFor([&] { return ClientOutput().find("main-page-ready") != std::string::npos; }, kStartTimeout);
+        return WaitFor([&] { return ClientOutput().find(kMainPageReadyTrace) != std::string::npos; }, kStartTimeout);
     }
     // How many times the client traced a line that holds text.
     int Traced(const std::string& text)

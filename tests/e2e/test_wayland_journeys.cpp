@@ -3,6 +3,7 @@
 // client never enters Xlib. Weston's headless backend has no seat (no pointer, no keyboard, and
 // no test protocol to inject input), so the journeys drive the client through what it offers
 // without input: its pages' commands and its status-notifier item on the session bus.
+#include "app/ReadyTrace.h"
 #include "tests/e2e/WaylandSupport.h"
 
 namespace telvara::e2e {
@@ -72,7 +73,7 @@ protected:
     }
     bool WaitReady()
     {
-        return WaitFor([&] { return ClientOutput().find("main-page-ready") != std::string::npos; }, kStartTimeout);
+        return WaitFor([&] { return ClientOutput().find(kMainPageReadyTrace) != std::string::npos; }, kStartTimeout);
     }
     // Whether the client has an address that holds text among the navigations it traced.
     bool Navigated(const std::string& text)

@@ -1,8 +1,8 @@
 // Hostile page input through the display-free paths: huge titles, markup in error messages,
 // commands from pages the client does not trust, script text in hand-off records.
-#include "browser/ErrorText.h"
-#include "browser/LocalPage.h"
-#include "browser/NavigationFilter.h"
+#include "browser/logic/ErrorText.h"
+#include "browser/logic/LocalPage.h"
+#include "browser/logic/NavigationFilter.h"
 #include "diag/DebugLog.h"
 #include "mainwnd/logic/ExternalHandoff.h"
 #include "mainwnd/logic/KnownPage.h"

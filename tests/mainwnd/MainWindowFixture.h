@@ -70,7 +70,7 @@ protected:
 
     CMainFrame& Frame() { return *m_app->MainFrame(); }
     CAppWnd& Window() { return Frame().AppWnd(); }
-    BrowserEventSink* MainPage() { return Window().Browsers().mainPageHost; }
+    BrowserEventSink* MainPage() { return Window().Browsers().mainPageSink; }
     BrowserEventSink* LoginPage() { return Window().LoginDialog().Sink(); }
     DataPaths Paths() const { return DataPaths::ForFolder(m_install.FolderText()); }
     std::string SettingText(const std::string& key)

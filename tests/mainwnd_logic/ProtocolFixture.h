@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/NavigationFilter.h"
+#include "browser/logic/NavigationFilter.h"
 #include "config/Settings.h"
 #include "mainwnd/logic/PageCommandProtocol.h"
 #include "tests/support/Files.h"

@@ -1,7 +1,7 @@
-# Platform services tests: the registry store, autostart entries, machine facts, the file-descriptor
-# holder and the window placement decisions.
+# Platform services tests: the registry store and its percent-decoding, autostart entries, machine
+# facts, the file-descriptor holder and the window placement decisions.
 telvara_add_test(NAME platform_registry_tests
-  SOURCES test_registry_store.cpp test_autostart.cpp
+  SOURCES test_registry_store.cpp test_autostart.cpp test_percent_decode.cpp
   LIBS telvara_files telvara_machine telvara_test_support)
 telvara_add_test(NAME platform_machinefacts_tests
   SOURCES test_machinefacts.cpp

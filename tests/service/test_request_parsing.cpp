@@ -85,6 +85,7 @@ TEST(FormBody, DecodesPiecesAndRefusesBrokenEscapes)
     for (const char* bad : {"a=%", "a=%4", "a=%zz", "=value", "%=1"})
         EXPECT_FALSE(ParseFormBody(bad)) << bad;
     EXPECT_EQ(PercentDecode("a+b", PlusSign::Literal), std::optional<std::string>("a+b"));
+    EXPECT_EQ(PercentDecode("a+b%2B", PlusSign::Space), std::optional<std::string>("a b+"));
 }
 
 class StaticRootTest : public ::testing::Test {

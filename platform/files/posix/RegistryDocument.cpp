@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/PercentDecode.h"
 
 namespace telvara {
 
@@ -36,37 +37,6 @@ std::string Encode(std::string_view bytes, std::string_view alsoEncoded)
     return out;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = FoldCase(c);
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::string> Decode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        int high = HexValue(text[i + 1]);
-        int low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
-
 std::optional<StoreLine> ParseValueLine(std::string_view line)
 {
     size_t equals = line.find('=');
@@ -84,8 +54,8 @@ std::optional<StoreLine> ParseValueLine(std::string_view line)
     }
     if (type > UINT32_MAX)
         return std::nullopt;
-    auto name = Decode(line.substr(0, equals));
-    auto data = Decode(line.substr(colon + 1));
+    auto name = PercentDecode(line.substr(0, equals));
+    auto data = PercentDecode(line.substr(colon + 1));
     if (!name || !data)
         return std::nullopt;
     return StoreLine{std::string(line), true, *name, RegistryValue{static_cast<uint32_t>(type), *data}};
@@ -143,7 +113,7 @@ StoreDocument ParseDocument(std::string_view content)
             line.remove_suffix(1);
 
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            if (auto path = Decode(line.substr(1, line.size() - 2))) {
+            if (auto path = PercentDecode(line.substr(1, line.size() - 2))) {
                 document.sections.push_back(StoreSection{false, RegistryStore::NormalizeKeyPath(*path), {}});
                 continue;
             }

@@ -84,7 +84,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         if (uri != state->errorLocation)
             state->errorLocation.clear();
         state->loadFailed = false;
-        state->Raise("DownloadBegin", [](BrowserEvents& receiver) { receiver.OnDownloadBegin(); });
+        state->Raise("DownloadBegin", [](BrowserEvents& receiver) { receiver.OnLoadStarted(); });
         break;
     }
     case WEBKIT_LOAD_COMMITTED: {

@@ -189,7 +189,7 @@ bool IsWebViewWidget(GtkWidget* widget)
     return widget != nullptr && WEBKIT_IS_WEB_VIEW(widget);
 }
 
-GtkWidget* FindBrowserServerWindow(GtkWidget* window)
+GtkWidget* FindWebViewWidget(GtkWidget* window)
 {
     GtkWidget* widget = window;
     while (widget != nullptr) {
@@ -259,11 +259,6 @@ std::string WebViewHost::Title() const
 bool WebViewHost::IsBusy() const
 {
     return m_state->Alive() && webkit_web_view_is_loading(m_state->view);
-}
-
-int WebViewHost::ReadyState() const
-{
-    return IsBusy() ? kReadyStateLoading : kReadyStateComplete;
 }
 
 void WebViewHost::InstallUiPolicy()

@@ -1,9 +1,9 @@
 // Origin comparison for the command filter.
-#include "browser/TrustedOrigins.h"
+#include "browser/logic/TrustedOrigins.h"
 
 #include <glib.h>
 
-#include "browser/LocalPage.h"
+#include "browser/logic/LocalPage.h"
 #include "platform/GObjectHolders.h"
 
 namespace telvara {

@@ -1,5 +1,5 @@
 // Building local page addresses and the error pages' query.
-#include "browser/LocalPage.h"
+#include "browser/logic/LocalPage.h"
 
 #include <glib.h>
 

@@ -1,5 +1,5 @@
 // The error table: browser error page names and error words mapped to the client's messages.
-#include "browser/ErrorText.h"
+#include "browser/logic/ErrorText.h"
 
 #include <glib.h>
 

@@ -1,5 +1,5 @@
 // Pacing the launches of the user's browser.
-#include "browser/LaunchPacing.h"
+#include "browser/logic/LaunchPacing.h"
 
 namespace telvara {
 

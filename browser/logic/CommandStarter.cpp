@@ -1,5 +1,5 @@
 // Judging the document that started a command navigation.
-#include "browser/CommandStarter.h"
+#include "browser/logic/CommandStarter.h"
 
 namespace telvara {
 

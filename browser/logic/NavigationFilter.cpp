@@ -1,5 +1,5 @@
 // The navigation filter: error addresses, downloads, refused addresses, page commands.
-#include "browser/NavigationFilter.h"
+#include "browser/logic/NavigationFilter.h"
 
 #include <glib.h>
 

@@ -1,5 +1,5 @@
 // The updater's command line.
-#include "mainwnd/shell/UpdaterCommandLine.h"
+#include "mainwnd/logic/UpdaterCommandLine.h"
 
 namespace telvara {
 

@@ -1,5 +1,5 @@
 // The process-wide start-up flag (used on the GUI thread only).
-#include "browser/StartupFlag.h"
+#include "browser/logic/StartupFlag.h"
 
 namespace telvara {
 

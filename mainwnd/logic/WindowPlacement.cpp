@@ -1,5 +1,5 @@
 // Where the main window goes on the screen.
-#include "mainwnd/shell/WindowPlacement.h"
+#include "mainwnd/logic/WindowPlacement.h"
 
 namespace telvara {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/shell/CopyDataText.h"
-#include "mainwnd/shell/IdleTrace.h"
-#include "mainwnd/shell/UpdaterCommandLine.h"
-#include "mainwnd/shell/WindowPlacement.h"
+#include "mainwnd/logic/CopyDataText.h"
+#include "mainwnd/logic/IdleTrace.h"
+#include "mainwnd/logic/UpdaterCommandLine.h"
+#include "mainwnd/logic/WindowPlacement.h"
 
 namespace telvara {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/TrustedOrigins.h"
+#include "browser/logic/TrustedOrigins.h"
 #include "platform/webview/BrowserEvents.h"
 
 namespace telvara {

@@ -1,5 +1,5 @@
 // The idle watch's decision.
-#include "mainwnd/shell/IdleTrace.h"
+#include "mainwnd/logic/IdleTrace.h"
 
 namespace telvara {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <variant>
 
-#include "browser/CommandStarter.h"
-#include "browser/LocalPage.h"
-#include "browser/TrustedOrigins.h"
+#include "browser/logic/CommandStarter.h"
+#include "browser/logic/LocalPage.h"
+#include "browser/logic/TrustedOrigins.h"
 
 namespace telvara {
 

@@ -1,5 +1,5 @@
 // The text a WM_COPYDATA message shows.
-#include "mainwnd/shell/CopyDataText.h"
+#include "mainwnd/logic/CopyDataText.h"
 
 #include <cstring>
 
