@@ -29,18 +29,17 @@ void ShowAdviseFailure()
 
 } // namespace
 
-int OpenPage(WebViewHost& browser, const std::string& firstUrl, BrowserEvents* sink, const std::string& secondUrl)
+bool OpenPage(WebViewHost& browser, const std::string& firstUrl, BrowserEvents* sink, const std::string& secondUrl)
 {
     if (!browser.HasView())
-        return -1;
+        return false;
     browser.Navigate(firstUrl.empty() ? "about:blank" : firstUrl);
     browser.Navigate(secondUrl);
     if (sink == nullptr)
         ShowAdviseFailure();
     else
         browser.SetEventReceiver(sink);
-    browser.IsBusy();
-    return browser.ReadyState();
+    return true;
 }
 
 PageHost::PageHost(BrowserContext& context) : m_sink(context)
@@ -57,7 +56,7 @@ PageHost::~PageHost()
 bool PageHost::Create(HostUi hostUi)
 {
     m_pageReady = false;
-    bool opened = OpenPage(m_browser, "", &m_sink, m_pageUrl) >= 0;
+    const bool opened = OpenPage(m_browser, "", &m_sink, m_pageUrl);
     if (opened && hostUi == HostUi::Installed)
         m_browser.InstallUiPolicy();
     m_browser.SetOverlayPainter([this](cairo_t* cr, int width, int height) { PaintWaitingBox(cr, width, height); });

@@ -68,7 +68,7 @@ bool TipsPopup::Open(const std::string& url)
     if (Host() == nullptr)
         return false;
     Host()->SetPageUrl(url);
-    const bool opened = OpenPage(Host()->Browser(), "", &Host()->Sink(), url) >= 0;
+    const bool opened = OpenPage(Host()->Browser(), "", &Host()->Sink(), url);
     ConnectEvents();
     return opened;
 }

@@ -109,7 +109,7 @@ private:
     void OpenTipsPage();
     InputEvent DescribeInput(const Message& message) const;
     FilterState CurrentFilterState(const InputEvent& event, const Message& message);
-    bool StartFrameMove(bool sizeAllCursor);
+    void StartFrameMove(bool sizeAllCursor);
     void SendPageSize();
     void TraceIdleTime();
 

@@ -5,7 +5,8 @@ namespace telvara {
 
 namespace {
 
-int HexValue(char c)
+// The value of a hexadecimal digit; none for any other character.
+std::optional<int> HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -13,7 +14,7 @@ int HexValue(char c)
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace
@@ -27,11 +28,11 @@ std::optional<std::string> PercentDecode(std::string_view text, PlusSign plus)
         if (c == '%') {
             if (i + 2 >= text.size())
                 return std::nullopt;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high < 0 || low < 0)
+            const std::optional<int> high = HexValue(text[i + 1]);
+            const std::optional<int> low = HexValue(text[i + 2]);
+            if (!high || !low)
                 return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
+            out += static_cast<char>(*high * 16 + *low);
             i += 2;
         } else if (c == '+' && plus == PlusSign::Space) {
             out += ' ';
