@@ -5,8 +5,7 @@ namespace telvara {
 
 namespace {
 
-// The value of a hexadecimal digit; none for any other character.
-std::optional<int> HexValue(char c)
+int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -14,7 +13,7 @@ std::optional<int> HexValue(char c)
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return std::nullopt;
+    return -1;
 }
 
 } // namespace
@@ -28,11 +27,11 @@ std::optional<std::string> PercentDecode(std::string_view text, PlusSign plus)
         if (c == '%') {
             if (i + 2 >= text.size())
                 return std::nullopt;
-            const std::optional<int> high = HexValue(text[i + 1]);
-            const std::optional<int> low = HexValue(text[i + 2]);
-            if (!high || !low)
+            const int high = HexValue(text[i + 1]);
+            const int low = HexValue(text[i + 2]);
+            if (high < 0 || low < 0)
                 return std::nullopt;
-            out += static_cast<char>(*high * 16 + *low);
+            out += static_cast<char>(high * 16 + low);
             i += 2;
         } else if (c == '+' && plus == PlusSign::Space) {
             out += ' ';

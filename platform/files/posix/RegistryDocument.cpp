@@ -36,15 +36,14 @@ std::string Encode(std::string_view bytes, std::string_view alsoEncoded)
     return out;
 }
 
-// The value of a hexadecimal digit; none for any other character.
-std::optional<int> HexValue(char c)
+int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
     c = FoldCase(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    return std::nullopt;
+    return -1;
 }
 
 std::optional<std::string> Decode(std::string_view text)
@@ -58,11 +57,11 @@ std::optional<std::string> Decode(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const std::optional<int> high = HexValue(text[i + 1]);
-        const std::optional<int> low = HexValue(text[i + 2]);
-        if (!high || !low)
+        int high = HexValue(text[i + 1]);
+        int low = HexValue(text[i + 2]);
+        if (high < 0 || low < 0)
             return std::nullopt;
-        out += static_cast<char>(*high * 16 + *low);
+        out += static_cast<char>(high * 16 + low);
         i += 2;
     }
     return out;
