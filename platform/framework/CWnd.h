@@ -56,7 +56,7 @@ public:
     bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Work for this window's next turn of the loop: tasks run in the order they were posted,
     // among the posted messages, and are dropped when the window is gone first. Returns false
-    // (and drops task) when the window has no handle.
+    // (and drops task) when the window has no handle or task is empty.
     bool PostTask(std::function<void()> task);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
