@@ -156,9 +156,10 @@ void CClientApp::PositionMainWindow(bool show)
 void CClientApp::OnInstanceMessage(const InstanceMessage& message)
 {
     if (message.kind == InstanceMessageKind::Handoff && m_frame != nullptr) {
-        // The record's length travels with it, so a short one is refused instead of read past.
-        m_frame->AppWnd().SendMessage(WM_EXTERNAL_HANDOFF, static_cast<WPARAM>(message.payload.size()),
-                                      reinterpret_cast<LPARAM>(message.payload.data()));
+        // The window takes the record on its next turn, with the record's own bytes and length,
+        // so a short one is refused instead of read past.
+        CAppWnd& window = m_frame->AppWnd();
+        window.PostTask([&window, record = message.payload] { window.ReceiveHandoff(record); });
         return;
     }
     SingleInstanceApp::OnInstanceMessage(message);

@@ -1,7 +1,7 @@
 // The main page browser view.
 #include "app/MainPageView.h"
 
-#include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 
 namespace telvara {
 
@@ -53,13 +53,11 @@ bool MainPageView::Navigate(const std::string& url)
 
 void MainPageView::OnLoadFinished(const std::string& uri)
 {
-    try {
+    Guarded("main page load handler failed", [&] {
         if (m_loaded) {
             m_loaded(uri);
         }
-    } catch (...) {
-        Report(ReportLevel::Trace, "main page load handler failed\n");
-    }
+    });
 }
 
 } // namespace telvara

@@ -56,7 +56,7 @@ PageHost::~PageHost()
 bool PageHost::Create(HostUi hostUi)
 {
     m_pageReady = false;
-    bool opened = OpenPage(m_browser, "", &m_sink, m_pageUrl);
+    const bool opened = OpenPage(m_browser, "", &m_sink, m_pageUrl);
     if (opened && hostUi == HostUi::Installed)
         m_browser.InstallUiPolicy();
     m_browser.SetOverlayPainter([this](cairo_t* cr, int width, int height) { PaintWaitingBox(cr, width, height); });

@@ -10,8 +10,8 @@
 namespace telvara {
 
 // Opens a page: navigates to firstUrl (or "about:blank" when empty), then to secondUrl, and
-// connects sink to the browser's events. False when there is no browser. Script errors are never
-// shown to the user by this browser.
+// connects sink to the browser's events. Returns false, having done nothing, when the host has no
+// browser view to open it in. Script errors are never shown to the user by this browser.
 bool OpenPage(WebViewHost& browser, const std::string& firstUrl, BrowserEvents* sink, const std::string& secondUrl);
 
 enum class HostUi { Default, Installed };

@@ -49,12 +49,11 @@ PageDialog::~PageDialog()
     DestroyWindow();
 }
 
-bool PageDialog::SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect)
+void PageDialog::SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect)
 {
     m_pageUrl = url;
     m_placement = placement;
     m_browserRect = browserRect;
-    return true;
 }
 
 WindowGeometry PageDialog::InitialGeometry() const
@@ -241,7 +240,7 @@ NavigationAnswer PageDialog::EventRelay::OnNavigateError(const LoadFailure& fail
 
 gboolean PageDialog::OnClientDraw(GtkWidget*, cairo_t* cr, gpointer self)
 {
-    return Guarded(ReportLevel::Warning, "page dialog paint failed", FALSE, [&] {
+    return Guarded("page dialog paint failed", FALSE, [&] {
         auto* dialog = static_cast<PageDialog*>(self);
         cairo_save(cr);
         SetSourceColour(cr, dialog->m_traits.background);
@@ -322,38 +321,34 @@ void PageDialog::OnCancel()
     CDialog::OnCancel();
 }
 
+// Runs inside the framework's input routing, whose callback guard reports a filter that fails
+// and lets the input through.
 bool PageDialog::PreTranslateMessage(Message& message)
 {
-    try {
-        switch (message.message) {
-        case WM_MOUSEMOVE: {
-            const POINT client = ScreenToClient(message.point);
-            if (StartsDrag((message.wParam & MK_LBUTTON) != 0, client.y)) {
-                SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), 0);
-                return true;
-            }
-            return false;
+    switch (message.message) {
+    case WM_MOUSEMOVE: {
+        const POINT client = ScreenToClient(message.point);
+        if (StartsDrag((message.wParam & MK_LBUTTON) != 0, client.y)) {
+            SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), 0);
+            return true;
         }
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-            // No context menus from the page; the engine opens its menu on the press already.
-            return message.hwnd != GetSafeHwnd();
-        case WM_KEYDOWN: {
-            if (!m_host || !m_host->Browser().HasView())
-                return false;
-            WebViewHost& browser = m_host->Browser();
-            KeyPress key{static_cast<unsigned>(message.wParam), browser.IsBusy(), false};
-            const bool editingKey =
-                key.virtualKey == VK_BACK || key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT;
-            if (editingKey && RouteDialogKey(m_traits.busyKeys, key) == KeyRoute::Consumed)
-                key.inEditableElement = IsEditingText(browser);
-            return RouteDialogKey(m_traits.busyKeys, key) != KeyRoute::Page;
-        }
-        default: return false;
-        }
-    } catch (const std::exception& error) {
-        Report(ReportLevel::Warning, "page dialog input filter failed: %s\n", error.what());
         return false;
+    }
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        // No context menus from the page; the engine opens its menu on the press already.
+        return message.hwnd != GetSafeHwnd();
+    case WM_KEYDOWN: {
+        if (!m_host || !m_host->Browser().HasView())
+            return false;
+        WebViewHost& browser = m_host->Browser();
+        KeyPress key{static_cast<unsigned>(message.wParam), browser.IsBusy(), false};
+        const bool editingKey = key.virtualKey == VK_BACK || key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT;
+        if (editingKey && RouteDialogKey(m_traits.busyKeys, key) == KeyRoute::Consumed)
+            key.inEditableElement = IsEditingText(browser);
+        return RouteDialogKey(m_traits.busyKeys, key) != KeyRoute::Page;
+    }
+    default: return false;
     }
 }
 

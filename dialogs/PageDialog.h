@@ -42,8 +42,8 @@ public:
     PageDialog(BrowserContext& context, const PageDialogTraits& traits, CWnd* parent);
     ~PageDialog() override;
 
-    // Stores the page and the eight numbers for the next window; returns true.
-    bool SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect);
+    // Stores the page and the eight numbers for the next window.
+    void SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect);
     const std::string& PageUrl() const { return m_pageUrl; }
     const DialogPlacement& Placement() const { return m_placement; }
     const BrowserRect& BrowserRectangle() const { return m_browserRect; }

@@ -55,9 +55,6 @@ BEGIN_MESSAGE_MAP(CAppWnd, CWnd)
     ON_MESSAGE(WM_CREATE, OnCreate)
     ON_MESSAGE(WM_SIZE, OnSize)
     ON_MESSAGE(WM_TIMER, OnTimer)
-    ON_MESSAGE(WM_EXTERNAL_HANDOFF, OnExternalHandoff)
-    ON_MESSAGE(WM_DEFERRED_ACTION, OnDeferredAction)
-    ON_MESSAGE(WM_PAGE_SIZE, OnPageSize)
 END_MESSAGE_MAP()
 
 CAppWnd::CAppWnd(ClientState& state)
@@ -252,22 +249,6 @@ bool CAppWnd::OnCmdMsg(UINT id)
     if (DispatchAppCommand(static_cast<int>(id), m_actions))
         return true;
     return CWnd::OnCmdMsg(id);
-}
-
-LRESULT CAppWnd::OnDeferredAction(WPARAM action, LPARAM)
-{
-    m_actions.RunDeferred(action);
-    return 0;
-}
-
-LRESULT CAppWnd::OnExternalHandoff(WPARAM size, LPARAM record)
-{
-    if (record == 0) {
-        return 0;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
-    ReceiveHandoff(std::span(bytes, static_cast<std::size_t>(size)));
-    return 0;
 }
 
 HandoffOutcome CAppWnd::ReceiveHandoff(std::span<const std::uint8_t> record)

@@ -40,9 +40,6 @@ inline constexpr UINT kLoginClosePeriodMs = 500;
 inline constexpr UINT ID_SKIN_RESTORE = 403;
 inline constexpr UINT ID_SKIN_RESTORE_ALT = 7003;
 
-// Tells the main page its size once a resize is over.
-inline constexpr UINT WM_PAGE_SIZE = WM_USER + 201;
-
 // The notice a user sees shortly after signing in: the home server's tips page.
 inline constexpr const char* kTipsPagePath = "/tips.html";
 
@@ -81,7 +78,7 @@ public:
     void RunStartupPage();
     // The external-account record another process sent; refused unless it has 104 bytes.
     HandoffOutcome ReceiveHandoff(std::span<const std::uint8_t> record);
-    // Asks for WM_PAGE_SIZE, which tells the main page its size once the current resize is over.
+    // Tells the main page its size on the loop's next turn, once the current resize is over.
     void RequestPageSize();
 
     bool PreTranslateMessage(Message& message) override;
@@ -101,9 +98,6 @@ protected:
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnSize(WPARAM, LPARAM size);
     LRESULT OnTimer(WPARAM id, LPARAM);
-    LRESULT OnExternalHandoff(WPARAM size, LPARAM record);
-    LRESULT OnDeferredAction(WPARAM action, LPARAM);
-    LRESULT OnPageSize(WPARAM, LPARAM);
 
 private:
     void SetUpBrowsers();
@@ -115,7 +109,8 @@ private:
     void OpenTipsPage();
     InputEvent DescribeInput(const Message& message) const;
     FilterState CurrentFilterState(const InputEvent& event, const Message& message);
-    bool StartFrameMove(bool sizeAllCursor);
+    void StartFrameMove(bool sizeAllCursor);
+    void SendPageSize();
     void TraceIdleTime();
 
     ClientState& m_state;

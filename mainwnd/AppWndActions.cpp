@@ -1,6 +1,8 @@
 // AppWndActions: exit, dialogs, tray, timers and message boxes; the window's own states go to CAppWnd.
 #include "mainwnd/AppWndActions.h"
 
+#include <utility>
+
 #include "mainwnd/AboutDialog.h"
 #include "mainwnd/AppWnd.h"
 #include "mainwnd/ProcessExit.h"
@@ -10,28 +12,12 @@
 
 namespace telvara {
 
-bool AppWndActions::DeferWhileDeciding(DeferredAction action)
+bool AppWndActions::DeferWhileDeciding(std::function<void()> step)
 {
     if (!m_window.Protocol().IsDecidingNavigation())
         return false;
-    m_window.PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(action));
+    m_window.PostTask(std::move(step));
     return true;
-}
-
-void AppWndActions::RunDeferred(WPARAM action)
-{
-    switch (static_cast<DeferredAction>(action)) {
-    case DeferredAction::ConfirmExit: ConfirmExit(); break;
-    case DeferredAction::LoginDialog: ShowLoginDialogModal(); break;
-    case DeferredAction::RegistrationDialog: ShowRegistrationDialog(); break;
-    case DeferredAction::AboutDialog: ShowAboutDialog(); break;
-    case DeferredAction::MessageBox: {
-        const std::string text = std::move(m_deferredMessage);
-        m_deferredMessage.clear();
-        MessageBox(&m_window, text, AfxGetApp() ? AfxGetApp()->AppName() : std::string(), MB_OK);
-        break;
-    }
-    }
 }
 
 void AppWndActions::MinimizeMain()
@@ -56,7 +42,7 @@ bool AppWndActions::IsMaximized()
 
 void AppWndActions::ConfirmExit()
 {
-    if (DeferWhileDeciding(DeferredAction::ConfirmExit))
+    if (DeferWhileDeciding([this] { ConfirmExit(); }))
         return;
     if (MessageBox(&m_window, Tr(kExitQuestion), Tr(kExitCaption), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -100,12 +86,12 @@ void AppWndActions::NavigateHome()
 void AppWndActions::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind)
 {
     const UINT flags = kind == MessageBoxKind::YesNoQuestion ? (MB_YESNO | MB_ICONQUESTION) : MB_OK;
-    if (m_window.Protocol().IsDecidingNavigation() && kind == MessageBoxKind::Ok && caption.empty()) {
-        m_deferredMessage = text;
-        m_window.PostMessage(WM_DEFERRED_ACTION, static_cast<WPARAM>(DeferredAction::MessageBox));
-        return;
-    }
     const std::string title = caption.empty() && AfxGetApp() ? AfxGetApp()->AppName() : caption;
+    // A plain notice the page asked for while deciding waits for the loop's next turn with its
+    // text and title; a question's answer is wanted now.
+    if (kind == MessageBoxKind::Ok && caption.empty() &&
+        DeferWhileDeciding([this, text, title] { MessageBox(&m_window, text, title, MB_OK); }))
+        return;
     MessageBox(&m_window, text, title, flags);
 }
 
@@ -126,7 +112,7 @@ void AppWndActions::CancelDialog(PageId page)
 
 void AppWndActions::ShowLoginDialogModal()
 {
-    if (DeferWhileDeciding(DeferredAction::LoginDialog))
+    if (DeferWhileDeciding([this] { ShowLoginDialogModal(); }))
         return;
     if (!m_dialogs.login.IsRunningModal())
         m_dialogs.login.DoModal();
@@ -134,7 +120,7 @@ void AppWndActions::ShowLoginDialogModal()
 
 void AppWndActions::ShowRegistrationDialog()
 {
-    if (DeferWhileDeciding(DeferredAction::RegistrationDialog))
+    if (DeferWhileDeciding([this] { ShowRegistrationDialog(); }))
         return;
     if (!m_dialogs.registration.IsRunningModal())
         m_dialogs.registration.DoModal();
@@ -164,7 +150,7 @@ void AppWndActions::ShowIndexPage()
 
 void AppWndActions::ShowAboutDialog()
 {
-    if (DeferWhileDeciding(DeferredAction::AboutDialog))
+    if (DeferWhileDeciding([this] { ShowAboutDialog(); }))
         return;
     CAboutDialog about(m_state.paths, &m_window);
     about.DoModal();

@@ -1,6 +1,7 @@
 // The main window's operations that menu commands and page commands drive (MainWindowActions).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "mainwnd/ClientState.h"
@@ -14,15 +15,12 @@ namespace telvara {
 
 class CAppWnd;
 
-// A modal step a page command asked for, run once the navigation decision is over.
-inline constexpr UINT WM_DEFERRED_ACTION = WM_USER + 200;
-
 inline constexpr const char* kExitQuestion = TrNoop("真的想退出吗?");
 inline constexpr const char* kExitCaption = TrNoop("提示信息");
 
 // Acts on the main window, the dialogs it owns and the frame that holds it. A modal step asked
-// for while a page command decides a navigation is posted to the window as WM_DEFERRED_ACTION
-// and run by RunDeferred, so no nested loop runs inside the engine's policy decision.
+// for while a page command decides a navigation is posted to the window as a task and runs on
+// the loop's next turn, so no nested loop runs inside the engine's policy decision.
 class AppWndActions : public MainWindowActions {
 public:
     AppWndActions(CAppWnd& window, MainDialogs& dialogs, ClientState& state)
@@ -32,8 +30,6 @@ public:
 
     // The frame gives its services before it creates the window; null is allowed in tests.
     void SetFrameServices(FrameServices* services) { m_frame = services; }
-    // The step a WM_DEFERRED_ACTION names.
-    void RunDeferred(WPARAM action);
 
     void MinimizeMain() override;
     void MaximizeMain() override;
@@ -60,16 +56,14 @@ public:
     void CycleColourTheme() override;
 
 private:
-    enum class DeferredAction : WPARAM { ConfirmExit, LoginDialog, RegistrationDialog, AboutDialog, MessageBox };
-
-    // Posts action when a page command is deciding a navigation; false when it should run now.
-    bool DeferWhileDeciding(DeferredAction action);
+    // Posts step to the window when a page command is deciding a navigation; false when the
+    // caller should run it now.
+    bool DeferWhileDeciding(std::function<void()> step);
 
     CAppWnd& m_window;
     MainDialogs& m_dialogs;
     ClientState& m_state;
     FrameServices* m_frame = nullptr;
-    std::string m_deferredMessage;
 };
 
 } // namespace telvara

@@ -125,7 +125,7 @@ bool CAppWnd::PreTranslateMessage(Message& message)
     case FilterAction::LoginDialogFilter: return m_dialogs.login.PreTranslateMessage(message);
     case FilterAction::RegistrationDialogFilter: return m_dialogs.registration.PreTranslateMessage(message);
     case FilterAction::Consume: return true;
-    case FilterAction::StartFrameMove: return StartFrameMove(decision.sizeAllCursor);
+    case FilterAction::StartFrameMove: StartFrameMove(decision.sizeAllCursor); return true;
     case FilterAction::MaximizeMain: MaximizeMain(); return true;
     case FilterAction::RestoreMain: RestoreMain(); return true;
     case FilterAction::MinimizeMain: MinimizeMain(); return true;
@@ -137,11 +137,11 @@ bool CAppWnd::PreTranslateMessage(Message& message)
     return CWnd::PreTranslateMessage(message);
 }
 
-bool CAppWnd::StartFrameMove(bool sizeAllCursor)
+void CAppWnd::StartFrameMove(bool sizeAllCursor)
 {
     CWnd* frame = GetTopLevelParent();
     if (frame == nullptr || frame == this)
-        return true;
+        return;
     // The pointer grab of the press ends here, so the window manager can take the pointer.
     if (GdkDisplay* display = gdk_display_get_default())
         if (GdkSeat* seat = gdk_display_get_default_seat(display))
@@ -149,7 +149,6 @@ bool CAppWnd::StartFrameMove(bool sizeAllCursor)
     frame->SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION));
     SetMoveCursor(sizeAllCursor);
     Invalidate();
-    return true;
 }
 
 void CAppWnd::SetMoveCursor(bool shown)

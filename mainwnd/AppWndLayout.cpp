@@ -60,19 +60,18 @@ void CAppWnd::LayoutFrameSkin(int cx, int cy)
 // nested main loop, which must not run inside the toolkit's size allocation.
 void CAppWnd::RequestPageSize()
 {
-    if (!m_pageSizePending && PostMessage(WM_PAGE_SIZE))
+    if (!m_pageSizePending && PostTask([this] { SendPageSize(); }))
         m_pageSizePending = true;
 }
 
-LRESULT CAppWnd::OnPageSize(WPARAM, LPARAM)
+void CAppWnd::SendPageSize()
 {
     m_pageSizePending = false;
     const RECT client = GetClientRect();
     if (client.right <= 0 || client.bottom <= 0)
-        return 0;
+        return;
     m_pages.CallScript(PageId::MainPage, "ChangePageSize",
                        {std::to_string(client.right), std::to_string(client.bottom)});
-    return 0;
 }
 
 void CAppWnd::FitFrameToWorkArea()

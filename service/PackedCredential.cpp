@@ -9,7 +9,8 @@ namespace telvara {
 
 namespace {
 
-int Base64Value(char c)
+// The six bits a Base64 character stands for; none for a character outside the alphabet.
+std::optional<int> Base64Value(char c)
 {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
@@ -21,7 +22,7 @@ int Base64Value(char c)
         return 62;
     if (c == '/')
         return 63;
-    return -1;
+    return std::nullopt;
 }
 
 std::vector<unsigned char> DecodeBase64(std::string_view text)
@@ -30,10 +31,10 @@ std::vector<unsigned char> DecodeBase64(std::string_view text)
     unsigned buffer = 0;
     int bits = 0;
     for (char c : text) {
-        const int value = Base64Value(c);
-        if (value < 0)
+        const std::optional<int> value = Base64Value(c);
+        if (!value)
             break;
-        buffer = (buffer << 6) | static_cast<unsigned>(value);
+        buffer = (buffer << 6) | static_cast<unsigned>(*value);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;

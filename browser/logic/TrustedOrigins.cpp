@@ -16,13 +16,14 @@ std::string Canonical(const std::string& path)
     return canonical.get();
 }
 
-int DefaultPort(const std::string& scheme)
+// The port an address of scheme names when it names none; none for a scheme without one.
+std::optional<int> DefaultPort(const std::string& scheme)
 {
     if (scheme == "http")
         return 80;
     if (scheme == "https")
         return 443;
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace
@@ -53,7 +54,7 @@ TrustedOrigins::TrustedOrigins(const std::string& installFolder, const std::vect
             continue;
         m_origins.push_back(origin);
         if (origin.scheme == "http")
-            m_origins.push_back(Origin{"https", origin.host, DefaultPort("https")});
+            m_origins.push_back(Origin{"https", origin.host, *DefaultPort("https")});
     }
 }
 
@@ -73,9 +74,10 @@ bool TrustedOrigins::ParseOrigin(const std::string& address, Origin& origin)
         for (char& c : origin.host)
             c = g_ascii_tolower(c);
         origin.port = g_uri_get_port(uri);
-        if (origin.port < 0)
-            origin.port = DefaultPort(origin.scheme);
-        usable = origin.scheme == "http" || origin.scheme == "https";
+        const std::optional<int> schemePort = DefaultPort(origin.scheme);
+        if (origin.port < 0 && schemePort)
+            origin.port = *schemePort;
+        usable = schemePort.has_value();
     }
     g_uri_unref(uri);
     return usable;

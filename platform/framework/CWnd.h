@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ public:
     // PreTranslateMessage like input does, and are dropped when the window is gone first.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Work for this window's next turn of the loop: tasks run in the order they were posted,
+    // among the posted messages, and are dropped when the window is gone first. Returns false
+    // (and drops task) when the window has no handle or task is empty.
+    bool PostTask(std::function<void()> task);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Command routing: true when a handler for id ran.
@@ -147,6 +152,7 @@ POINT GetCursorPos();
 // Message functions by handle; a handle whose window is gone does nothing (Post returns
 // false, Send returns 0).
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+bool PostTask(HWND hwnd, std::function<void()> task);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Gives message to PreTranslateMessage of its target window and then of each parent up to

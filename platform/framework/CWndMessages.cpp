@@ -1,6 +1,7 @@
 // CWnd messages: message maps, sending, posting, the pre-translate walk and default handling.
 #include "platform/framework/CWnd.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/framework/CallbackGuard.h"
@@ -34,6 +35,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::telvara::PostMessage(m_hwnd, message, wParam, lParam);
+}
+
+bool CWnd::PostTask(std::function<void()> task)
+{
+    return ::telvara::PostTask(m_hwnd, std::move(task));
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -156,6 +162,33 @@ void DeleteMessage(gpointer data)
     delete static_cast<Message*>(data);
 }
 
+// A task waits for its turn with the handle of its window, never the window itself.
+struct QueuedTask {
+    HWND hwnd;
+    std::function<void()> task;
+};
+
+gboolean RunPostedTask(gpointer data)
+{
+    auto* queued = static_cast<QueuedTask*>(data);
+    if (CWnd::FromHandle(queued->hwnd) != nullptr)
+        Guarded("posted task failed", [&] { queued->task(); });
+    return G_SOURCE_REMOVE;
+}
+
+void DeleteTask(gpointer data)
+{
+    delete static_cast<QueuedTask*>(data);
+}
+
+// Messages and tasks share one kind of source, so they keep the order they were posted in.
+void Enqueue(GSourceFunc run, gpointer queued, GDestroyNotify release)
+{
+    // One idle source per message: GLib dispatches sources of equal priority in the order they
+    // were added, and a separate source keeps running inside nested loops (modal dialogs).
+    g_idle_add_full(G_PRIORITY_DEFAULT, run, queued, release);
+}
+
 } // namespace
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -163,10 +196,16 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (CWnd::FromHandle(hwnd) == nullptr) {
         return false;
     }
-    // One idle source per message: GLib dispatches sources of equal priority in the order they
-    // were added, and a separate source keeps running inside nested loops (modal dialogs).
-    auto* queued = new Message{hwnd, message, wParam, lParam, POINT{}};
-    g_idle_add_full(G_PRIORITY_DEFAULT, DeliverPosted, queued, DeleteMessage);
+    Enqueue(DeliverPosted, new Message{hwnd, message, wParam, lParam, POINT{}}, DeleteMessage);
+    return true;
+}
+
+bool PostTask(HWND hwnd, std::function<void()> task)
+{
+    if (CWnd::FromHandle(hwnd) == nullptr || !task) {
+        return false;
+    }
+    Enqueue(RunPostedTask, new QueuedTask{hwnd, std::move(task)}, DeleteTask);
     return true;
 }
 

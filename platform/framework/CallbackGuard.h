@@ -1,53 +1,51 @@
 // Guarded: the boundary between a toolkit callback (a GTK signal, a GLib source, a GIO or D-Bus
-// reply) and the C++ handler it runs.
+// reply, a web view signal) and the C++ handler it runs.
 #pragma once
 
 #include <exception>
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "diag/Report.h"
 
 namespace telvara {
 
+// Reports the exception being handled as a warning: "<failure>: <what>" for a standard exception,
+// "<failure>" for any other. Only for use inside a catch block.
+inline void ReportCallbackFailure(std::string_view failure) noexcept
+{
+    const int length = static_cast<int>(failure.size());
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        Report(ReportLevel::Warning, "%.*s: %s\n", length, failure.data(), error.what());
+    } catch (...) {
+        Report(ReportLevel::Warning, "%.*s\n", length, failure.data());
+    }
+}
+
 // Runs a handler from a toolkit callback: no exception may cross into the toolkit, so one is
-// reported on the developer's console as "<failure>" and dropped.
+// reported (see ReportCallbackFailure) and dropped.
 template <typename Handler>
-void Guarded(const char* failure, Handler&& handler)
+void Guarded(std::string_view failure, Handler&& handler)
 {
     try {
         handler();
     } catch (...) {
-        Report(ReportLevel::Trace, "%s\n", failure);
+        ReportCallbackFailure(failure);
     }
 }
 
 // The same for a callback that answers the toolkit: the handler's result, or fallback when it
 // threw.
 template <typename Result, typename Handler>
-Result Guarded(const char* failure, Result fallback, Handler&& handler)
+Result Guarded(std::string_view failure, Result fallback, Handler&& handler)
 {
     try {
         return handler();
     } catch (...) {
-        Report(ReportLevel::Trace, "%s\n", failure);
+        ReportCallbackFailure(failure);
         return fallback;
     }
-}
-
-// The same, reported at level and with the reason a standard exception gives:
-// "<failure>: <what>", or "<failure>" for any other exception.
-template <typename Result, typename Handler>
-Result Guarded(ReportLevel level, const std::string& failure, Result fallback, Handler&& handler)
-{
-    try {
-        return handler();
-    } catch (const std::exception& error) {
-        Report(level, "%s: %s\n", failure.c_str(), error.what());
-    } catch (...) {
-        Report(level, "%s\n", failure.c_str());
-    }
-    return fallback;
 }
 
 } // namespace telvara

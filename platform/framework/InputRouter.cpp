@@ -3,8 +3,8 @@
 
 #include <gtk/gtk.h>
 
-#include "diag/Report.h"
 #include "platform/framework/CWnd.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/framework/ContextMenuInput.h"
 
 namespace telvara {
@@ -130,11 +130,7 @@ void DeliverUnhandledRelease(const Message& message)
 void RouteEvent(GdkEvent* event, gpointer)
 {
     FilteredInput input;
-    try {
-        input = FilterInput(event);
-    } catch (...) {
-        Report(ReportLevel::Trace, "input filter failed\n");
-    }
+    Guarded("input filter failed", [&] { input = FilterInput(event); });
     if (input.consumed) {
         return;
     }
@@ -143,22 +139,14 @@ void RouteEvent(GdkEvent* event, gpointer)
                         : ContextMenuSource::None;
     if (menu == ContextMenuSource::Keyboard) {
         // The key opens the window's menu instead of reaching the focused widget.
-        try {
-            RaiseKeyboardContextMenu(*input.unhandled);
-        } catch (...) {
-            Report(ReportLevel::Trace, "context menu handler failed\n");
-        }
+        Guarded("context menu handler failed", [&] { RaiseKeyboardContextMenu(*input.unhandled); });
         return;
     }
     gtk_main_do_event(event);
     // The release completes in the toolkit first, so the menu opens with no button held; the
     // handler may have destroyed the window meanwhile, which the handle lookup notices.
     if (menu == ContextMenuSource::Pointer) {
-        try {
-            DeliverUnhandledRelease(*input.unhandled);
-        } catch (...) {
-            Report(ReportLevel::Trace, "context menu handler failed\n");
-        }
+        Guarded("context menu handler failed", [&] { DeliverUnhandledRelease(*input.unhandled); });
     }
 }
 

@@ -47,9 +47,8 @@ inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
 // Messages of the program itself.
-inline constexpr UINT WM_SKIN_REDRAW = WM_USER + 1;        // 1025: the drawing window's redraw request
-inline constexpr UINT WM_EXTERNAL_HANDOFF = WM_USER + 188; // 1212: external-account hand-off record
-inline constexpr UINT WM_TRAY_CALLBACK = WM_APP + 10;      // 0x800A: tray icon notifications
+inline constexpr UINT WM_SKIN_REDRAW = WM_USER + 1;   // 1025: the drawing window's redraw request
+inline constexpr UINT WM_TRAY_CALLBACK = WM_APP + 10; // 0x800A: tray icon notifications
 
 // Commands of the tray menu (menu 14).
 inline constexpr UINT ID_TRAY_MENU = 14;

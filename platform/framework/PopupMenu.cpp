@@ -3,9 +3,9 @@
 
 #include <gtk/gtk.h>
 
-#include "diag/Report.h"
 #include "platform/GObjectHolders.h"
 #include "platform/access/AccessibleTexts.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/framework/MessageIds.h"
 
 namespace telvara {
@@ -116,14 +116,8 @@ UINT TrackPopupMenu(const PopupMenuRequest& request)
         return 0;
     }
     PopupMenuPresenter* presenter = CurrentPresenter() != nullptr ? CurrentPresenter() : &DefaultPresenter();
-    UINT chosen = 0;
     Tracking() = true;
-    try {
-        chosen = presenter->Track(request);
-    } catch (...) {
-        Report(ReportLevel::Trace, "pop-up menu failed\n");
-        chosen = 0;
-    }
+    const UINT chosen = Guarded("pop-up menu failed", UINT{0}, [&] { return presenter->Track(request); });
     Tracking() = false;
     if ((request.flags & TPM_RETURNCMD) != 0) {
         return chosen;

@@ -1,4 +1,6 @@
 // A real web view on served and local pages: events, the navigation filter and page readiness.
+#include <stdexcept>
+
 #include "browser/ScriptBridge.h"
 #include "mainwnd/AppWndPageBridge.h"
 #include "platform/webview/AddressText.h"
@@ -37,6 +39,33 @@ TEST_F(PageHostTest, CommandCancelsTheNavigationAndReachesTheHandlerOnce)
     EXPECT_EQ(readInside, "张三");
     EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html"));
     EXPECT_EQ(ready.ready.size(), readyBefore);
+}
+
+// The web view's signals pass the framework's callback guard: a receiver that throws inside the
+// engine's decision is reported with its reason, the navigation goes ahead as with no answer, and
+// the view goes on deciding the next one.
+TEST_F(PageHostTest, AReceiverThatFailsInADecisionIsReportedAndTheViewGoesOn)
+{
+    server.Add("/home.html", LinkPage("$LOGIN_OK"));
+    ASSERT_TRUE(Open(*main, server.Url("/home.html")));
+    commands.onCommand = [](const std::string&) { throw std::runtime_error("the handler broke"); };
+    ::testing::internal::CaptureStderr();
+    Eval(*main, "document.getElementById('go').click()");
+    const bool reached = RunUntil([&] { return !commands.taken.empty(); });
+    RunFor(std::chrono::milliseconds(300));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reached);
+    EXPECT_NE(said.find("telvara: browser event BeforeNavigate2: the receiver failed: the handler broke\n"),
+              std::string::npos)
+        << said;
+
+    commands.onCommand = nullptr;
+    main->Browser().Navigate(server.Url("/home.html"));
+    ASSERT_TRUE(WaitForPage(*main, server.Url("/home.html")));
+    Eval(*main, "document.getElementById('go').click()");
+    ASSERT_TRUE(RunUntil([&] { return commands.taken.size() == 2; }));
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(main->Browser().LocationUrl(), server.Url("/home.html")) << "a command that is taken cancels again";
 }
 
 TEST_F(PageHostTest, HttpsAndMeAddressesAreCancelledWithoutReachingTheHandler)

@@ -18,7 +18,7 @@ namespace {
 struct Throws {
     const char* name;
     std::function<void()> raise;
-    // What a guard that reports the reason writes after "<failure>".
+    // What the guard writes after "<failure>".
     std::string reason;
 };
 
@@ -73,16 +73,34 @@ void RunInLoop(LoopRun& run)
     g_main_loop_unref(loop);
 }
 
+// What a guard reported: the text on standard error and what reached the developer's console.
+struct Reported {
+    std::string standardError;
+    std::string console;
+};
+
+template <typename Run>
+Reported Capture(Run&& run)
+{
+    const size_t before = ConsoleLog::Instance().Content().size();
+    testing::internal::CaptureStderr();
+    run();
+    Reported reported;
+    reported.standardError = testing::internal::GetCapturedStderr();
+    reported.console = ConsoleLog::Instance().Content().substr(before);
+    return reported;
+}
+
 TEST(CallbackGuard, AThrowingHandlerInAMainLoopCallbackIsReportedAndTheLoopGoesOn)
 {
     for (const Throws& t : kThrows) {
-        const size_t before = ConsoleLog::Instance().Content().size();
         LoopRun run;
         run.handler = t.raise;
-        RunInLoop(run);
+        const Reported reported = Capture([&] { RunInLoop(run); });
         EXPECT_TRUE(run.afterwards) << t.name << ": the loop stopped dispatching";
         EXPECT_FALSE(run.watchdog) << t.name;
-        EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), "idle handler failed\n") << t.name;
+        EXPECT_EQ(reported.standardError, "telvara: idle handler failed" + t.reason + "\n") << t.name;
+        EXPECT_EQ(reported.console, "") << t.name;
     }
 }
 
@@ -90,31 +108,39 @@ TEST(CallbackGuard, AnsweringCallbacksGetTheHandlersResultOrTheFallback)
 {
     EXPECT_EQ(Guarded("draw failed", FALSE, [] { return TRUE; }), TRUE);
     for (const Throws& t : kThrows) {
-        const size_t before = ConsoleLog::Instance().Content().size();
-        EXPECT_EQ(Guarded("draw failed", FALSE,
-                          [&]() -> gboolean {
-                              t.raise();
-                              return TRUE;
-                          }),
-                  FALSE)
-            << t.name;
-        EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), "draw failed\n") << t.name;
+        gboolean answer = TRUE;
+        const Reported reported = Capture([&] {
+            answer = Guarded("draw failed", FALSE, [&]() -> gboolean {
+                t.raise();
+                return TRUE;
+            });
+        });
+        EXPECT_EQ(answer, FALSE) << t.name;
+        EXPECT_EQ(reported.standardError, "telvara: draw failed" + t.reason + "\n") << t.name;
+        EXPECT_EQ(reported.console, "") << t.name;
     }
 }
 
-TEST(CallbackGuard, AGuardWithALevelReportsTheReasonWhereTheLevelGoes)
+// Every boundary reports the same way, the framework's windows and the web view's signals alike:
+// one line on standard error with the reason, nothing on the developer's console.
+TEST(CallbackGuard, EveryBoundaryReportsItsFailureWithTheReasonOnStandardError)
 {
-    for (const Throws& t : kThrows) {
-        const size_t before = ConsoleLog::Instance().Content().size();
-        testing::internal::CaptureStderr();
-        const gboolean answer = Guarded(ReportLevel::Warning, "page dialog paint failed", FALSE, [&]() -> gboolean {
-            t.raise();
-            return TRUE;
-        });
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(answer, FALSE) << t.name;
-        EXPECT_EQ(said, "telvara: page dialog paint failed" + t.reason + "\n") << t.name;
-        EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), "") << t.name;
+    const char* const failures[] = {"page dialog paint failed", "web view decide-policy handler failed",
+                                    "posted task failed"};
+    for (const char* failure : failures) {
+        for (const Throws& t : kThrows) {
+            int answer = 1;
+            const Reported reported = Capture([&] {
+                answer = Guarded(failure, 0, [&] {
+                    t.raise();
+                    return 1;
+                });
+            });
+            EXPECT_EQ(answer, 0) << failure << ", " << t.name;
+            EXPECT_EQ(reported.standardError, std::string("telvara: ") + failure + t.reason + "\n")
+                << failure << ", " << t.name;
+            EXPECT_EQ(reported.console, "") << failure << ", " << t.name;
+        }
     }
 }
 

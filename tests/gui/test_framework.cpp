@@ -135,6 +135,46 @@ TEST_F(FrameworkTest, MessagesForADestroyedWindowAreDropped)
     RunFor(std::chrono::milliseconds(50)); // the queued message and the timer must not crash
 }
 
+// Tasks share the queue of posted messages: they keep the order of posting with each other and
+// with messages, and a task posted by a task waits for what was queued before it.
+TEST_F(FrameworkTest, PostedTasksRunInOrderAmongPostedMessages)
+{
+    RecordingFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("tasks"));
+    std::vector<std::string> ran;
+    const auto record = [&](const std::string& step) { return [&ran, step] { ran.push_back(step); }; };
+    ASSERT_TRUE(frame.PostTask(record("task 1")));
+    ASSERT_TRUE(frame.PostTask([&] {
+        ran.push_back("task 2");
+        EXPECT_TRUE(frame.PostTask(record("task posted by task 2")));
+    }));
+    ASSERT_TRUE(frame.PostMessage(kMessageC, 9, 0));
+    ASSERT_TRUE(frame.PostTask([&] { ran.push_back("task 3 after message " + std::to_string(frame.posted.size())); }));
+    EXPECT_TRUE(ran.empty()) << "posting must not run at once";
+    ASSERT_TRUE(RunUntil([&] { return ran.size() == 4; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"task 1", "task 2", "task 3 after message 1", "task posted by task 2"}));
+    EXPECT_EQ(frame.posted, (std::vector<WPARAM>{9}));
+}
+
+TEST_F(FrameworkTest, TasksForADestroyedWindowNeverRun)
+{
+    auto frame = std::make_unique<RecordingFrame>();
+    ASSERT_TRUE(frame->LoadFrame("gone"));
+    RecordingFrame other;
+    ASSERT_TRUE(other.LoadFrame("stays"));
+    const HWND hwnd = frame->GetSafeHwnd();
+    bool ranForGone = false;
+    bool ranForOther = false;
+    ASSERT_TRUE(frame->PostTask([&] { ranForGone = true; }));
+    ASSERT_TRUE(PostTask(hwnd, [&] { ranForGone = true; }));
+    ASSERT_TRUE(other.PostTask([&] { ranForOther = true; }));
+    frame.reset();
+    EXPECT_FALSE(PostTask(hwnd, [&] { ranForGone = true; })) << "a gone window takes no work";
+    ASSERT_TRUE(RunUntil([&] { return ranForOther; }));
+    RunFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(ranForGone);
+}
+
 class TimerFrame : public CFrameWnd {
 public:
     std::vector<WPARAM> ticks;

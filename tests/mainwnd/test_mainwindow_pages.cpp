@@ -1,6 +1,7 @@
 // The main application window and the pages in the real client: the login steps, the exit
 // choice, the external-account checks and hand-off, the input filter and the login dialog.
 #include <array>
+#include <span>
 
 #include "config/CredentialCipher.h"
 #include "mainwnd/logic/CredentialPacking.h"
@@ -141,11 +142,11 @@ TEST_F(MainWindowTest, HandoffRecordIsTakenOnlyAtItsExactSize)
     StartClient();
     Evaluate(MainPage(), "window.frames['divIframe'].__telvaraCalls = []; 1");
     const auto send = [&](std::size_t size, const std::uint8_t* bytes) {
-        return Window().SendMessage(WM_EXTERNAL_HANDOFF, size, reinterpret_cast<LPARAM>(bytes));
+        return Window().ReceiveHandoff(std::span(bytes, size));
     };
     auto good = BuildHandoffRecord(3, "account");
     ASSERT_TRUE(good.has_value());
-    EXPECT_EQ(send(good->size(), good->data()), 0);
+    EXPECT_EQ(send(good->size(), good->data()), HandoffOutcome::Delivered);
     std::string expected = R"([["account"]])";
     EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "DoThirdLogin", true) == expected; }, 10s))
         << PageCalls(MainPage(), "DoThirdLogin", true);
@@ -158,11 +159,11 @@ TEST_F(MainWindowTest, HandoffRecordIsTakenOnlyAtItsExactSize)
     EXPECT_TRUE(RunUntil([&] { return PageCalls(MainPage(), "DoThirdLogin", true) == expected; }, 10s))
         << PageCalls(MainPage(), "DoThirdLogin", true);
     // Shorter or longer records, and none at all, are refused without being read past their end.
-    send(kHandoffRecordSize - 1, unterminated.data());
+    EXPECT_EQ(send(kHandoffRecordSize - 1, unterminated.data()), HandoffOutcome::Refused);
     std::vector<std::uint8_t> longer(kHandoffRecordSize + 1, 0);
     std::copy(good->begin(), good->end(), longer.begin());
-    send(longer.size(), longer.data());
-    send(0, nullptr);
+    EXPECT_EQ(send(longer.size(), longer.data()), HandoffOutcome::Refused);
+    EXPECT_EQ(send(0, nullptr), HandoffOutcome::Refused);
     RunFor(500ms);
     EXPECT_EQ(PageCalls(MainPage(), "DoThirdLogin", true), expected);
 }

@@ -1,6 +1,8 @@
 // The GTK drawing area behind a sprite window: messages, painting and mouse input.
 #include "ui/window/GtkSpriteWindow.h"
 
+#include <cstdio>
+
 #include "diag/Report.h"
 #include "platform/framework/CallbackGuard.h"
 #include "ui/window/kw_wnd2.h"
@@ -103,16 +105,15 @@ gboolean GtkSpriteWindow::OnIdle(gpointer data)
 
 void GtkSpriteWindow::Dispatch(const Message& message)
 {
-    try {
+    // Formatted without allocating: the redraw request passes here for every frame.
+    char failure[48];
+    std::snprintf(failure, sizeof failure, "sprite window: message %u failed", message.message);
+    Guarded(failure, [&] {
         if (message.message == kRedrawMessage)
             m_window.OnRedraw(message.wParam);
         else if (m_handler)
             m_handler(message.message, message.wParam, message.lParam);
-    } catch (const std::exception& e) {
-        Report(ReportLevel::Trace, "sprite window: message %u failed: %s\n", message.message, e.what());
-    } catch (...) {
-        Report(ReportLevel::Trace, "sprite window: message %u failed\n", message.message);
-    }
+    });
 }
 
 void GtkSpriteWindow::OnRealize(GtkWidget*, gpointer data)

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <glib-unix.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -95,43 +96,46 @@ gboolean SingleInstance::OnReadable(gint fd, GIOCondition, gpointer data)
 {
     auto* connection = static_cast<Connection*>(data);
     SingleInstance* self = connection->owner;
-    try {
-        std::uint8_t buffer[kReadChunkBytes];
-        for (;;) {
-            const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-            if (got > 0) {
-                const auto state =
-                    connection->reader.Feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
-                if (state == InstanceFrameReader::State::Malformed) {
-                    Report(ReportLevel::Trace, "instance socket: message refused: %s\n",
-                           connection->reader.Error().c_str());
-                    self->Close(connection, kReplyRefused);
-                    return G_SOURCE_REMOVE;
-                }
-                if (state == InstanceFrameReader::State::Complete) {
-                    self->m_pending.push_back(connection->reader.GetMessage());
-                    // Delivered at the priority of the page's own events: an idle source would wait
-                    // behind a page that keeps the loop busy. A delivery already running (a handler in a
-                    // nested loop) takes the new message when its handler returns.
-                    if (self->m_deliverSource == 0 && !self->m_delivering) {
-                        self->m_deliverSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnDeliver, self, nullptr);
+    const std::optional<gboolean> answer = Guarded(
+        "instance socket: reading a connection failed", std::optional<gboolean>(), [&]() -> std::optional<gboolean> {
+            std::uint8_t buffer[kReadChunkBytes];
+            for (;;) {
+                const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+                if (got > 0) {
+                    const auto state =
+                        connection->reader.Feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+                    if (state == InstanceFrameReader::State::Malformed) {
+                        Report(ReportLevel::Trace, "instance socket: message refused: %s\n",
+                               connection->reader.Error().c_str());
+                        self->Close(connection, kReplyRefused);
+                        return G_SOURCE_REMOVE;
                     }
-                    self->Close(connection, kReplyAccepted);
-                    return G_SOURCE_REMOVE;
+                    if (state == InstanceFrameReader::State::Complete) {
+                        self->m_pending.push_back(connection->reader.GetMessage());
+                        // Delivered at the priority of the page's own events: an idle source would wait
+                        // behind a page that keeps the loop busy. A delivery already running (a handler in a
+                        // nested loop) takes the new message when its handler returns.
+                        if (self->m_deliverSource == 0 && !self->m_delivering) {
+                            self->m_deliverSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnDeliver, self, nullptr);
+                        }
+                        self->Close(connection, kReplyAccepted);
+                        return G_SOURCE_REMOVE;
+                    }
+                    continue;
                 }
-                continue;
+                if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+                    return G_SOURCE_CONTINUE;
+                }
+                Report(ReportLevel::Trace, "instance socket: connection ended before a whole message\n");
+                self->Close(connection, std::nullopt);
+                return G_SOURCE_REMOVE;
             }
-            if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-                return G_SOURCE_CONTINUE;
-            }
-            Report(ReportLevel::Trace, "instance socket: connection ended before a whole message\n");
-            self->Close(connection, std::nullopt);
-            return G_SOURCE_REMOVE;
-        }
-    } catch (...) {
-        self->Close(connection, std::nullopt);
-        return G_SOURCE_REMOVE;
-    }
+        });
+    if (answer)
+        return *answer;
+    // A connection whose reading failed is in no known state: it is closed without an answer.
+    self->Close(connection, std::nullopt);
+    return G_SOURCE_REMOVE;
 }
 
 gboolean SingleInstance::OnConnectionTimeout(gpointer data)
@@ -153,13 +157,11 @@ gboolean SingleInstance::OnDeliver(gpointer data)
     while (!self->m_pending.empty()) {
         const InstanceMessage message = std::move(self->m_pending.front());
         self->m_pending.pop_front();
-        try {
+        Guarded("instance request handler failed", [&] {
             if (self->m_handler) {
                 self->m_handler(message);
             }
-        } catch (...) {
-            Report(ReportLevel::Trace, "instance request handler failed\n");
-        }
+        });
     }
     self->m_delivering = false;
     return G_SOURCE_REMOVE;

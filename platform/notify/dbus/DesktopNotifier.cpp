@@ -42,11 +42,7 @@ struct DesktopNotifier::Core {
     {
         if (!alive || !fallback)
             return;
-        try {
-            fallback(notice);
-        } catch (...) {
-            Report(ReportLevel::Warning, "the notification fallback failed\n");
-        }
+        Guarded("the notification fallback failed", [&] { fallback(notice); });
     }
 };
 

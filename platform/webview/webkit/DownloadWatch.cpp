@@ -12,6 +12,7 @@
 #include "diag/Report.h"
 #include "platform/files/DownloadName.h"
 #include "platform/GObjectHolders.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/webkit/SharedWebProcess.h"
 
 namespace telvara {
@@ -39,13 +40,8 @@ void Report(DownloadRecord& record, DownloadOutcome outcome)
     if (record.reported)
         return;
     record.reported = true;
-    if (record.core->alive && record.core->reporter) {
-        try {
-            record.core->reporter(outcome);
-        } catch (...) {
-            Report(ReportLevel::Warning, "the download reporter failed\n");
-        }
-    }
+    if (record.core->alive && record.core->reporter)
+        Guarded("the download reporter failed", [&] { record.core->reporter(outcome); });
 }
 
 std::string BaseName(const std::string& path)
@@ -69,7 +65,7 @@ void RemoveEmptyReservation(DownloadRecord& record)
 gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data)
 {
     auto* record = static_cast<DownloadRecord*>(data);
-    try {
+    const bool decided = Guarded("a download's destination could not be chosen", false, [&] {
         record->suggested = SafeDownloadName(suggested != nullptr ? suggested : "");
         record->folder = record->core->folder ? record->core->folder() : DefaultDownloadFolder();
         g_mkdir_with_parents(record->folder.c_str(), 0755);
@@ -77,7 +73,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
         if (!path) {
             record->failure = std::strerror(errno);
             webkit_download_cancel(download);
-            return TRUE;
+            return true;
         }
         record->reserved = *path;
         GCharPtr uri(g_filename_to_uri(path->c_str(), nullptr, nullptr));
@@ -85,12 +81,14 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
             RemoveEmptyReservation(*record);
             record->failure = "bad file name";
             webkit_download_cancel(download);
-            return TRUE;
+            return true;
         }
         // The engine may replace the empty file reserved for it, and nothing else.
         webkit_download_set_allow_overwrite(download, TRUE);
         webkit_download_set_destination(download, uri.get());
-    } catch (...) {
+        return true;
+    });
+    if (!decided) {
         record->failure = "internal error";
         webkit_download_cancel(download);
     }
@@ -107,7 +105,7 @@ void OnFailed(WebKitDownload*, GError* error, gpointer data)
 void OnFinished(WebKitDownload* download, gpointer data)
 {
     auto* record = static_cast<DownloadRecord*>(data);
-    try {
+    Guarded("a finished download could not be reported", [&] {
         DownloadOutcome outcome;
         outcome.folder = record->folder.empty() ? DefaultDownloadFolder() : record->folder;
         if (record->failure.empty()) {
@@ -128,9 +126,7 @@ void OnFinished(WebKitDownload* download, gpointer data)
             outcome.reason = record->failure;
         }
         Report(*record, std::move(outcome));
-    } catch (...) {
-        Report(ReportLevel::Warning, "a finished download could not be reported\n");
-    }
+    });
 }
 
 void DeleteRecord(gpointer data)
@@ -141,10 +137,9 @@ void DeleteRecord(gpointer data)
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data)
 {
     auto* core = static_cast<std::shared_ptr<DownloadWatch::Core>*>(data);
-    DownloadRecord* record = nullptr;
-    try {
-        record = new DownloadRecord{*core, {}, {}, {}, {}, false};
-    } catch (...) {
+    auto* record = Guarded("a download could not be watched", static_cast<DownloadRecord*>(nullptr),
+                           [&] { return new DownloadRecord{*core, {}, {}, {}, {}, false}; });
+    if (record == nullptr) {
         webkit_download_cancel(download);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "diag/Report.h"
 #include "platform/GObjectHolders.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/webkit/WebViewState.h"
 
 namespace telvara {
@@ -58,11 +59,7 @@ void OnFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
 
 void OnFrameReportTrampoline(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer data)
 {
-    try {
-        OnFrameReport(manager, result, data);
-    } catch (...) {
-        Report(ReportLevel::Warning, "a frame report could not be kept\n");
-    }
+    Guarded("a frame report could not be kept", [&] { OnFrameReport(manager, result, data); });
 }
 
 void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)

@@ -21,7 +21,7 @@ void StopAnswerWatchdog(WebViewState& state)
 
 gboolean OnNoAnswer(gpointer data)
 {
-    return Guarded<gboolean>(G_SOURCE_REMOVE, [&] {
+    return Guarded("web view no-answer watchdog failed", gboolean(G_SOURCE_REMOVE), [&]() -> gboolean {
         auto* state = static_cast<WebViewState*>(data);
         state->answerWatchdog = 0;
         if (!state->Alive() || !webkit_web_view_is_loading(state->view))
@@ -132,11 +132,11 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         state->loadFinished(Text(webkit_web_view_get_uri(view)));
 }
 
-gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data)
+void OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data)
 {
     auto state = Hold(data);
     if (!state->Alive())
-        return TRUE;
+        return;
     if (!state->pendingErrorPage) {
         state->pendingErrorPage = ErrorPageForLoadError(error);
         state->pendingCause = CauseOfLoadError(error);
@@ -145,20 +145,17 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
     }
     state->loadFailed = true;
     state->failedAddress = Text(failingUri);
-    // Never the engine's own error page.
-    return TRUE;
 }
 
-gboolean OnTlsFailed(WebKitWebView*, gchar* failingUri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
+void OnTlsFailed(WebKitWebView*, gchar* failingUri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
 {
     auto state = Hold(data);
     if (!state->Alive())
-        return TRUE;
+        return;
     state->pendingErrorPage = "navcancl.htm";
     state->pendingCause = FailureCause::Other;
     state->loadFailed = true;
     state->failedAddress = Text(failingUri);
-    return TRUE;
 }
 
 // The web process that showed the page has gone (it crashed, or was killed). The view shows nothing
@@ -186,29 +183,26 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
 
 void LoadChangedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
-    Guarded<int>(0, [&] {
-        OnLoadChanged(view, event, data);
-        return 0;
-    });
+    Guarded("web view load-changed handler failed", [&] { OnLoadChanged(view, event, data); });
 }
 
 gboolean LoadFailedTrampoline(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data)
 {
-    return Guarded<gboolean>(TRUE, [&] { return OnLoadFailed(view, event, uri, error, data); });
+    Guarded("web view load-failed handler failed", [&] { OnLoadFailed(view, event, uri, error, data); });
+    // Handled, whatever happened: never the engine's own error page.
+    return TRUE;
 }
 
 gboolean TlsFailedTrampoline(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags flags,
                              gpointer data)
 {
-    return Guarded<gboolean>(TRUE, [&] { return OnTlsFailed(view, uri, certificate, flags, data); });
+    Guarded("web view TLS failure handler failed", [&] { OnTlsFailed(view, uri, certificate, flags, data); });
+    return TRUE;
 }
 
 void TerminatedTrampoline(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    Guarded<int>(0, [&] {
-        OnWebProcessTerminated(view, reason, data);
-        return 0;
-    });
+    Guarded("web view process-terminated handler failed", [&] { OnWebProcessTerminated(view, reason, data); });
 }
 
 } // namespace telvara::view_signals

@@ -1,6 +1,5 @@
 // The web view's navigation decisions: decide-policy for navigations and responses, and new windows.
 #include "platform/webview/ErrorAddress.h"
-#include "diag/Report.h"
 #include "platform/webview/NetworkProxy.h"
 #include "platform/webview/webkit/ViewSignalSupport.h"
 
@@ -39,8 +38,8 @@ bool UnseenDocumentAddress(const std::string& address)
            g_ascii_strncasecmp(address.c_str(), "blob:", 5) == 0;
 }
 
-// The receiver answers in place (no exception leaves it), so the road from the engine's decision
-// to the receiver is this one call.
+// The receiver answers in place; one that fails lets the navigation proceed, and the decision is
+// settled either way.
 gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, bool newWindow)
 {
     WebKitNavigationAction* action =
@@ -58,11 +57,8 @@ gboolean DecideNavigation(WebViewState& state, WebKitPolicyDecision* decision, b
     AddStarter(request, state, action);
     NavigationAnswer answer = NavigationAnswer::Proceed;
     if (state.receiver != nullptr && !state.destroyed) {
-        try {
-            answer = state.receiver->OnBeforeNavigate(request);
-        } catch (...) {
-            Report(ReportLevel::Warning, "browser event BeforeNavigate2: the receiver failed\n");
-        }
+        answer = Guarded("browser event BeforeNavigate2: the receiver failed", NavigationAnswer::Proceed,
+                         [&] { return state.receiver->OnBeforeNavigate(request); });
     }
 
     std::erase(state.decisions, pending);
@@ -148,12 +144,11 @@ struct DeferredWindow {
 
 // A window opened by script: the page is blocked until "create" returns, so its navigation is
 // decided afterwards, when the page can answer the client's script calls again.
-gboolean OpenDeferredWindowBody(gpointer data)
+void OpenDeferredWindowBody(std::unique_ptr<DeferredWindow> deferred)
 {
-    std::unique_ptr<DeferredWindow> deferred(static_cast<DeferredWindow*>(data));
     auto state = deferred->state.lock();
     if (!state || !state->Alive())
-        return G_SOURCE_REMOVE;
+        return;
     NavigationRequest before = RequestFor(deferred->address);
     before.referrer = deferred->referrer;
     before.frames = deferred->frames;
@@ -161,22 +156,19 @@ gboolean OpenDeferredWindowBody(gpointer data)
     if (state->Ask("BeforeNavigate2", [&](BrowserEvents& receiver) { return receiver.OnBeforeNavigate(before); }) ==
             NavigationAnswer::Cancel ||
         !state->Alive())
-        return G_SOURCE_REMOVE;
+        return;
     const std::string url = *before.url;
     if (state->Ask("NewWindow2", [&](BrowserEvents& receiver) { return receiver.OnNewWindow(url); }) ==
             NavigationAnswer::Proceed &&
         state->Alive())
         OpenPopupWindow(*state, nullptr, deferred->address);
-    return G_SOURCE_REMOVE;
 }
 
 gboolean OpenDeferredWindow(gpointer data)
 {
-    try {
-        return OpenDeferredWindowBody(data);
-    } catch (...) {
-        return G_SOURCE_REMOVE;
-    }
+    std::unique_ptr<DeferredWindow> deferred(static_cast<DeferredWindow*>(data));
+    Guarded("web view: a window opened by script failed to open", [&] { OpenDeferredWindowBody(std::move(deferred)); });
+    return G_SOURCE_REMOVE;
 }
 
 GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)
@@ -205,7 +197,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
 gboolean DecidePolicyTrampoline(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data)
 {
-    try {
+    return Guarded("web view decide-policy handler failed", gboolean(FALSE), [&]() -> gboolean {
         auto state = Hold(data);
         if (!state->Alive())
             return FALSE;
@@ -215,15 +207,13 @@ gboolean DecidePolicyTrampoline(WebKitWebView*, WebKitPolicyDecision* decision, 
         case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: return DecideResponse(*state, decision);
         default: return FALSE;
         }
-    } catch (...) {
-        Report(ReportLevel::Warning, "a web view signal handler failed\n");
-        return FALSE;
-    }
+    });
 }
 
 GtkWidget* CreateTrampoline(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)
 {
-    return Guarded<GtkWidget*>(nullptr, [&] { return OnCreate(view, action, data); });
+    return Guarded("web view create handler failed", static_cast<GtkWidget*>(nullptr),
+                   [&] { return OnCreate(view, action, data); });
 }
 
 } // namespace telvara::view_signals

@@ -2,6 +2,7 @@
 #include "platform/webview/NetworkProxy.h"
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/webkit/NetworkProxyState.h"
 #include "platform/webview/webkit/SharedWebProcess.h"
 
@@ -92,11 +93,7 @@ void RefreshNetworkProxyThen(std::function<void()> then)
         [](GObject* source, GAsyncResult* result, gpointer pending) {
             std::unique_ptr<std::function<void()>> next(static_cast<std::function<void()>*>(pending));
             webkit_cookie_manager_get_accept_policy_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
-            try {
-                (*next)();
-            } catch (...) {
-                Report(ReportLevel::Warning, "a navigation after a proxy change failed\n");
-            }
+            Guarded("a navigation after a proxy change failed", [&] { (*next)(); });
         },
         new std::function<void()>(std::move(then)));
 }

@@ -31,18 +31,12 @@ void OnProgress(GObject* view, GParamSpec*, gpointer data)
 
 void TitleTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
-    Guarded<int>(0, [&] {
-        OnTitle(view, property, data);
-        return 0;
-    });
+    Guarded("web view title handler failed", [&] { OnTitle(view, property, data); });
 }
 
 void ProgressTrampoline(GObject* view, GParamSpec* property, gpointer data)
 {
-    Guarded<int>(0, [&] {
-        OnProgress(view, property, data);
-        return 0;
-    });
+    Guarded("web view progress handler failed", [&] { OnProgress(view, property, data); });
 }
 
 } // namespace telvara::view_signals

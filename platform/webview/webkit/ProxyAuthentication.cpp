@@ -162,7 +162,8 @@ void SetProxyPromptHooks(ProxyPromptHooks hooks)
 
 gboolean ProxyAuthenticateTrampoline(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
 {
-    return view_signals::Guarded<gboolean>(FALSE, [&] { return OnAuthenticate(request, data); });
+    return Guarded("web view authenticate handler failed", gboolean(FALSE),
+                   [&] { return OnAuthenticate(request, data); });
 }
 
 } // namespace telvara

@@ -1,6 +1,7 @@
 // The proxy password prompt on GTK: labelled entries, a remember box, OK and Cancel.
 #include "platform/webview/webkit/ProxyPasswordDialog.h"
 
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/ProxyTexts.h"
 
 #include <glib/gprintf.h>
@@ -66,11 +67,7 @@ void OnResponse(GtkDialog* dialog, gint response, gpointer data)
     }
     auto done = std::move(state->done);
     gtk_widget_destroy(GTK_WIDGET(dialog));
-    try {
-        done(std::move(answer));
-    } catch (...) {
-        g_warning("the proxy prompt's answer could not be handled");
-    }
+    Guarded("the proxy prompt's answer could not be handled", [&] { done(std::move(answer)); });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Synchronous script calls: start the call, then wait in nested main-loop iterations.
 #include "platform/GObjectHolders.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/AddressText.h"
 #include "platform/webview/WebViewHost.h"
 #include "platform/webview/webkit/WebViewState.h"
@@ -62,14 +63,12 @@ void OnScriptFinished(GObject* source, GAsyncResult* asyncResult, gpointer data)
             ? webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), asyncResult, &failure)
             : webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), asyncResult, &failure));
     GErrorPtr error(failure);
-    try {
-        if (value != nullptr)
-            ReadValue(value.get(), pending.result);
-        else
-            pending.result.status = ScriptStatus::Failed;
-    } catch (...) {
+    const bool read = value != nullptr && Guarded("a script's result could not be read", false, [&] {
+                          ReadValue(value.get(), pending.result);
+                          return true;
+                      });
+    if (!read)
         pending.result.status = ScriptStatus::Failed;
-    }
     pending.finished = true;
 }
 

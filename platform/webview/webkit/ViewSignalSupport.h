@@ -1,4 +1,5 @@
-// What the web view's signal handlers share: the state hold, the callback guard and the trampolines.
+// What the web view's signal handlers share: the state hold and the trampolines; each trampoline
+// runs its handler through the framework's callback guard (platform/framework/CallbackGuard.h).
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <glib.h>
 
 #include "diag/Report.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/AddressText.h"
 #include "platform/webview/webkit/WebViewState.h"
 
@@ -39,20 +41,7 @@ inline std::shared_ptr<WebViewState> Hold(gpointer data)
     return static_cast<WebViewState*>(data)->shared_from_this();
 }
 
-// The trampolines GTK calls: no exception may reach the toolkit.
-template <typename Result, typename Body>
-Result Guarded(Result fallback, Body&& body)
-{
-    try {
-        return body();
-    } catch (...) {
-        Report(ReportLevel::Warning, "a web view signal handler failed\n");
-        return fallback;
-    }
-}
-
-// Navigation decisions (NavigationSignals.cpp); the decision's trampoline catches what its
-// handler throws itself, so the road from the engine's decision to the receiver stays short.
+// Navigation decisions (NavigationSignals.cpp).
 gboolean DecidePolicyTrampoline(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data);
 GtkWidget* CreateTrampoline(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);

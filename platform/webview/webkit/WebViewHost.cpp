@@ -1,8 +1,8 @@
 // The web view host: construction, navigation, the overlay and the state's lifetime.
 #include "platform/webview/WebViewHost.h"
-#include "diag/Report.h"
 
 #include "platform/GObjectHolders.h"
+#include "platform/framework/CallbackGuard.h"
 #include "platform/webview/ErrorAddress.h"
 #include "platform/webview/webkit/FrameReports.h"
 #include "platform/webview/HostUiPolicy.h"
@@ -32,15 +32,19 @@ void EnsureErrorScheme()
     webkit_web_context_register_uri_scheme(ClientWebContext(), "res", OnResRequest, nullptr, nullptr);
 }
 
+// What the guard reports when the receiver of a browser event fails.
+std::string ReceiverFailure(const char* event)
+{
+    return std::string("browser event ") + event + ": the receiver failed";
+}
+
 gboolean OnOverlayDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     auto* state = static_cast<WebViewState*>(data);
-    try {
+    Guarded("the overlay painter failed", [&] {
         if (state->painter)
             state->painter(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
-    } catch (...) {
-        Report(ReportLevel::Warning, "the overlay painter failed\n");
-    }
+    });
     return TRUE;
 }
 
@@ -66,23 +70,14 @@ void WebViewState::Raise(const char* event, const std::function<void(BrowserEven
 {
     if (receiver == nullptr || destroyed)
         return;
-    try {
-        call(*receiver);
-    } catch (...) {
-        Report(ReportLevel::Warning, "browser event %s: the receiver failed\n", event);
-    }
+    Guarded(ReceiverFailure(event), [&] { call(*receiver); });
 }
 
 NavigationAnswer WebViewState::Ask(const char* event, const std::function<NavigationAnswer(BrowserEvents&)>& call)
 {
     if (receiver == nullptr || destroyed)
         return NavigationAnswer::Proceed;
-    try {
-        return call(*receiver);
-    } catch (...) {
-        Report(ReportLevel::Warning, "browser event %s: the receiver failed\n", event);
-        return NavigationAnswer::Proceed;
-    }
+    return Guarded(ReceiverFailure(event), NavigationAnswer::Proceed, [&] { return call(*receiver); });
 }
 
 void WebViewState::SettleDecisions()
