@@ -187,8 +187,9 @@ TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
 TEST_F(PopupMenu, StaysOnTheMonitorThatHoldsThePoint)
 {
     const Size size = menu.WindowSize();
-    const std::vector<MonitorGeometry> twoMonitors = {{{0, 0, 640, 800}, {0, 0, 640, 770}, 1},
-                                                      {{640, 0, 640, 800}, {640, 0, 640, 800}, 1}};
+    const std::vector<MonitorGeometry> twoMonitors = {
+        {Rect::FromSize(0, 0, 640, 800), Rect::FromSize(0, 0, 640, 770), 1},
+        {Rect::FromSize(640, 0, 640, 800), Rect::FromSize(640, 0, 640, 800), 1}};
     struct Case {
         const char* name;
         std::vector<MonitorGeometry> monitors;
