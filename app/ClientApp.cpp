@@ -131,12 +131,12 @@ void CClientApp::PositionMainWindow(bool show)
     m_state.screenWidth = screen.Width();
     m_state.screenHeight = screen.Height();
     AppSettings& settings = m_state.settings;
-    const MainWindowPlacement place =
-        PlaceMainWindow(screen.Width(), screen.Height(), settings.winWidth, settings.winHeight);
+    const Rect place = PlaceMainWindow(screen.Width(), screen.Height(), settings.winWidth, settings.winHeight);
     // Panels may leave less than the screen, and at a scale factor of 2 a large screen is a small
     // one in logical pixels: the window opens inside the work area, its caption buttons on screen.
-    const Rect shown = FitIntoWorkArea(
-        Rect::FromSize(screen.left + place.x, screen.top + place.y, place.width, place.height), monitor.workArea);
+    const Rect shown =
+        FitIntoWorkArea(Rect::FromSize(screen.left + place.left, screen.top + place.top, place.Width(), place.Height()),
+                        monitor.workArea);
     settings.winWidth = shown.Width();
     settings.winHeight = shown.Height();
     // The configured size is the frame's minimum, which must not hold the window larger than that.

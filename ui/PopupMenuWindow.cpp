@@ -266,7 +266,8 @@ bool PopupMenuWindow::AnchorToParent(int x, int y, GtkWidget* parent)
         return false;
     // What lies under the menu is the compositor's: the shadow darkens a plain field instead.
     PrepareBackground(ScreenUnder::Unknown, 0, 0);
-    Report(ReportLevel::Trace, "menu: a pop-up of its window at %d,%d\n", placement->x, placement->y);
+    Report(ReportLevel::Trace, "menu: a pop-up of its window at %d,%d\n", placement->anchor.left,
+           placement->anchor.top);
     return true;
 }
 

@@ -243,8 +243,8 @@ TEST_F(PopupMenu, WhereTheCompositorPlacesPopupsTheMenuHangsFromItsParentWindowA
     ASSERT_EQ(shell.anchored.size(), 1u);
     EXPECT_EQ(shell.anchored[0].popup, GTK_WINDOW(menu.Widget()));
     EXPECT_EQ(shell.anchored[0].parent, GTK_WINDOW(parent));
-    EXPECT_EQ(shell.anchored[0].placement.x, 50);
-    EXPECT_EQ(shell.anchored[0].placement.y, 40);
+    EXPECT_EQ(shell.anchored[0].placement.anchor.left, 50);
+    EXPECT_EQ(shell.anchored[0].placement.anchor.top, 40);
     EXPECT_TRUE(menu.IsOpen());
     menu.Close(0);
 
