@@ -127,21 +127,22 @@ void CClientApp::PositionMainWindow(bool show)
         return;
     }
     const MonitorGeometry monitor = PrimaryScreen();
-    const DisplayRect& screen = monitor.bounds;
-    m_state.screenWidth = screen.width;
-    m_state.screenHeight = screen.height;
+    const Rect& screen = monitor.bounds;
+    m_state.screenWidth = screen.Width();
+    m_state.screenHeight = screen.Height();
     AppSettings& settings = m_state.settings;
-    const MainWindowPlacement place =
-        PlaceMainWindow(screen.width, screen.height, settings.winWidth, settings.winHeight);
+    const Rect place = PlaceMainWindow(screen.Width(), screen.Height(), settings.winWidth, settings.winHeight);
     // Panels may leave less than the screen, and at a scale factor of 2 a large screen is a small
     // one in logical pixels: the window opens inside the work area, its caption buttons on screen.
-    const DisplayRect shown = FitIntoWorkArea(
-        DisplayRect{screen.x + place.x, screen.y + place.y, place.width, place.height}, monitor.workArea);
-    settings.winWidth = shown.width;
-    settings.winHeight = shown.height;
+    const Rect shown =
+        FitIntoWorkArea(Rect::FromSize(screen.left + place.left, screen.top + place.top, place.Width(), place.Height()),
+                        monitor.workArea);
+    settings.winWidth = shown.Width();
+    settings.winHeight = shown.Height();
     // The configured size is the frame's minimum, which must not hold the window larger than that.
     m_frame->ApplyMinTrackSize();
-    m_frame->SetWindowPos(ZOrder::Unchanged, shown.x, shown.y, shown.width, shown.height, SWP_NOZORDER | SWP_NOREDRAW);
+    m_frame->SetWindowPos(ZOrder::Unchanged, shown.left, shown.top, shown.Width(), shown.Height(),
+                          SWP_NOZORDER | SWP_NOREDRAW);
     if (!show) {
         m_frame->ShowWindow(SW_HIDE);
         m_frame->UpdateWindow();

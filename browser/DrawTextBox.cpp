@@ -55,8 +55,8 @@ std::string WrapTextBoxLines(const std::string& text, int lineWidth)
     return out;
 }
 
-TextBoxRect DrawTextBox(cairo_t* cr, const std::string& text, const TextBoxRect& rect, TextAlign horizontal,
-                        TextAlign vertical, const std::string& font)
+Rect DrawTextBox(cairo_t* cr, const std::string& text, const Rect& rect, TextAlign horizontal, TextAlign vertical,
+                 const std::string& font)
 {
     if (rect.Width() <= 0 || cr == nullptr)
         return rect;
@@ -86,11 +86,8 @@ TextBoxRect DrawTextBox(cairo_t* cr, const std::string& text, const TextBoxRect&
     // The layout spans its set width; the box used is the width of the widest line.
     int usedWidth = logical.width;
     int usedHeight = logical.height;
-    TextBoxRect used;
-    used.left = Place(rect.left, rect.Width(), usedWidth, horizontal);
-    used.top = Place(rect.top, rect.Height(), usedHeight, vertical);
-    used.right = used.left + usedWidth;
-    used.bottom = used.top + usedHeight;
+    const Rect used = Rect::FromSize(Place(rect.left, rect.Width(), usedWidth, horizontal),
+                                     Place(rect.top, rect.Height(), usedHeight, vertical), usedWidth, usedHeight);
 
     cairo_save(cr);
     cairo_move_to(cr, used.left - logical.x, used.top - logical.y);

@@ -5,17 +5,9 @@
 
 #include <string>
 
-namespace telvara {
+#include "geometry/Rect.h"
 
-struct TextBoxRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const TextBoxRect&) const = default;
-};
+namespace telvara {
 
 enum class TextAlign { Start = 0, Centre = 1, End = 2 };
 
@@ -27,7 +19,7 @@ std::string WrapTextBoxLines(const std::string& text, int lineWidth);
 // Draws text with the current source colour in font (a font description such as
 // "SimSun 12px"), wrapped and aligned inside rect. Returns the rectangle used; rect unchanged
 // when it has no width or room for fewer than two characters.
-TextBoxRect DrawTextBox(cairo_t* cr, const std::string& text, const TextBoxRect& rect, TextAlign horizontal,
-                        TextAlign vertical, const std::string& font);
+Rect DrawTextBox(cairo_t* cr, const std::string& text, const Rect& rect, TextAlign horizontal, TextAlign vertical,
+                 const std::string& font);
 
 } // namespace telvara

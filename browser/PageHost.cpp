@@ -11,8 +11,8 @@ namespace {
 
 constexpr uint32_t kWaitingBoxFill = 0xF9CDA8;
 constexpr uint32_t kWaitingTextColour = 0xE78C10;
-constexpr TextBoxRect kWaitingBox{60, 100, 320, 200};
-constexpr TextBoxRect kWaitingTextBox{60, 140, 320, 200};
+constexpr Rect kWaitingBox{60, 100, 320, 200};
+constexpr Rect kWaitingTextBox{60, 140, 320, 200};
 constexpr const char* kWaitingText = TrNoop("请稍候...");
 constexpr const char* kWaitingFont = "SimSun, WenQuanYi Zen Hei, Sans 12px";
 

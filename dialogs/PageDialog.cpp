@@ -26,8 +26,8 @@ constexpr std::chrono::milliseconds kReadyStateTimeout{2000};
 void ScreenSize(int& width, int& height)
 {
     const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
-    width = monitor ? monitor->bounds.width : kFallbackScreenWidth;
-    height = monitor ? monitor->bounds.height : kFallbackScreenHeight;
+    width = monitor ? monitor->bounds.Width() : kFallbackScreenWidth;
+    height = monitor ? monitor->bounds.Height() : kFallbackScreenHeight;
 }
 
 BEGIN_MESSAGE_MAP(PageDialog, CDialog)
@@ -49,39 +49,36 @@ PageDialog::~PageDialog()
     DestroyWindow();
 }
 
-void PageDialog::SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect)
+void PageDialog::SetPage(const std::string& url, const DialogPlacement& placement, const Rect& browserRect)
 {
     m_pageUrl = url;
     m_placement = placement;
     m_browserRect = browserRect;
 }
 
-WindowGeometry PageDialog::InitialGeometry() const
+Rect PageDialog::InitialGeometry() const
 {
     int screenWidth = 0;
     int screenHeight = 0;
     ScreenSize(screenWidth, screenHeight);
-    const WindowGeometry placed = PlaceDialog(screenWidth, screenHeight, m_placement, m_traits.sizing);
+    const Rect placed = PlaceDialog(screenWidth, screenHeight, m_placement, m_traits.sizing);
     const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
     if (!monitor)
         return placed;
     // A dialog never opens larger than the work area, nor past its edges.
-    const DisplayRect shown =
-        FitIntoWorkArea(DisplayRect{placed.x, placed.y, placed.width, placed.height}, monitor->workArea);
-    return WindowGeometry{shown.x, shown.y, shown.width, shown.height};
+    return FitIntoWorkArea(placed, monitor->workArea);
 }
 
-RECT PageDialog::LoadingBrowserRect() const
+Rect PageDialog::LoadingBrowserRect() const
 {
-    const WindowGeometry shown = ShownBrowserGeometry(m_browserRect);
-    return RECT{m_placement.xOffset, m_placement.yOffset, m_placement.xOffset + shown.width,
-                m_placement.yOffset + shown.height};
+    const Rect shown = ShownBrowserGeometry(m_browserRect);
+    return Rect::FromSize(m_placement.offset.x, m_placement.offset.y, shown.Width(), shown.Height());
 }
 
 LRESULT PageDialog::OnCreate(WPARAM, LPARAM)
 {
-    const WindowGeometry geometry = InitialGeometry();
-    SetWindowPos(ZOrder::Unchanged, geometry.x, geometry.y, geometry.width, geometry.height,
+    const Rect geometry = InitialGeometry();
+    SetWindowPos(ZOrder::Unchanged, geometry.left, geometry.top, geometry.Width(), geometry.Height(),
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     ModifyStyle(GetStyle() & ~kCaptionlessKeptStyles, 0);
     if (m_traits.roundAndCentre)
@@ -130,7 +127,8 @@ bool PageDialog::OnInitDialog()
         gtk_widget_set_app_paintable(client, TRUE);
         g_signal_connect(client, "draw", G_CALLBACK(OnClientDraw), this);
     }
-    if (!m_browserWindow.Create(this, kBrowserControlId, LoadingBrowserRect(), WS_CHILD | WS_VISIBLE, m_host->Widget()))
+    if (!m_browserWindow.Create(this, kBrowserControlId, ToRECT(LoadingBrowserRect()), WS_CHILD | WS_VISIBLE,
+                                m_host->Widget()))
         return false;
     if (DrawsWithoutCompositing())
         m_host->Browser().DrawWithoutCompositing();
@@ -259,10 +257,10 @@ void PageDialog::RevealPage()
 
 void PageDialog::ShowBrowserInPlace()
 {
-    const WindowGeometry shown = ShownBrowserGeometry(m_browserRect);
+    const Rect shown = ShownBrowserGeometry(m_browserRect);
     if (m_browserWindow.GetWidget() != nullptr)
-        m_browserWindow.SetWindowPos(ZOrder::Top, m_placement.xOffset, m_placement.yOffset, shown.width, shown.height,
-                                     SWP_SHOWWINDOW);
+        m_browserWindow.SetWindowPos(ZOrder::Top, m_placement.offset.x, m_placement.offset.y, shown.Width(),
+                                     shown.Height(), SWP_SHOWWINDOW);
     if (m_host)
         m_host->ShowPage();
 }

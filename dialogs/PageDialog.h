@@ -43,10 +43,10 @@ public:
     ~PageDialog() override;
 
     // Stores the page and the eight numbers for the next window.
-    void SetPage(const std::string& url, const DialogPlacement& placement, const BrowserRect& browserRect);
+    void SetPage(const std::string& url, const DialogPlacement& placement, const Rect& browserRect);
     const std::string& PageUrl() const { return m_pageUrl; }
     const DialogPlacement& Placement() const { return m_placement; }
-    const BrowserRect& BrowserRectangle() const { return m_browserRect; }
+    const Rect& BrowserRectangle() const { return m_browserRect; }
 
     bool HasWindow() const { return GetWidget() != nullptr; }
     // Set once the page-ready step has run (and when the dialog is cancelled).
@@ -93,9 +93,9 @@ protected:
     // Drawn on the client area under the browser; the default draws nothing.
     virtual void PaintBackground(cairo_t*) {}
     // The browser's place in the client area while the page loads.
-    virtual RECT LoadingBrowserRect() const;
+    virtual Rect LoadingBrowserRect() const;
     // The window's place and size on creation.
-    virtual WindowGeometry InitialGeometry() const;
+    virtual Rect InitialGeometry() const;
     // True for a small page that needs no composited layers (see
     // WebViewHost::DrawWithoutCompositing); the default is false.
     virtual bool DrawsWithoutCompositing() const { return false; }
@@ -137,7 +137,7 @@ private:
     EventRelay m_relay{*this};
     std::string m_pageUrl;
     DialogPlacement m_placement;
-    BrowserRect m_browserRect;
+    Rect m_browserRect; // the rectangle the browser is created in
     bool m_pageReady = false;
 };
 

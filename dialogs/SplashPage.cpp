@@ -47,8 +47,8 @@ bool CSplashPage::OnInitDialog()
 void CSplashPage::PaintBackground(cairo_t* cr)
 {
     const DialogPlacement& placement = Placement();
-    m_picture.Draw(cr, {placement.xOffset, placement.yOffset, placement.xOffset + placement.width,
-                        placement.yOffset + placement.height});
+    m_picture.Draw(cr,
+                   Rect::FromSize(placement.offset.x, placement.offset.y, placement.size.width, placement.size.height));
 }
 
 void CSplashPage::ShowStartupBrowser()

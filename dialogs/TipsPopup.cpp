@@ -15,10 +15,10 @@ namespace telvara {
 namespace {
 
 // The work area of the primary monitor (the screen without panels).
-DisplayRect WorkArea()
+Rect WorkArea()
 {
     const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().PrimaryMonitor();
-    return monitor ? monitor->workArea : DisplayRect{0, 0, kFallbackScreenWidth, kFallbackScreenHeight};
+    return monitor ? monitor->workArea : Rect{0, 0, kFallbackScreenWidth, kFallbackScreenHeight};
 }
 
 } // namespace
@@ -37,19 +37,19 @@ void TipsPopup::SetTipsSize(int width, int height)
 {
     m_width = width;
     m_height = height;
-    SetPage(PageUrl(), DialogPlacement{0, 0, width, height}, BrowserRect{0, 0, width - 1, height - 1});
+    SetPage(PageUrl(), DialogPlacement{{0, 0}, {width, height}}, Rect{0, 0, width - 1, height - 1});
 }
 
-WindowGeometry TipsPopup::InitialGeometry() const
+Rect TipsPopup::InitialGeometry() const
 {
-    const DisplayRect area = WorkArea();
-    return PlaceInCorner(area.x, area.y, area.width, area.height, m_width, m_height);
+    const Rect area = WorkArea();
+    return PlaceInCorner(area.left, area.top, area.Width(), area.Height(), m_width, m_height);
 }
 
-RECT TipsPopup::LoadingBrowserRect() const
+Rect TipsPopup::LoadingBrowserRect() const
 {
     // The page loads unseen at its final size; the window is hidden until it is ready.
-    return RECT{0, 0, std::max(0, m_width), std::max(0, m_height)};
+    return Rect{0, 0, std::max(0, m_width), std::max(0, m_height)};
 }
 
 TipsPopup::~TipsPopup()
@@ -108,7 +108,7 @@ void TipsPopup::CancelRelease()
 void TipsPopup::OnTipsPageReady()
 {
     RevealPage();
-    const WindowGeometry place = InitialGeometry();
+    const Rect place = InitialGeometry();
     WindowShell& shell = CurrentWindowShell();
     UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
     switch (shell.CornerPlacementHere()) {
@@ -117,8 +117,8 @@ void TipsPopup::OnTipsPageReady()
         // The compositor keeps the window in the corner of the output's free area, flush with it
         // as the client keeps it with the work area on X11, and as large as the page.
         CornerPin pin;
-        pin.width = place.width;
-        pin.height = place.height;
+        pin.width = place.Width();
+        pin.height = place.Height();
         if (shell.PinToCorner(GTK_WINDOW(GetWidget()), pin))
             Report(ReportLevel::Trace, "tips: a layer surface in the bottom-right corner of the output\n");
         flags |= SWP_NOMOVE;
@@ -126,7 +126,7 @@ void TipsPopup::OnTipsPageReady()
     }
     case CornerPlacement::LeftToCompositor: flags |= SWP_NOMOVE; break;
     }
-    SetWindowPos(ZOrder::Top, place.x, place.y, place.width, place.height, flags);
+    SetWindowPos(ZOrder::Top, place.left, place.top, place.Width(), place.Height(), flags);
     ShowWindow(SW_SHOWNOACTIVATE);
 }
 

@@ -30,8 +30,8 @@ public:
     void OnTipsPageReady();
 
 protected:
-    WindowGeometry InitialGeometry() const override;
-    RECT LoadingBrowserRect() const override;
+    Rect InitialGeometry() const override;
+    Rect LoadingBrowserRect() const override;
     // A notice of a few lines needs no composited layers; none are kept in the shared web process
     // for a window that comes and goes with each notice.
     bool DrawsWithoutCompositing() const override { return true; }

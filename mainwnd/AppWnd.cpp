@@ -31,8 +31,8 @@ namespace telvara {
 namespace {
 
 // The start-up window's size; its page sits inside a one-pixel border.
-constexpr DialogPlacement kStartupPagePlacement{0, 0, 596, 293};
-constexpr BrowserRect kStartupBrowserRect{1, 1, 594, 291};
+constexpr DialogPlacement kStartupPagePlacement{{0, 0}, {596, 293}};
+constexpr Rect kStartupBrowserRect{1, 1, 594, 291};
 
 ClientIdentity IdentityOf(const ClientState& state)
 {
@@ -152,11 +152,11 @@ LRESULT CAppWnd::OnCreate(WPARAM, LPARAM)
 
     const AppSettings& settings = m_state.settings;
     m_dialogs.login.SetPage(m_state.links.loginLink,
-                            DialogPlacement{0, 0, settings.stockPageWidth, settings.stockPageHeight},
-                            BrowserRect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
+                            DialogPlacement{{0, 0}, {settings.stockPageWidth, settings.stockPageHeight}},
+                            Rect{0, 0, settings.stockPageWidth, settings.stockPageHeight});
     m_dialogs.registration.SetPage(m_state.links.regeditLink,
-                                   DialogPlacement{0, 0, settings.zcglqWidth, settings.zcglqHeight},
-                                   BrowserRect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
+                                   DialogPlacement{{0, 0}, {settings.zcglqWidth, settings.zcglqHeight}},
+                                   Rect{0, 0, settings.zcglqWidth, settings.zcglqHeight});
     // The tips window and its browser are made with the first notice.
     m_dialogs.tips.SetTipsSize(settings.tipsWidth, settings.tipsHeight);
 

@@ -138,7 +138,7 @@ private:
 // The work area of the monitor that shows window, in screen coordinates (right and bottom
 // exclusive), and that monitor's full size.
 struct MonitorAreas {
-    ScreenArea workArea;
+    Rect workArea;
     int screenWidth = 0;
     int screenHeight = 0;
     // The monitor's top-left corner on the screen.

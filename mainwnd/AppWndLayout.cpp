@@ -24,16 +24,16 @@ std::optional<MonitorAreas> MonitorAreasOf(CWnd& window)
     const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().MonitorOf(window.GetSafeHwnd());
     if (!monitor)
         return std::nullopt;
-    const DisplayRect& geometry = monitor->bounds;
-    const DisplayRect& work = monitor->workArea;
+    const Rect& geometry = monitor->bounds;
+    const Rect& work = monitor->workArea;
     // The arithmetic of the maximised place works in the monitor's own coordinates.
     MonitorAreas areas;
-    areas.screenWidth = geometry.width;
-    areas.screenHeight = geometry.height;
-    areas.workArea = ScreenArea{work.x - geometry.x, work.y - geometry.y, work.x - geometry.x + work.width,
-                                work.y - geometry.y + work.height};
-    areas.originX = geometry.x;
-    areas.originY = geometry.y;
+    areas.screenWidth = geometry.Width();
+    areas.screenHeight = geometry.Height();
+    areas.workArea = Rect{work.left - geometry.left, work.top - geometry.top, work.right - geometry.left,
+                          work.bottom - geometry.top};
+    areas.originX = geometry.left;
+    areas.originY = geometry.top;
     return areas;
 }
 
@@ -82,10 +82,10 @@ void CAppWnd::FitFrameToWorkArea()
         return;
     // Without a taskbar the work area is the whole monitor, which a window manager's own
     // maximising gives; without a window manager nothing would, so the frame takes it here.
-    const FramePlace place = MaximizedFramePlace(areas->screenWidth, areas->screenHeight, areas->workArea)
-                                 .value_or(FramePlace{0, 0, areas->screenWidth, areas->screenHeight});
-    frame->SetWindowPos(ZOrder::Unchanged, areas->originX + place.x, areas->originY + place.y, place.width,
-                        place.height, SWP_NOZORDER);
+    const Rect place = MaximizedFramePlace(areas->screenWidth, areas->screenHeight, areas->workArea)
+                           .value_or(Rect{0, 0, areas->screenWidth, areas->screenHeight});
+    frame->SetWindowPos(ZOrder::Unchanged, areas->originX + place.left, areas->originY + place.top, place.Width(),
+                        place.Height(), SWP_NOZORDER);
 }
 
 void CAppWnd::ToggleZoomButtons()

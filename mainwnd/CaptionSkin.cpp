@@ -91,7 +91,7 @@ std::vector<AccessiblePart> CaptionSkin::AccessibleParts() const
         AccessiblePart part;
         part.role = button.IsPushButton() ? CaptionButtonRole(i) : AccessibleRole::ToggleButton;
         part.name = CaptionButtonName(i, static_cast<std::size_t>(i) < entries.size() ? entries[i].description : "");
-        part.rect = PartRect{button.X(), button.Y(), button.Width(), button.Height()};
+        part.rect = Rect::FromSize(button.X(), button.Y(), button.Width(), button.Height());
         part.visible = button.IsVisible();
         part.pressed = button.GetLogicalState() == ButtonSprite::kPressed;
         part.checked = part.role == AccessibleRole::ToggleButton && (i == m_selectedButton || button.IsToggled());

@@ -181,9 +181,8 @@ std::vector<AccessiblePart> PopupMenuWindow::AccessibleParts() const
     std::vector<AccessiblePart> parts;
     for (int i = 0; i < static_cast<int>(m_menu.items.size()); ++i) {
         const MenuItem& item = m_menu.items[i];
-        const Rect r = ItemRect(i);
         AccessiblePart part;
-        part.rect = PartRect{r.left, r.top, r.Width(), r.Height()};
+        part.rect = ItemRect(i);
         if (item.Is(kMenuSeparator)) {
             part.role = AccessibleRole::Separator;
         } else {
@@ -267,18 +266,19 @@ bool PopupMenuWindow::AnchorToParent(int x, int y, GtkWidget* parent)
         return false;
     // What lies under the menu is the compositor's: the shadow darkens a plain field instead.
     PrepareBackground(ScreenUnder::Unknown, 0, 0);
-    Report(ReportLevel::Trace, "menu: a pop-up of its window at %d,%d\n", placement->x, placement->y);
+    Report(ReportLevel::Trace, "menu: a pop-up of its window at %d,%d\n", placement->anchor.left,
+           placement->anchor.top);
     return true;
 }
 
 void PopupMenuWindow::MoveToScreenPoint(int x, int y)
 {
     if (const std::optional<MonitorGeometry> monitor = CurrentDisplayGeometry().MonitorAt(x, y)) {
-        const DisplayRect& area = monitor->bounds;
-        if (x + m_size.width > area.x + area.width)
-            x = std::max(area.x, area.x + area.width - m_size.width);
-        if (y + m_size.height > area.y + area.height)
-            y = std::max(area.y, y - m_size.height);
+        const Rect& area = monitor->bounds;
+        if (x + m_size.width > area.right)
+            x = std::max(area.left, area.right - m_size.width);
+        if (y + m_size.height > area.bottom)
+            y = std::max(area.top, y - m_size.height);
     }
     PrepareBackground(ScreenUnder::Readable, x, y);
     gtk_window_move(GTK_WINDOW(m_widget.get()), x, y);

@@ -5,28 +5,25 @@
 
 namespace telvara {
 
-WindowGeometry PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement, DialogSizing sizing)
+Rect PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement, DialogSizing sizing)
 {
     const int grow = sizing == DialogSizing::OnePixelLarger ? 1 : -1;
-    WindowGeometry geometry;
-    geometry.x = (screenWidth - placement.width) / 2 + placement.xOffset;
-    geometry.y = (screenHeight - placement.height) / 2 + placement.yOffset;
     // A window system refuses empty windows, so a zero or negative size becomes one pixel.
-    geometry.width = std::max(1, placement.width + grow);
-    geometry.height = std::max(1, placement.height + grow);
-    return geometry;
+    return Rect::FromSize((screenWidth - placement.size.width) / 2 + placement.offset.x,
+                          (screenHeight - placement.size.height) / 2 + placement.offset.y,
+                          std::max(1, placement.size.width + grow), std::max(1, placement.size.height + grow));
 }
 
-WindowGeometry ShownBrowserGeometry(const BrowserRect& rect)
+Rect ShownBrowserGeometry(const Rect& browserRect)
 {
-    return {0, 0, std::max(0, rect.right + 1), std::max(0, rect.bottom + 1)};
+    return Rect::FromSize(0, 0, std::max(0, browserRect.right + 1), std::max(0, browserRect.bottom + 1));
 }
 
-WindowGeometry PlaceInCorner(int workX, int workY, int workWidth, int workHeight, int width, int height)
+Rect PlaceInCorner(int workX, int workY, int workWidth, int workHeight, int width, int height)
 {
     const int shownWidth = std::clamp(width, 1, std::max(1, workWidth));
     const int shownHeight = std::clamp(height, 1, std::max(1, workHeight));
-    return {workX + workWidth - shownWidth, workY + workHeight - shownHeight, shownWidth, shownHeight};
+    return Rect::FromSize(workX + workWidth - shownWidth, workY + workHeight - shownHeight, shownWidth, shownHeight);
 }
 
 bool StartsDrag(bool leftButtonDown, int clientY)

@@ -1,30 +1,14 @@
 // Where a page dialog sits on the screen, its outline, where its page shows and where it drags.
 #pragma once
 
+#include "geometry/Rect.h"
+
 namespace telvara {
 
 // The placement the main window gives a dialog: offsets from the centred position and a size.
 struct DialogPlacement {
-    int xOffset = 0;
-    int yOffset = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The rectangle the dialog's browser is created in.
-struct BrowserRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-struct WindowGeometry {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowGeometry&) const = default;
+    Point offset;
+    Size size;
 };
 
 // The screen a dialog is placed on when no monitor answers (no display).
@@ -41,14 +25,15 @@ inline constexpr int kDialogCornerEllipse = 5;
 // The window's screen place: centred on a screen of the given size by the placement's width
 // and height, moved by the offsets, sized by sizing. A placement larger than the screen goes
 // off its top-left edge as it asks; sizes never fall below 1.
-WindowGeometry PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement, DialogSizing sizing);
+Rect PlaceDialog(int screenWidth, int screenHeight, const DialogPlacement& placement, DialogSizing sizing);
 
-// Where the browser is shown once its page is ready: at (0, 0) with size (right + 1, bottom + 1).
-WindowGeometry ShownBrowserGeometry(const BrowserRect& rect);
+// Where the browser is shown once its page is ready, given the rectangle it is created in: at
+// (0, 0) with size (right + 1, bottom + 1).
+Rect ShownBrowserGeometry(const Rect& browserRect);
 
 // Where a dialog without its own placement rule (the tips pop-up) goes: the bottom-right corner
 // of the work area, kept inside it.
-WindowGeometry PlaceInCorner(int workX, int workY, int workWidth, int workHeight, int width, int height);
+Rect PlaceInCorner(int workX, int workY, int workWidth, int workHeight, int width, int height);
 
 // The window is dragged by its top band: a pointer move with the left button held and the
 // client y between 1 and 30 inclusive starts a move.

@@ -3,18 +3,19 @@
 
 namespace telvara {
 
-MainWindowPlacement PlaceMainWindow(int screenWidth, int screenHeight, int width, int height)
+Rect PlaceMainWindow(int screenWidth, int screenHeight, int width, int height)
 {
-    MainWindowPlacement placement{(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
-    if (placement.x < 0) {
-        placement.x = 0;
-        placement.width = screenWidth;
+    int x = (screenWidth - width) / 2;
+    int y = (screenHeight - height) / 2;
+    if (x < 0) {
+        x = 0;
+        width = screenWidth;
     }
-    if (placement.y < 0) {
-        placement.y = 0;
-        placement.height = screenHeight;
+    if (y < 0) {
+        y = 0;
+        height = screenHeight;
     }
-    return placement;
+    return Rect::FromSize(x, y, width, height);
 }
 
 } // namespace telvara

@@ -3,16 +3,16 @@
 
 namespace telvara {
 
-std::optional<FramePlace> MaximizedFramePlace(int screenWidth, int screenHeight, const ScreenArea& work)
+std::optional<Rect> MaximizedFramePlace(int screenWidth, int screenHeight, const Rect& work)
 {
     if (work.top >= 1)
-        return FramePlace{0, work.top, screenWidth, screenHeight - work.top};
+        return Rect::FromSize(0, work.top, screenWidth, screenHeight - work.top);
     if (screenHeight + work.top - work.bottom >= 1)
-        return FramePlace{0, 0, screenWidth, work.bottom - work.top};
+        return Rect::FromSize(0, 0, screenWidth, work.Height());
     if (work.left >= 1)
-        return FramePlace{work.left, 0, screenWidth - work.left, screenHeight};
+        return Rect::FromSize(work.left, 0, screenWidth - work.left, screenHeight);
     if (screenWidth + work.left - work.right >= 1)
-        return FramePlace{0, 0, work.right - work.left, screenHeight};
+        return Rect::FromSize(0, 0, work.Width(), screenHeight);
     return std::nullopt;
 }
 

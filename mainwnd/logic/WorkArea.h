@@ -3,27 +3,13 @@
 
 #include <optional>
 
+#include "geometry/Rect.h"
+
 namespace telvara {
 
-// Right and bottom are exclusive, as the work area is reported.
-struct ScreenArea {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-struct FramePlace {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const FramePlace&) const = default;
-};
-
-// The taskbar is looked for at the top, then the bottom, the left and the right; none when the
-// work area is the whole screen, so the frame is not moved.
-std::optional<FramePlace> MaximizedFramePlace(int screenWidth, int screenHeight, const ScreenArea& workArea);
+// The frame's place on a screen of the given size whose work area is workArea, both in the
+// screen's own coordinates. The taskbar is looked for at the top, then the bottom, the left and
+// the right; none when the work area is the whole screen, so the frame is not moved.
+std::optional<Rect> MaximizedFramePlace(int screenWidth, int screenHeight, const Rect& workArea);
 
 } // namespace telvara

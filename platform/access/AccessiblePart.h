@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Rect.h"
+
 namespace telvara {
 
 enum class AccessibleRole {
@@ -18,19 +20,10 @@ enum class AccessibleRole {
     Separator,
 };
 
-// A rectangle in the drawing widget's coordinates (logical pixels, as the widget is laid out).
-struct PartRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PartRect&) const = default;
-};
-
 struct AccessiblePart {
     AccessibleRole role = AccessibleRole::PushButton;
     std::string name;
-    PartRect rect;
+    Rect rect; // in the drawing widget's coordinates (logical pixels, as the widget is laid out)
     bool visible = true;
     bool sensitive = true;
     bool checked = false;   // a selected tab, a ticked menu item

@@ -4,24 +4,17 @@
 
 #include <optional>
 
+#include "geometry/Rect.h"
 #include "platform/framework/WinTypes.h"
 
 namespace telvara {
 
-// A rectangle on the screen in logical pixels (device pixels divided by the scale factor).
-struct DisplayRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const DisplayRect&) const = default;
-};
-
 // One monitor: its whole rectangle, the part panels and taskbars leave free, both in screen
-// coordinates, and how many device pixels make one logical pixel.
+// coordinates and logical pixels (device pixels divided by the scale factor), and how many
+// device pixels make one logical pixel.
 struct MonitorGeometry {
-    DisplayRect bounds;
-    DisplayRect workArea;
+    Rect bounds;
+    Rect workArea;
     int scaleFactor = 1;
     bool operator==(const MonitorGeometry&) const = default;
 };

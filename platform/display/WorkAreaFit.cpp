@@ -16,14 +16,17 @@ void FitAxis(int& start, int& length, int areaStart, int areaLength)
 
 } // namespace
 
-DisplayRect FitIntoWorkArea(const DisplayRect& window, const DisplayRect& workArea)
+Rect FitIntoWorkArea(const Rect& window, const Rect& workArea)
 {
-    if (workArea.width <= 0 || workArea.height <= 0)
+    if (workArea.IsEmpty())
         return window;
-    DisplayRect fitted = window;
-    FitAxis(fitted.x, fitted.width, workArea.x, workArea.width);
-    FitAxis(fitted.y, fitted.height, workArea.y, workArea.height);
-    return fitted;
+    int x = window.left;
+    int y = window.top;
+    int width = window.Width();
+    int height = window.Height();
+    FitAxis(x, width, workArea.left, workArea.Width());
+    FitAxis(y, height, workArea.top, workArea.Height());
+    return Rect::FromSize(x, y, width, height);
 }
 
 } // namespace telvara

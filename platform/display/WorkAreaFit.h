@@ -9,6 +9,6 @@ namespace telvara {
 // longer than the work area's is cut to it, and a window that reaches past an edge is moved back
 // inside, so its caption and its buttons stay on the screen. A window that fits keeps its place.
 // An empty work area (no monitor answered) leaves the window as it is.
-DisplayRect FitIntoWorkArea(const DisplayRect& window, const DisplayRect& workArea);
+Rect FitIntoWorkArea(const Rect& window, const Rect& workArea);
 
 } // namespace telvara

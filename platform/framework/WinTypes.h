@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "geometry/Rect.h"
+
 namespace telvara {
 
 using UINT = unsigned int;
@@ -43,6 +45,13 @@ struct RECT {
     bool Contains(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     friend bool operator==(const RECT&, const RECT&) = default;
 };
+
+// The client's own Rect as the framework's interface takes it (window creation, moves): the one
+// place the two meet.
+inline RECT ToRECT(const Rect& rect)
+{
+    return RECT{rect.left, rect.top, rect.right, rect.bottom};
+}
 
 struct MINMAXINFO {
     POINT ptReserved;

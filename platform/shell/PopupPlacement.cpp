@@ -11,8 +11,8 @@ std::optional<PopupPlacement> MenuPlacementAt(int screenX, int screenY, int pare
     if (parentWidth <= 0 || parentHeight <= 0)
         return std::nullopt;
     PopupPlacement placement;
-    placement.x = std::clamp(screenX - parentX, 0, parentWidth - 1);
-    placement.y = std::clamp(screenY - parentY, 0, parentHeight - 1);
+    placement.anchor = Rect::FromSize(std::clamp(screenX - parentX, 0, parentWidth - 1),
+                                      std::clamp(screenY - parentY, 0, parentHeight - 1), 1, 1);
     return placement;
 }
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "geometry/Rect.h"
+
 namespace telvara {
 
 // A corner or edge of a rectangle, as the anchor rectangle and the pop-up name them.
@@ -12,10 +14,7 @@ enum class PopupGravity { NorthWest, NorthEast, SouthWest, SouthEast };
 struct PopupPlacement {
     // The anchor rectangle in the parent window's coordinates; the protocol asks that it lie
     // inside the parent.
-    int x = 0;
-    int y = 0;
-    int width = 1;
-    int height = 1;
+    Rect anchor{0, 0, 1, 1};
     PopupGravity rectAnchor = PopupGravity::NorthWest;
     PopupGravity popupAnchor = PopupGravity::NorthWest;
     // What the display may do when the pop-up does not fit: flip it to the other side of the

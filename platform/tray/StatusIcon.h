@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Rect.h"
 #include "platform/framework/MenuResources.h"
 #include "platform/framework/WinTypes.h"
 
@@ -33,7 +34,7 @@ public:
     virtual bool Remove() = 0;
     virtual bool IsEmbedded() const = 0;
     // The icon's place on the screen while it is embedded.
-    virtual std::optional<RECT> Geometry() const = 0;
+    virtual std::optional<Rect> Geometry() const = 0;
     // The tray menu, for hosts that draw the menu themselves (defaultPosition: the bold item).
     // Hosts that leave the menu to the client ignore it: the client shows it on RightButtonUp.
     virtual void SetMenu(const std::vector<MenuItemData>& items, std::optional<std::size_t> defaultPosition)

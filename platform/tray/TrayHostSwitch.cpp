@@ -47,7 +47,7 @@ bool TrayHostSwitch::IsEmbedded() const
     return m_fallbackShown ? m_fallback->IsEmbedded() : m_item->IsEmbedded();
 }
 
-std::optional<RECT> TrayHostSwitch::Geometry() const
+std::optional<Rect> TrayHostSwitch::Geometry() const
 {
     return m_fallbackShown ? m_fallback->Geometry() : m_item->Geometry();
 }

@@ -24,7 +24,7 @@ public:
     bool Add(GdkPixbuf* icon, const std::string& tooltip) override;
     bool Remove() override;
     bool IsEmbedded() const override;
-    std::optional<RECT> Geometry() const override;
+    std::optional<Rect> Geometry() const override;
     void SetMenu(const std::vector<MenuItemData>& items, std::optional<std::size_t> defaultPosition) override;
 
     // True while the fallback icon is the one shown (or waiting for its own host).

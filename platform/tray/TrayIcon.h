@@ -67,7 +67,7 @@ public:
     bool IsRemoved() const { return m_removed; }
     bool IsReAddPending() const { return m_reAddPending; }
     bool IsEmbedded() const { return m_backend->IsEmbedded(); }
-    std::optional<RECT> Geometry() const { return m_backend->Geometry(); }
+    std::optional<Rect> Geometry() const { return m_backend->Geometry(); }
     // How often a tray host has taken the icon since it was added.
     unsigned EmbedCount() const { return m_embedCount; }
     UINT Id() const { return m_id; }

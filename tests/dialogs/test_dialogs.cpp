@@ -168,7 +168,7 @@ TEST_F(DialogsTest, LoginPageBecomesReadyOnlyForALowercaseLoginTitle)
         router.login = &login;
         login.SetIdentitySource([] { return kIdentity; });
         login.SetAccountSource([] { return RememberedAccount{"demo", "demo123", "1"}; });
-        login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+        login.SetPage(server.Url("/login.html"), {{0, 0}, {400, 300}}, {0, 0, 399, 299});
         ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
         login.ShowWindow(SW_SHOW);
         ASSERT_TRUE(WaitForPage(login, server.Url("/login.html")));
@@ -199,7 +199,7 @@ TEST_F(DialogsTest, EmptyRememberedUserSkipsSetUserInforButNotSetLoginHW)
     router.login = &login;
     login.SetIdentitySource([] { return kIdentity; });
     login.SetAccountSource([] { return RememberedAccount{"", "left-over", "1"}; });
-    login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+    login.SetPage(server.Url("/login.html"), {{0, 0}, {400, 300}}, {0, 0, 399, 299});
     ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
     ASSERT_TRUE(RunUntil([&] { return login.HasRunPageReady(); }));
     EXPECT_EQ(Calls(login), "[[\"SetLoginHW\",\"001122AABBCC_0000ABCDhost00001234\",\"sid-1\",\"tid-2\"]]");
@@ -217,7 +217,7 @@ TEST_F(DialogsTest, AnAccountThatArrivesLaterReachesTheReadyLoginPage)
     login.SetIdentitySource([] { return kIdentity; });
     login.SetAccountSource([&] { return account; });
     login.OfferRememberedAccount();
-    login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+    login.SetPage(server.Url("/login.html"), {{0, 0}, {400, 300}}, {0, 0, 399, 299});
     ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
     login.OfferRememberedAccount();
     ASSERT_TRUE(RunUntil([&] { return login.HasRunPageReady(); }));
@@ -242,7 +242,7 @@ TEST_F(DialogsTest, RegistrationPageGetsSetRegistHWOncePerLoadAndNoAccount)
     registration.SetIdentitySource([] { return kIdentity; });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        registration.SetPage(server.Url("/regist.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
+        registration.SetPage(server.Url("/regist.html"), {{0, 0}, {420, 320}}, {0, 0, 419, 319});
         ASSERT_TRUE(registration.Create(IDD_ZCGLQ, nullptr));
         registration.ShowWindow(SW_SHOW);
         ASSERT_TRUE(RunUntil([&] { return registration.HasRunPageReady(); }));
@@ -253,7 +253,7 @@ TEST_F(DialogsTest, RegistrationPageGetsSetRegistHWOncePerLoadAndNoAccount)
         registration.OnCancel();
     }
     // A page without "注册" in its title never becomes ready.
-    registration.SetPage(server.Url("/other.html"), {0, 0, 420, 320}, {0, 0, 419, 319});
+    registration.SetPage(server.Url("/other.html"), {{0, 0}, {420, 320}}, {0, 0, 419, 319});
     ASSERT_TRUE(registration.Create(IDD_ZCGLQ, nullptr));
     ASSERT_TRUE(WaitForPage(registration, server.Url("/other.html")));
     RunFor(500ms);
@@ -267,7 +267,7 @@ TEST_F(DialogsTest, UnreachableLoginPageShowsTheSmallErrorPageInsideTheDialog)
     const std::string address = "http://127.0.0.1:" + std::to_string(test::RefusedPort()) + "/login.html";
     CDlgStockPage login(context);
     router.login = &login;
-    login.SetPage(address, {0, 0, 400, 300}, {0, 0, 399, 299});
+    login.SetPage(address, {{0, 0}, {400, 300}}, {0, 0, 399, 299});
     ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
     login.ShowWindow(SW_SHOW);
     ASSERT_TRUE(RunUntil([&] {
@@ -289,7 +289,7 @@ TEST_F(DialogsTest, BackspaceEditsTextFieldsAndIsKeptFromThePageElsewhere)
     server.Add("/login.html", RecordingPage("login"));
     CDlgStockPage login(context);
     router.login = &login;
-    login.SetPage(server.Url("/login.html"), {0, 0, 400, 300}, {0, 0, 399, 299});
+    login.SetPage(server.Url("/login.html"), {{0, 0}, {400, 300}}, {0, 0, 399, 299});
     ASSERT_TRUE(login.Create(IDD_STOCK_PAGE, nullptr));
     ASSERT_TRUE(RunUntil([&] { return login.HasRunPageReady(); }));
     auto keyDown = [&](UINT key) {
@@ -324,7 +324,7 @@ TEST_F(DialogsTest, StartupProgressEndsOnDoneWhicheverPageFinishesFirst)
         context.startupProgress = [&](long progress, long progressMax) {
             splash.OnProgressChange(progress, progressMax);
         };
-        splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+        splash.SetPage("", {{0, 0}, {597, 294}}, {0, 0, 596, 293});
 
         PageHost main(context);
         GtkWidget* window = gtk_offscreen_window_new();
@@ -384,7 +384,7 @@ TEST_F(DialogsTest, MissingStartupPictureLeavesTheWindowsOwnBackground)
 {
     CSplashPage splash(context);
     router.splash = &splash;
-    splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+    splash.SetPage("", {{0, 0}, {597, 294}}, {0, 0, 596, 293});
     ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
     splash.ShowWindow(SW_SHOW);
     EXPECT_FALSE(splash.HasPicture());
@@ -403,15 +403,20 @@ TEST_F(DialogsTest, PageDialogIsCentredOnThePrimaryMonitor)
         RECT expected;
     };
     const std::vector<Case> cases = {
-        {"one monitor", {{{0, 0, 1000, 700}, {0, 0, 1000, 670}, 1}}, RECT{201, 203, 797, 496}},
+        {"one monitor",
+         {{Rect::FromSize(0, 0, 1000, 700), Rect::FromSize(0, 0, 1000, 670), 1}},
+         RECT{201, 203, 797, 496}},
         {"the primary of two",
-         {{{0, 0, 1200, 760}, {0, 0, 1200, 760}, 1}, {{1200, 0, 80, 800}, {1200, 0, 80, 800}, 1}},
+         {{Rect::FromSize(0, 0, 1200, 760), Rect::FromSize(0, 0, 1200, 760), 1},
+          {Rect::FromSize(1200, 0, 80, 800), Rect::FromSize(1200, 0, 80, 800), 1}},
          RECT{301, 233, 897, 526}},
         {"no monitor", {}, RECT{341, 253, 937, 546}},
         // 1000 x 500 device pixels at a scale factor of 2: smaller than the window both ways.
-        {"a smaller screen at scale 2", {{{0, 0, 500, 250}, {0, 0, 500, 250}, 2}}, RECT{0, 0, 500, 250}},
+        {"a smaller screen at scale 2",
+         {{Rect::FromSize(0, 0, 500, 250), Rect::FromSize(0, 0, 500, 250), 2}},
+         RECT{0, 0, 500, 250}},
         {"below a panel that leaves too little above",
-         {{{0, 0, 640, 400}, {0, 100, 640, 300}, 2}},
+         {{Rect::FromSize(0, 0, 640, 400), Rect::FromSize(0, 100, 640, 300), 2}},
          RECT{21, 100, 617, 393}},
     };
     for (const Case& c : cases) {
@@ -419,7 +424,7 @@ TEST_F(DialogsTest, PageDialogIsCentredOnThePrimaryMonitor)
         testing::FakeDisplayGeometry display(c.monitors);
         CSplashPage splash(context);
         router.splash = &splash;
-        splash.SetPage("", {0, 0, 597, 294}, {0, 0, 596, 293});
+        splash.SetPage("", {{0, 0}, {597, 294}}, {0, 0, 596, 293});
         ASSERT_TRUE(splash.Create(IDD_SPLASH, nullptr));
         const RECT place = splash.GetWindowRect();
         EXPECT_EQ(place, c.expected) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
@@ -433,8 +438,8 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     server.Add("/plain.html", RecordingPage("notice"));
     server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
     // Panels on the left and at the top and bottom leave this part of the screen free.
-    const DisplayRect workArea{100, 30, 1100, 740};
-    testing::FakeDisplayGeometry display({{{0, 0, 1280, 800}, workArea, 1}});
+    const Rect workArea = Rect::FromSize(100, 30, 1100, 740);
+    testing::FakeDisplayGeometry display({{Rect::FromSize(0, 0, 1280, 800), workArea, 1}});
     TipsPopup tips(context);
     router.tips = &tips;
     tips.SetTipsSize(300, 180);
@@ -449,9 +454,8 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
     EXPECT_TRUE(tips.HasRunPageReady());
     EXPECT_EQ(Calls(tips), "[]");
     const RECT place = tips.GetWindowRect();
-    const DisplayRect area = workArea;
-    EXPECT_EQ(place.right, area.x + area.width);
-    EXPECT_EQ(place.bottom, area.y + area.height);
+    EXPECT_EQ(place.right, workArea.right);
+    EXPECT_EQ(place.bottom, workArea.bottom);
     Screenshot("tips");
     tips.Close();
     EXPECT_FALSE(tips.IsWindowVisible());
@@ -462,8 +466,8 @@ TEST_F(DialogsTest, TipsPopupAppearsOnlyForAVXMsgTipTitle)
 TEST_F(DialogsTest, TipsPopupIsPinnedToTheCornerByALayerShellAndNeverMovedWhereTheCompositorPlaces)
 {
     server.Add("/tips.html", RecordingPage("VXMsgTip 今日提示"));
-    const DisplayRect workArea{100, 30, 1100, 740};
-    testing::FakeDisplayGeometry display({{{0, 0, 1280, 800}, workArea, 1}});
+    const Rect workArea = Rect::FromSize(100, 30, 1100, 740);
+    testing::FakeDisplayGeometry display({{Rect::FromSize(0, 0, 1280, 800), workArea, 1}});
     for (const bool layerShell : {true, false}) {
         SCOPED_TRACE(layerShell ? "with a layer shell" : "without a layer shell");
         testing::FakeWindowShell shell(false, layerShell);
@@ -492,7 +496,7 @@ TEST_F(DialogsTest, TipsPopupIsPinnedToTheCornerByALayerShellAndNeverMovedWhereT
         int x = 0;
         int y = 0;
         gdk_window_get_origin(gtk_widget_get_window(tips.GetWidget()), &x, &y);
-        EXPECT_NE(x + 300, workArea.x + workArea.width);
+        EXPECT_NE(x + 300, workArea.right);
         tips.Close();
         router.tips = nullptr;
     }

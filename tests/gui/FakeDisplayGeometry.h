@@ -31,8 +31,8 @@ public:
     std::optional<MonitorGeometry> MonitorAt(int x, int y) override
     {
         for (const MonitorGeometry& monitor : m_monitors) {
-            const DisplayRect& r = monitor.bounds;
-            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+            const Rect& r = monitor.bounds;
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
                 return monitor;
         }
         return std::nullopt;

@@ -29,7 +29,7 @@ public:
     }
 };
 
-AccessiblePart Part(AccessibleRole role, const std::string& name, PartRect rect)
+AccessiblePart Part(AccessibleRole role, const std::string& name, Rect rect)
 {
     AccessiblePart part;
     part.role = role;
@@ -58,9 +58,9 @@ protected:
         area = NewAccessibleDrawingArea();
         gtk_widget_set_size_request(area, 300, 100);
         gtk_container_add(GTK_CONTAINER(window), area);
-        source.parts = {Part(AccessibleRole::PushButton, "最小化", {200, 5, 20, 16}),
-                        Part(AccessibleRole::ToggleButton, "首页", {10, 40, 80, 24}),
-                        Part(AccessibleRole::Separator, "", {0, 70, 300, 2})};
+        source.parts = {Part(AccessibleRole::PushButton, "最小化", Rect::FromSize(200, 5, 20, 16)),
+                        Part(AccessibleRole::ToggleButton, "首页", Rect::FromSize(10, 40, 80, 24)),
+                        Part(AccessibleRole::Separator, "", Rect::FromSize(0, 70, 300, 2))};
         source.parts[1].checked = true;
     }
     void TearDown() override

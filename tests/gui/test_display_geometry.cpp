@@ -19,17 +19,17 @@ using testing::FakeDisplayGeometry;
 using testing::RunUntil;
 
 // The X screen's own size, asked of Xlib, which the service must not be the source of.
-DisplayRect XScreenRect()
+Rect XScreenRect()
 {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     const int screen = DefaultScreen(display);
-    return DisplayRect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    return Rect::FromSize(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
 }
 
-bool Inside(const DisplayRect& inner, const DisplayRect& outer)
+bool Inside(const Rect& inner, const Rect& outer)
 {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 TEST(GtkDisplayGeometry, PrimaryMonitorIsTheXScreen)
@@ -40,8 +40,8 @@ TEST(GtkDisplayGeometry, PrimaryMonitorIsTheXScreen)
     ASSERT_TRUE(monitor.has_value());
     EXPECT_EQ(monitor->bounds, XScreenRect());
     EXPECT_EQ(monitor->scaleFactor, 1);
-    EXPECT_GT(monitor->workArea.width, 0);
-    EXPECT_GT(monitor->workArea.height, 0);
+    EXPECT_GT(monitor->workArea.Width(), 0);
+    EXPECT_GT(monitor->workArea.Height(), 0);
     EXPECT_TRUE(Inside(monitor->workArea, monitor->bounds));
 }
 
@@ -49,9 +49,9 @@ TEST(GtkDisplayGeometry, PointsAndWindowsFindTheOnlyMonitor)
 {
     TELVARA_REQUIRE_DISPLAY();
     GtkDisplayGeometry service;
-    const DisplayRect screen = XScreenRect();
+    const Rect screen = XScreenRect();
     for (const auto& [x, y] :
-         {std::pair{0, 0}, std::pair{screen.width - 1, screen.height - 1}, std::pair{screen.width + 500, -40}}) {
+         {std::pair{0, 0}, std::pair{screen.Width() - 1, screen.Height() - 1}, std::pair{screen.Width() + 500, -40}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         const std::optional<MonitorGeometry> monitor = service.MonitorAt(x, y);
         ASSERT_TRUE(monitor.has_value()) << "a point off the screen finds the nearest monitor";
@@ -76,7 +76,7 @@ TEST(GtkDisplayGeometry, PointsAndWindowsFindTheOnlyMonitor)
 TEST(DisplayGeometryChoice, AnInstalledServiceAnswersUntilItGoes)
 {
     TELVARA_REQUIRE_DISPLAY();
-    const MonitorGeometry wide{{0, 0, 3840, 2160}, {0, 0, 3840, 2100}, 2};
+    const MonitorGeometry wide{Rect::FromSize(0, 0, 3840, 2160), Rect::FromSize(0, 0, 3840, 2100), 2};
     {
         FakeDisplayGeometry fake({wide});
         EXPECT_EQ(&CurrentDisplayGeometry(), &fake);

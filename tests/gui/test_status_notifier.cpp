@@ -148,7 +148,7 @@ public:
         return was;
     }
     bool IsEmbedded() const override { return embedded; }
-    std::optional<RECT> Geometry() const override { return std::nullopt; }
+    std::optional<Rect> Geometry() const override { return std::nullopt; }
     void SetMenu(const std::vector<MenuItemData>& items, std::optional<std::size_t>) override { menu = items; }
     void Fire(StatusIconEvent event)
     {

@@ -51,7 +51,7 @@ public:
         return was;
     }
     bool IsEmbedded() const override { return shown; }
-    std::optional<RECT> Geometry() const override { return std::nullopt; }
+    std::optional<Rect> Geometry() const override { return std::nullopt; }
     void Fire(StatusIconEvent event) { Raise(event); }
 };
 
@@ -247,7 +247,7 @@ private:
 };
 
 // The tray host's panel window ("panel") on the screen, if there is one.
-std::optional<RECT> PanelRect()
+std::optional<Rect> PanelRect()
 {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     Window root = DefaultRootWindow(display);
@@ -255,7 +255,7 @@ std::optional<RECT> PanelRect()
     Window rootReturn;
     Window* children = nullptr;
     unsigned count = 0;
-    std::optional<RECT> found;
+    std::optional<Rect> found;
     if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
         return found;
     }
@@ -266,7 +266,7 @@ std::optional<RECT> PanelRect()
                 XWindowAttributes a;
                 XGetWindowAttributes(display, children[i], &a);
                 if (a.map_state == IsViewable) {
-                    found = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+                    found = Rect::FromSize(a.x, a.y, a.width, a.height);
                 }
             }
             XFree(name);

@@ -113,11 +113,18 @@ TEST_F(MainWindowTest, MaximiseLeavesTheTaskbarOfTheFramesMonitorFree)
         RECT expected;
     };
     const std::vector<Case> cases = {
-        {"taskbar at the top", {{{0, 0, 1280, 800}, {0, 30, 1280, 770}, 1}}, RECT{0, 30, 1280, 800}},
-        {"taskbar at the bottom", {{{0, 0, 1280, 800}, {0, 0, 1280, 760}, 1}}, RECT{0, 0, 1280, 760}},
-        {"taskbar on the left", {{{0, 0, 1280, 800}, {60, 0, 1220, 800}, 1}}, RECT{60, 0, 1280, 800}},
+        {"taskbar at the top",
+         {{Rect::FromSize(0, 0, 1280, 800), Rect::FromSize(0, 30, 1280, 770), 1}},
+         RECT{0, 30, 1280, 800}},
+        {"taskbar at the bottom",
+         {{Rect::FromSize(0, 0, 1280, 800), Rect::FromSize(0, 0, 1280, 760), 1}},
+         RECT{0, 0, 1280, 760}},
+        {"taskbar on the left",
+         {{Rect::FromSize(0, 0, 1280, 800), Rect::FromSize(60, 0, 1220, 800), 1}},
+         RECT{60, 0, 1280, 800}},
         {"frame on the second monitor",
-         {{{0, 0, 600, 800}, {0, 0, 600, 770}, 1}, {{600, 0, 680, 800}, {600, 40, 680, 760}, 1}},
+         {{Rect::FromSize(0, 0, 600, 800), Rect::FromSize(0, 0, 600, 770), 1},
+          {Rect::FromSize(600, 0, 680, 800), Rect::FromSize(600, 40, 680, 760), 1}},
          RECT{600, 40, 1280, 800}},
     };
     for (const Case& c : cases) {

@@ -84,16 +84,16 @@ TEST(WorkArea, TaskbarSideDecidesTheMaximisedFrame)
 {
     const struct {
         const char* name;
-        ScreenArea work;
-        std::optional<FramePlace> expected;
+        Rect work;
+        std::optional<Rect> expected;
     } cases[] = {
-        {"top", {0, 40, 1280, 800}, FramePlace{0, 40, 1280, 760}},
-        {"bottom", {0, 0, 1280, 760}, FramePlace{0, 0, 1280, 760}},
-        {"left", {60, 0, 1280, 800}, FramePlace{60, 0, 1220, 800}},
-        {"right", {0, 0, 1220, 800}, FramePlace{0, 0, 1220, 800}},
+        {"top", {0, 40, 1280, 800}, Rect::FromSize(0, 40, 1280, 760)},
+        {"bottom", {0, 0, 1280, 760}, Rect::FromSize(0, 0, 1280, 760)},
+        {"left", {60, 0, 1280, 800}, Rect::FromSize(60, 0, 1220, 800)},
+        {"right", {0, 0, 1220, 800}, Rect::FromSize(0, 0, 1220, 800)},
         {"none", {0, 0, 1280, 800}, std::nullopt},
         // Top is tried before the others, whatever else the area shows.
-        {"top and left", {60, 40, 1280, 800}, FramePlace{0, 40, 1280, 760}},
+        {"top and left", {60, 40, 1280, 800}, Rect::FromSize(0, 40, 1280, 760)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

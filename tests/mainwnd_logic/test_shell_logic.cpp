@@ -95,23 +95,23 @@ TEST(WindowPlacement, CentresAndClampsToTheScreen)
 {
     struct Case {
         int screenW, screenH, w, h;
-        MainWindowPlacement expected;
+        Rect expected;
     };
     const Case cases[] = {
-        {1280, 800, 1024, 700, {128, 50, 1024, 700}},
-        {1280, 800, 1025, 701, {127, 49, 1025, 701}}, // truncation toward zero
-        {800, 600, 1024, 700, {0, 0, 800, 600}},      // larger both ways: full screen
-        {800, 800, 1024, 700, {0, 50, 800, 700}},     // only too wide
-        {1280, 800, 1280, 800, {0, 0, 1280, 800}},    // exactly the screen
-        {1280, 800, 0, 0, {640, 400, 0, 0}},          // settings not loaded
-        {1000, 800, 1001, 700, {0, 50, 1001, 700}},   // (-1)/2 is 0: not below zero, size kept
+        {1280, 800, 1024, 700, Rect::FromSize(128, 50, 1024, 700)},
+        {1280, 800, 1025, 701, Rect::FromSize(127, 49, 1025, 701)}, // truncation toward zero
+        {800, 600, 1024, 700, Rect::FromSize(0, 0, 800, 600)},      // larger both ways: full screen
+        {800, 800, 1024, 700, Rect::FromSize(0, 50, 800, 700)},     // only too wide
+        {1280, 800, 1280, 800, Rect::FromSize(0, 0, 1280, 800)},    // exactly the screen
+        {1280, 800, 0, 0, Rect::FromSize(640, 400, 0, 0)},          // settings not loaded
+        {1000, 800, 1001, 700, Rect::FromSize(0, 50, 1001, 700)},   // (-1)/2 is 0: not below zero, size kept
     };
     for (const Case& c : cases) {
-        const MainWindowPlacement p = PlaceMainWindow(c.screenW, c.screenH, c.w, c.h);
-        EXPECT_EQ(p.x, c.expected.x) << c.w << "x" << c.h;
-        EXPECT_EQ(p.y, c.expected.y);
-        EXPECT_EQ(p.width, c.expected.width);
-        EXPECT_EQ(p.height, c.expected.height);
+        const Rect p = PlaceMainWindow(c.screenW, c.screenH, c.w, c.h);
+        EXPECT_EQ(p.left, c.expected.left) << c.w << "x" << c.h;
+        EXPECT_EQ(p.top, c.expected.top);
+        EXPECT_EQ(p.Width(), c.expected.Width());
+        EXPECT_EQ(p.Height(), c.expected.Height());
     }
 }
 

@@ -31,7 +31,7 @@ AccessiblePart Item(const std::string& name, bool focused = false)
     AccessiblePart part;
     part.role = AccessibleRole::MenuItem;
     part.name = name;
-    part.rect = {3, 3, 80, 20};
+    part.rect = Rect::FromSize(3, 3, 80, 20);
     part.focused = focused;
     return part;
 }
@@ -93,10 +93,10 @@ TEST(PartChanges, NamesPlacesAndOtherStatesAreReported)
     AccessiblePart tab;
     tab.role = AccessibleRole::ToggleButton;
     tab.name = "首页";
-    tab.rect = {10, 40, 80, 24};
+    tab.rect = Rect::FromSize(10, 40, 80, 24);
     AccessiblePart next = tab;
     next.name = "Home";
-    next.rect.x = 12;
+    next.rect = Rect::FromSize(12, 40, 80, 24);
     next.checked = true;
     next.pressed = true;
     next.sensitive = false;

@@ -32,10 +32,10 @@ TEST(MenuPlacement, AnchorsTheMenuAtThePointInsideItsParent)
         const auto placement =
             MenuPlacementAt(c.screenX, c.screenY, c.parentX, c.parentY, c.parentWidth, c.parentHeight);
         ASSERT_TRUE(placement.has_value());
-        EXPECT_EQ(placement->x, c.anchorX);
-        EXPECT_EQ(placement->y, c.anchorY);
-        EXPECT_EQ(placement->width, 1);
-        EXPECT_EQ(placement->height, 1);
+        EXPECT_EQ(placement->anchor.left, c.anchorX);
+        EXPECT_EQ(placement->anchor.top, c.anchorY);
+        EXPECT_EQ(placement->anchor.Width(), 1);
+        EXPECT_EQ(placement->anchor.Height(), 1);
     }
 }
 

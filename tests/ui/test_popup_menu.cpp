@@ -187,8 +187,9 @@ TEST_F(PopupMenu, RealClickOutsideClosesAndClickOnItemChooses)
 TEST_F(PopupMenu, StaysOnTheMonitorThatHoldsThePoint)
 {
     const Size size = menu.WindowSize();
-    const std::vector<MonitorGeometry> twoMonitors = {{{0, 0, 640, 800}, {0, 0, 640, 770}, 1},
-                                                      {{640, 0, 640, 800}, {640, 0, 640, 800}, 1}};
+    const std::vector<MonitorGeometry> twoMonitors = {
+        {Rect::FromSize(0, 0, 640, 800), Rect::FromSize(0, 0, 640, 770), 1},
+        {Rect::FromSize(640, 0, 640, 800), Rect::FromSize(640, 0, 640, 800), 1}};
     struct Case {
         const char* name;
         std::vector<MonitorGeometry> monitors;
@@ -242,8 +243,8 @@ TEST_F(PopupMenu, WhereTheCompositorPlacesPopupsTheMenuHangsFromItsParentWindowA
     ASSERT_EQ(shell.anchored.size(), 1u);
     EXPECT_EQ(shell.anchored[0].popup, GTK_WINDOW(menu.Widget()));
     EXPECT_EQ(shell.anchored[0].parent, GTK_WINDOW(parent));
-    EXPECT_EQ(shell.anchored[0].placement.x, 50);
-    EXPECT_EQ(shell.anchored[0].placement.y, 40);
+    EXPECT_EQ(shell.anchored[0].placement.anchor.left, 50);
+    EXPECT_EQ(shell.anchored[0].placement.anchor.top, 40);
     EXPECT_TRUE(menu.IsOpen());
     menu.Close(0);
 

@@ -4,7 +4,7 @@
 #include <cairo.h>
 
 #include "ui/window/BlitRecord.h"
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

@@ -6,7 +6,7 @@
 #include "ui/menu/Menu.h"
 #include "ui/menu/MenuPalette.h"
 #include "ui/menu/MenuSettings.h"
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/menu/Menu.h"
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

@@ -164,12 +164,12 @@ bool CPicture::LoadFromBuffer(const std::uint8_t* bytes, std::size_t length)
     return true;
 }
 
-bool CPicture::Draw(cairo_t* target, const PictureRect& rect) const
+bool CPicture::Draw(cairo_t* target, const Rect& rect) const
 {
     if (target == nullptr || !m_surface)
         return false;
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+    const int width = rect.Width();
+    const int height = rect.Height();
     if (width <= 0 || height <= 0)
         return false;
     cairo_save(target);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "geometry/Rect.h"
+
 namespace telvara {
 
 // The caption of every message about a picture that could not be loaded or drawn.
@@ -18,14 +20,6 @@ inline constexpr const char* kPictureNotSupportedText = "IPicture interface is n
 
 // Shows a failure to the user; the window side shows a message box with kPictureErrorCaption.
 using PictureErrorReporter = std::function<void(const std::string& text)>;
-
-// A rectangle in the target's coordinates; right and bottom are exclusive.
-struct PictureRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 // Reads JPEG, PNG, BMP, GIF and the other formats the image library knows. A failed load
 // leaves the object empty and usable.
@@ -42,9 +36,9 @@ public:
     bool Load(const std::string& path);
     // Loads a picture from bytes; false when they hold no picture the library can read.
     bool LoadFromBuffer(const std::uint8_t* bytes, std::size_t length);
-    // Draws the whole picture stretched into rect; false without a target, without a picture
-    // or for an empty rectangle.
-    bool Draw(cairo_t* target, const PictureRect& rect) const;
+    // Draws the whole picture stretched into rect, in the target's coordinates; false without a
+    // target, without a picture or for an empty rectangle.
+    bool Draw(cairo_t* target, const Rect& rect) const;
 
     // Lets the picture's pixels go; every size is 0 again until the next Load.
     void Clear();

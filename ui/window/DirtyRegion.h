@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

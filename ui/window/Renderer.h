@@ -9,7 +9,7 @@
 
 #include "ui/window/BlitRecord.h"
 #include "platform/CairoHolders.h"
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

@@ -1,7 +1,7 @@
 // The base of everything drawn on a sprite surface: a rectangle that can be moved, sized and hidden.
 #pragma once
 
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/window/BlitRecord.h"
-#include "ui/window/Rect.h"
+#include "geometry/Rect.h"
 
 namespace telvara {
 

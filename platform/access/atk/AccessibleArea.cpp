@@ -160,11 +160,11 @@ static void telvara_drawn_part_get_extents(AtkComponent* component, gint* x, gin
     GdkWindow* window = gtk_widget_get_window(widget);
     if (window == nullptr)
         return;
-    *width = part->rect.width;
-    *height = part->rect.height;
+    *width = part->rect.Width();
+    *height = part->rect.Height();
     if (coordType == ATK_XY_PARENT) {
-        *x = part->rect.x;
-        *y = part->rect.y;
+        *x = part->rect.left;
+        *y = part->rect.top;
         return;
     }
     // The widget's origin on the screen: its own window's, or its parent's and its allocation.
@@ -187,8 +187,8 @@ static void telvara_drawn_part_get_extents(AtkComponent* component, gint* x, gin
             originY -= topY;
         }
     }
-    *x = originX + part->rect.x;
-    *y = originY + part->rect.y;
+    *x = originX + part->rect.left;
+    *y = originY + part->rect.top;
 }
 
 static gboolean telvara_drawn_part_grab_focus(AtkComponent*)

@@ -9,9 +9,9 @@ namespace telvara {
 
 namespace {
 
-DisplayRect RectOf(const GdkRectangle& rectangle)
+Rect RectOf(const GdkRectangle& rectangle)
 {
-    return DisplayRect{rectangle.x, rectangle.y, rectangle.width, rectangle.height};
+    return Rect::FromSize(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
 }
 
 std::optional<MonitorGeometry> GeometryOf(GdkMonitor* monitor)

@@ -63,7 +63,8 @@ bool GtkWindowShell::AnchorPopup(GtkWindow* popup, GtkWindow* parent, const Popu
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(popup));
     if (window == nullptr)
         return false;
-    const GdkRectangle anchor{placement.x, placement.y, placement.width, placement.height};
+    const Rect& place = placement.anchor;
+    const GdkRectangle anchor{place.left, place.top, place.Width(), place.Height()};
     gdk_window_move_to_rect(window, &anchor, ToGdk(placement.rectAnchor), ToGdk(placement.popupAnchor),
                             ToGdk(placement), 0, 0);
     return true;

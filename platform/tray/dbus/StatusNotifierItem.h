@@ -32,7 +32,7 @@ public:
     bool Remove() override;
     bool IsEmbedded() const override { return m_registered; }
     // Hosts place the item themselves and do not say where.
-    std::optional<RECT> Geometry() const override { return std::nullopt; }
+    std::optional<Rect> Geometry() const override { return std::nullopt; }
     void SetMenu(const std::vector<MenuItemData>& items, std::optional<std::size_t> defaultPosition) override;
 
     // The bus name the item is exported under.

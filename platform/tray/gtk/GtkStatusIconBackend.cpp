@@ -50,13 +50,13 @@ bool GtkStatusIconBackend::IsEmbedded() const
     return m_icon != nullptr && gtk_status_icon_is_embedded(m_icon.get());
 }
 
-std::optional<RECT> GtkStatusIconBackend::Geometry() const
+std::optional<Rect> GtkStatusIconBackend::Geometry() const
 {
     GdkRectangle area{};
     if (m_icon == nullptr || !gtk_status_icon_get_geometry(m_icon.get(), nullptr, &area, nullptr)) {
         return std::nullopt;
     }
-    return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+    return Rect::FromSize(area.x, area.y, area.width, area.height);
 }
 
 gboolean GtkStatusIconBackend::OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self)

@@ -18,7 +18,7 @@ public:
     bool Add(GdkPixbuf* icon, const std::string& tooltip) override;
     bool Remove() override;
     bool IsEmbedded() const override;
-    std::optional<RECT> Geometry() const override;
+    std::optional<Rect> Geometry() const override;
 
 private:
     static gboolean OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self);

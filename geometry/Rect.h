@@ -1,4 +1,5 @@
-// Integer points, sizes and rectangles in window client coordinates.
+// Integer points, sizes and rectangles: window client coordinates, screen coordinates in logical
+// pixels, a drawing target's coordinates.
 #pragma once
 
 #include <algorithm>
