@@ -15,6 +15,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/ForwardProxy.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara::test {
@@ -33,10 +34,10 @@ protected:
         ViewTest::SetUp();
         if (IsSkipped())
             return;
-        ::setenv("XDG_CONFIG_HOME", m_folder.Root().c_str(), 1);
+        m_environment.Set("XDG_CONFIG_HOME", m_folder.Root().string());
         for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY",
                                  "ALL_PROXY", "NO_PROXY"})
-            ::unsetenv(name);
+            m_environment.Unset(name);
         server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");
         server.Add("/start.html", "<html><head><title>Start</title></head><body>start</body></html>");
         SetNetworkProxySource(CurrentUserProxyPlan);
@@ -87,6 +88,7 @@ protected:
     static constexpr std::chrono::milliseconds kPageWait = std::chrono::seconds(60);
 
     testing::TempFolder m_folder{"telvara-proxy-view"};
+    testing::ScopedEnvironment m_environment;
 };
 
 GtkWidget* FindNamed(GtkWidget* widget, const char* name)
@@ -154,7 +156,7 @@ void Answer(GtkWidget* dialog, const char* user, const char* password, GtkRespon
 TEST_F(ProxyViewTest, TheEnvironmentsProxyServesTheServiceWhileLoopbackGoesDirect)
 {
     TestProxy proxy(m_folder.Root(), server.Port());
-    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    m_environment.Set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.Port()));
     ASSERT_TRUE(OpenPage(*main, ServiceUrl("/home.html")));
     EXPECT_EQ(Eval(*main, "document.body.textContent"), "home");
     EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded")) << proxy.Log();
@@ -187,7 +189,7 @@ TEST_F(ProxyViewTest, TheUsersOwnProxyAppliesAtTheNextNavigationAndNoneGoesDirec
     EXPECT_EQ(proxy.Log(), before);
 
     // Back to the system's choice with the environment naming the proxy.
-    ::setenv("http_proxy", ("127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    m_environment.Set("http_proxy", "127.0.0.1:" + std::to_string(proxy.Port()));
     Choose(ProxyChoice{});
     ASSERT_TRUE(Loads(*main, ServiceUrl("/home.html?third")));
 }

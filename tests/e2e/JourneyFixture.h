@@ -52,8 +52,8 @@ protected:
         ASSERT_TRUE(m_x->Open() && m_screen->Open());
         m_trayer = StartTrayer(m_install.Root() / "trayer.log");
         ASSERT_TRUE(WaitFor([&] { return m_x->Named("panel").has_value(); }, kReact)) << "the tray host did not appear";
-        setenv("TELVARA_TRACE_READY", "1", 1);
-        setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
+        m_environment.Set("TELVARA_TRACE_READY", "1");
+        m_environment.Set("TELVARA_DEBUG_LOG", DebugLog().string());
     }
 
     void TearDown() override
@@ -233,6 +233,8 @@ protected:
     // The journey's X screen, as Xvfb takes it; a journey may set another before SetUp.
     std::string m_screenSize = "1280x800x24";
     TempInstallation m_install;
+    // What the journey and its fixtures set in the environment, given back when it ends.
+    ScopedEnvironment m_environment;
     std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<XConnection> m_x;
     std::unique_ptr<ScreenReader> m_screen;

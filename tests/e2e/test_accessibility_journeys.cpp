@@ -187,13 +187,8 @@ protected:
     ScaledAccessibilityJourney() { m_screenSize = "1920x1080x24"; }
     void SetUp() override
     {
-        setenv("GDK_SCALE", "2", 1);
+        m_environment.Set("GDK_SCALE", "2");
         AccessibilityJourney::SetUp();
-    }
-    void TearDown() override
-    {
-        AccessibilityJourney::TearDown();
-        unsetenv("GDK_SCALE");
     }
 };
 

@@ -212,13 +212,8 @@ protected:
         if (WithKeyring()) {
             ASSERT_TRUE(m_keyring.StartKeyring()) << m_keyring.Log();
         }
-        setenv("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress().c_str(), 1);
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress());
         AccountJourney::SetUp();
-    }
-    void TearDown() override
-    {
-        AccountJourney::TearDown();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     virtual bool WithKeyring() const { return true; }
 

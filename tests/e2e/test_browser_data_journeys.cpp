@@ -148,7 +148,7 @@ protected:
         m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
                       m_install.Root() / "bus.log");
         ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
 
         ASSERT_TRUE(m_install.StartService());
         const std::string& home = m_install.HomeLink();
@@ -161,7 +161,6 @@ protected:
         Journey::TearDown();
         m_notifications.Stop();
         m_bus.Stop();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     fs::path NotifyLog() const { return m_install.Root() / "notify.log"; }

@@ -31,16 +31,14 @@ protected:
         m_bus = Child({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"},
                       m_install.Root() / "bus.log");
         ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
-        setenv("TELVARA_HOTKEY", "portal", 1);
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
+        m_environment.Set("TELVARA_HOTKEY", "portal");
     }
     void TearDown() override
     {
         Journey::TearDown();
         m_portal.Stop();
         m_bus.Stop();
-        unsetenv("TELVARA_HOTKEY");
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     fs::path PortalLog() const { return m_install.Root() / "portal.log"; }

@@ -245,7 +245,7 @@ protected:
         ASSERT_TRUE(m_system->Ready()) << ReadText(m_install.Root() / "logind.log")
                                        << ReadText(m_install.Root() / "networkmanager.log");
         // The network monitor follows the network manager on that bus.
-        setenv("GIO_USE_NETWORK_MONITOR", "networkmanager", 1);
+        m_environment.Set("GIO_USE_NETWORK_MONITOR", "networkmanager");
         // The main page answers as a gateway whose service is down.
         m_pages.Add("/index.html", kKnownMainPage, 503);
         ASSERT_TRUE(WriteHostFile(m_install.Folder(), Home(), m_pages.Url("/login.html"), m_pages.Url("/regist.html")));
@@ -259,7 +259,6 @@ protected:
     {
         RecoveryJourney::TearDown();
         m_system.reset();
-        unsetenv("GIO_USE_NETWORK_MONITOR");
     }
     std::string Home() const { return m_pages.Url("/index.html"); }
 

@@ -19,14 +19,13 @@ protected:
         m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
                       m_install.Root() / "bus.log");
         ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
     }
     void TearDown() override
     {
         Journey::TearDown();
         m_watcher.Stop();
         m_bus.Stop();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     fs::path WatcherLog(int run) const { return m_install.Root() / ("watcher-" + std::to_string(run) + ".log"); }

@@ -106,12 +106,12 @@ TEST(CallbackGuard, AGuardWithALevelReportsTheReasonWhereTheLevelGoes)
 {
     for (const Throws& t : kThrows) {
         const size_t before = ConsoleLog::Instance().Content().size();
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const gboolean answer = Guarded(ReportLevel::Warning, "page dialog paint failed", FALSE, [&]() -> gboolean {
             t.raise();
             return TRUE;
         });
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer, FALSE) << t.name;
         EXPECT_EQ(said, "telvara: page dialog paint failed" + t.reason + "\n") << t.name;
         EXPECT_EQ(ConsoleLog::Instance().Content().substr(before), "") << t.name;
