@@ -3,8 +3,9 @@
 // password in GNOME Keyring on a bus of the journey's own, and on a bus without a Secret Service.
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class AccountJourney : public ShownClientJourney {
@@ -239,19 +240,15 @@ protected:
     // Sets keys of the stopped client's setting.ini as an earlier run would have left them.
     void SetStoredKeys(const std::vector<std::pair<std::string, std::string>>& keys)
     {
-        std::string file = ReadText(m_install.SettingFile());
-        for (const auto& [key, value] : keys) {
-            const auto at = file.find("\n" + key + "=");
-            if (at == std::string::npos) {
-                const auto section = file.find("[Setting]\n");
-                ASSERT_NE(section, std::string::npos) << file;
-                file.insert(section + 10, key + "=" + value + "\n");
-                continue;
-            }
-            const auto begin = at + key.size() + 2;
-            file.replace(begin, file.find('\n', begin) - begin, value);
+        // The installation's file has its section, where the keys go.
+        ASSERT_TRUE(IniValue(m_install.SettingFile(), "Setting", "winWidth").has_value())
+            << ReadText(m_install.SettingFile());
+        for (auto [key, value] : keys) {
+            // A value as telvara-ctl prints it ends its line.
+            if (!value.empty() && value.back() == '\n')
+                value.pop_back();
+            ASSERT_TRUE(SetIniValue(m_install.SettingFile(), "Setting", key, value)) << key;
         }
-        testing::WriteFile(m_install.SettingFile().string(), file);
     }
     std::map<std::string, std::string> WaitPasswordPlace(const std::string& place)
     {
@@ -408,4 +405,4 @@ TEST_F(NoKeyringJourney, WithoutASecretServiceTheFileKeepsThePasswordAndOneLineS
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing
