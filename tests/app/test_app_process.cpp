@@ -54,18 +54,8 @@ protected:
         auto w = MainWindow(pid);
         return w && w->viewable;
     }
-    // The client's embedded tray icon: its viewable window inside the tray host's panel.
-    std::optional<XWindowInfo> TrayIcon(pid_t pid)
-    {
-        auto panel = m_x->Named("panel");
-        if (!panel)
-            return std::nullopt;
-        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-            if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara")
-                return w;
-        }
-        return std::nullopt;
-    }
+    // The client's embedded tray icon.
+    std::optional<XWindowInfo> TrayIcon(pid_t pid) { return m_x->TrayIconOf(pid); }
 
     TempInstallation m_install;
     ScopedEnvironment m_environment;

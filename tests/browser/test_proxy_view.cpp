@@ -57,6 +57,13 @@ protected:
     {
         return ProxyChoice{ProxyChoiceMode::Custom, std::get<ProxyUrl>(ParseProxyUrl(url)), {}};
     }
+    // The main host starts on the service's home page with the user's own choice of that proxy.
+    void OpenHomeThrough(const TestProxy& proxy)
+    {
+        Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
+        main->SetPageUrl(ServiceUrl("/home.html"));
+        ASSERT_TRUE(main->Create(HostUi::Installed));
+    }
     // A busy machine starts the engine's processes slowly: every wait here is generous.
     bool Arrives(PageHost& host, const std::string& url)
     {
@@ -244,9 +251,7 @@ TEST_F(ProxyViewTest, OnePromptServesEveryHostAndTheRightPasswordLoadsThePages)
 TEST_F(ProxyViewTest, ThePromptsFieldsAreNamedForAssistiveTechnologies)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     struct Expected {
@@ -361,9 +366,7 @@ TEST_F(ProxyViewTest, APasswordTheKeyringHoldsIsUsedWithoutAPrompt)
 TEST_F(ProxyViewTest, ARefusedPasswordAsksAgainNamingTheRefusal)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     Answer(dialog, "ann", "wrong", GTK_RESPONSE_OK);
@@ -383,9 +386,7 @@ TEST_F(ProxyViewTest, ARefusedPasswordAsksAgainNamingTheRefusal)
 TEST_F(ProxyViewTest, CancelEndsOnTheErrorPageWithItsMessage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     Answer(dialog, "", "", GTK_RESPONSE_CANCEL);
@@ -397,18 +398,14 @@ TEST_F(ProxyViewTest, CancelEndsOnTheErrorPageWithItsMessage)
 TEST_F(ProxyViewTest, AProxyAnsweringGarbageEndsOnTheErrorPage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--mode", "garbage"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     EXPECT_TRUE(ShowsErrorPage(*main)) << main->Browser().LocationUrl();
 }
 
 TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunningAndEndsOnTheErrorPage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--mode", "silent"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     ASSERT_TRUE(RunUntil([&] { return proxy.Logged("SILENT"); }, kPageWait));
     // Timers keep firing while the load hangs, and a page host elsewhere still loads.
     int ticks = 0;

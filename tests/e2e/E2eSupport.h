@@ -191,6 +191,12 @@ inline std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name)
     return children;
 }
 
+// The command line of a session bus of a journey's own listening at socket.
+inline std::vector<std::string> SessionBusCommand(const fs::path& socket)
+{
+    return {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()};
+}
+
 inline std::string CtlPath()
 {
     return std::string(TELVARA_BINARY_DIR) + "/telvara-ctl";

@@ -70,6 +70,16 @@ protected:
     }
 
     fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
+    fs::path BusSocket() const { return m_install.Root() / "bus"; }
+    // Starts a session bus of the journey's own at BusSocket() (command: the daemon's session
+    // configuration unless given), and points the clients started afterwards at it.
+    void StartSessionBus(std::vector<std::string> command = {})
+    {
+        m_bus =
+            Child(command.empty() ? SessionBusCommand(BusSocket()) : std::move(command), m_install.Root() / "bus.log");
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(BusSocket()); }, 10s)) << ReadText(m_install.Root() / "bus.log");
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + BusSocket().string());
+    }
     fs::path ClientLog(const std::string& name) const { return m_install.Root() / name; }
 
     // Starts the client from the installation copy; its output goes to a log of that name.
@@ -98,6 +108,17 @@ protected:
                 return w;
         }
         return std::nullopt;
+    }
+    // Whether the client's main window comes to fill the screen; main is the window as last seen.
+    bool WaitMaximised(pid_t pid, std::optional<XWindowInfo>& main)
+    {
+        return WaitFor(
+            [&] {
+                main = MainWindow(pid);
+                return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth &&
+                       main->height == kScreenHeight;
+            },
+            kReact);
     }
     // Waits until no shown window of the client has the start-up window's size.
     bool WaitStartupWindowGone(pid_t pid)
@@ -143,18 +164,8 @@ protected:
         return main && main->viewable ? main : std::nullopt;
     }
 
-    // The client's embedded tray icon: its viewable window inside the tray host's panel.
-    std::optional<XWindowInfo> TrayIcon(pid_t pid)
-    {
-        auto panel = m_x->Named("panel");
-        if (!panel)
-            return std::nullopt;
-        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-            if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara")
-                return w;
-        }
-        return std::nullopt;
-    }
+    // The client's embedded tray icon.
+    std::optional<XWindowInfo> TrayIcon(pid_t pid) { return m_x->TrayIconOf(pid); }
     // The client's titled windows (main, start-up, login, tips, the exit box); menus are untitled.
     bool IsDialog(const XWindowInfo& w)
     {
@@ -240,6 +251,8 @@ protected:
     std::unique_ptr<ScreenReader> m_screen;
     Child m_trayer;
     Child m_client;
+    // The journey's own session bus, when it starts one; its journey ends it.
+    Child m_bus;
 };
 
 // A journey that begins with the demo service running and the client's main page shown.

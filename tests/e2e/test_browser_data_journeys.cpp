@@ -144,11 +144,7 @@ protected:
         WriteText(m_install.Root() / "config-home" / "mimeapps.list",
                   "[Default Applications]\ninode/directory=journey-folders.desktop\n");
 
-        const fs::path socket = m_install.Root() / "bus";
-        m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
+        ASSERT_NO_FATAL_FAILURE(StartSessionBus());
 
         ASSERT_TRUE(m_install.StartService());
         const std::string& home = m_install.HomeLink();
@@ -201,7 +197,6 @@ protected:
     }
 
     fs::path m_downloads;
-    Child m_bus;
     Child m_notifications;
     std::optional<XWindowInfo> m_main;
 };

@@ -161,12 +161,7 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
 
     ASSERT_TRUE(ClickBar(PagePlaces::kZoomFromRight));
     std::optional<XWindowInfo> main;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            main = MainWindow(m_client.Pid());
-            return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-        },
-        kReact))
+    EXPECT_TRUE(WaitMaximised(m_client.Pid(), main))
         << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
     // The page follows: its "□" is drawn again near the new right edge, where the second press goes.
     m_main = WaitPageBar();

@@ -63,6 +63,33 @@ protected:
     }
     void ExpectClientAlive() { EXPECT_TRUE(ProcessAlive(m_client.Pid())) << ReadText(ClientLog("client.log")); }
     std::string Base(int port) const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    // Opens the login dialog over the main page while the login page's service (on a port of its
+    // own, m_loginPort) does not answer: the dialog shows its small error page and its page's
+    // retry has begun. Sets m_login and m_dialog.
+    void OpenLoginDialogWithItsServiceDown()
+    {
+        ASSERT_TRUE(m_install.StartService());
+        const auto loginPort = FreeLocalPort();
+        ASSERT_TRUE(loginPort.has_value());
+        m_loginPort = *loginPort;
+        m_login = Base(m_loginPort) + "/login.html";
+        const std::string& home = m_install.HomeLink();
+        ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, m_login, home.substr(0, home.rfind('/')) + "/regist.html"));
+        ASSERT_NO_FATAL_FAILURE(StartMainClient());
+        const pid_t pid = m_client.Pid();
+        const auto main = WaitMainPageShown(pid);
+        ASSERT_TRUE(main.has_value());
+
+        ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+        ASSERT_TRUE(WaitFor([&] { return (m_dialog = ViewableNamed(pid, "Telvara 登录")).has_value(); }, 10s));
+        ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
+        ASSERT_TRUE(WaitProbes(1)) << DebugText();
+    }
+
+    int m_loginPort = 0;
+    std::string m_login;
+    std::optional<XWindowInfo> m_dialog;
 };
 
 TEST_F(RecoveryJourney, AMainPageWhoseServiceIsDownAtStartComesByItselfOnceTheServiceAnswers)
@@ -121,26 +148,13 @@ TEST_F(RecoveryJourney, AMainPageThatFailsInTheMiddleOfASessionComesBackByItself
 
 TEST_F(RecoveryJourney, TheLoginDialogsPageComesByItselfOnceItsServiceAnswers)
 {
-    ASSERT_TRUE(m_install.StartService());
-    const auto loginPort = FreeLocalPort();
-    ASSERT_TRUE(loginPort.has_value());
-    const std::string login = Base(*loginPort) + "/login.html";
-    const std::string& home = m_install.HomeLink();
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, login, home.substr(0, home.rfind('/')) + "/regist.html"));
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    ASSERT_NO_FATAL_FAILURE(OpenLoginDialogWithItsServiceDown());
     const pid_t pid = m_client.Pid();
-    const auto main = WaitMainPageShown(pid);
-    ASSERT_TRUE(main.has_value());
-
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
-    ASSERT_TRUE(WaitFor([&] { return ViewableNamed(pid, "Telvara 登录").has_value(); }, 10s));
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
-    ASSERT_TRUE(WaitProbes(1)) << DebugText();
 
     const fs::path serviceLog = m_install.Root() / "login-service.log";
-    Child service = StartDemoService(*loginPort, serviceLog);
+    Child service = StartDemoService(m_loginPort, serviceLog);
     ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
-    EXPECT_TRUE(WaitFor([&] { return Loads(login) == 1; }, 20s)) << "the login page never came back\n" << DebugText();
+    EXPECT_TRUE(WaitFor([&] { return Loads(m_login) == 1; }, 20s)) << "the login page never came back\n" << DebugText();
     EXPECT_TRUE(ViewableNamed(pid, "Telvara 登录").has_value()) << "the dialog went";
     EXPECT_EQ(ErrorPagesShown("404SmallError.html"), 1u);
     EXPECT_EQ(ErrorPagesShown("404Error.html"), 0u) << "the main page was replaced";
@@ -148,26 +162,13 @@ TEST_F(RecoveryJourney, TheLoginDialogsPageComesByItselfOnceItsServiceAnswers)
 
 TEST_F(RecoveryJourney, ClosingTheLoginDialogEndsTheRetryOfItsPage)
 {
-    ASSERT_TRUE(m_install.StartService());
-    const auto loginPort = FreeLocalPort();
-    ASSERT_TRUE(loginPort.has_value());
-    const std::string login = Base(*loginPort) + "/login.html";
-    const std::string& home = m_install.HomeLink();
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, login, home.substr(0, home.rfind('/')) + "/regist.html"));
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    ASSERT_NO_FATAL_FAILURE(OpenLoginDialogWithItsServiceDown());
     const pid_t pid = m_client.Pid();
-    const auto main = WaitMainPageShown(pid);
-    ASSERT_TRUE(main.has_value());
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
-    std::optional<XWindowInfo> dialog;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = ViewableNamed(pid, "Telvara 登录")).has_value(); }, 10s));
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
-    ASSERT_TRUE(WaitProbes(1)) << DebugText();
 
     // The small error page's "✕" at the right end of its head closes the dialog.
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickIn(*dialog, dialog->width - 19, 17);
+            ClickIn(*m_dialog, m_dialog->width - 19, 17);
             return WaitFor([&] { return !ViewableNamed(pid, "Telvara 登录"); }, 2s);
         },
         kReact))
@@ -175,11 +176,11 @@ TEST_F(RecoveryJourney, ClosingTheLoginDialogEndsTheRetryOfItsPage)
     const size_t probes = Count(DebugText(), "page retry: probing");
     // A service answering now brings no page into a window nobody sees.
     const fs::path serviceLog = m_install.Root() / "login-service.log";
-    Child service = StartDemoService(*loginPort, serviceLog);
+    Child service = StartDemoService(m_loginPort, serviceLog);
     ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
     std::this_thread::sleep_for(kEarlyProbePeriod * 2 + 1s);
     EXPECT_EQ(Count(DebugText(), "page retry: probing"), probes) << DebugText();
-    EXPECT_EQ(Loads(login), 0u);
+    EXPECT_EQ(Loads(m_login), 0u);
     ExpectClientAlive();
 }
 

@@ -15,11 +15,7 @@ protected:
             return;
         if (!HaveCommand("dbus-daemon") || !HaveCommand("gdbus"))
             GTEST_SKIP() << "dbus-daemon or gdbus is not installed";
-        const fs::path socket = m_install.Root() / "bus";
-        m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
+        ASSERT_NO_FATAL_FAILURE(StartSessionBus());
     }
     void TearDown() override
     {
@@ -52,7 +48,6 @@ protected:
         return service;
     }
 
-    Child m_bus;
     Child m_watcher;
 };
 

@@ -92,12 +92,7 @@ TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize)
     // The maximise and restore buttons share one place near the window's right edge.
     ASSERT_TRUE(ClickCaptionButton(*m_main, CaptionButton::Maximise));
     std::optional<XWindowInfo> main;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            main = MainWindow(m_client.Pid());
-            return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-        },
-        kReact))
+    EXPECT_TRUE(WaitMaximised(m_client.Pid(), main))
         << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
     ASSERT_TRUE(main.has_value());
     // The page follows the window: its navigation band is drawn near the new right edge too.
