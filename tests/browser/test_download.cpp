@@ -7,7 +7,7 @@
 #include "tests/browser/ViewFixture.h"
 #include "tests/support/TempFolder.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST_F(DownloadTest, AFolderThatTakesNoFileReportsAFailureAndKeepsThePage)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

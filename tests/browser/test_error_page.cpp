@@ -6,7 +6,7 @@
 #include "browser/ScriptBridge.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 using ErrorPageTest = ViewTest;
@@ -206,9 +206,9 @@ TEST_F(ErrorPageTest, AnErrorPageWhoseTitleReadsLikeAnErrorDoesNotReplaceItself)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 // The installation's own error pages show any message as text and run nothing from it.
@@ -238,4 +238,4 @@ TEST_F(ErrorPageTest, ShippedErrorPagesShowTheMessageAsText)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -1,7 +1,7 @@
 // A real web view: commands judged by who started them, from the Referer and the frames' reports.
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 bool Handed(const FakeCommandHandler& commands, const std::string& address)
@@ -221,4 +221,4 @@ TEST_F(FrameStarterTest, AnAddressIsJudgedByTheHostTheEngineGoesTo)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -4,7 +4,7 @@
 #include "platform/webview/WebViewHost.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 class OpenedWindowTest : public ViewTest {
@@ -131,4 +131,4 @@ TEST_F(OpenedWindowTest, ClosingTheOpenedWindowFromItsPageLeavesTheClientWorking
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -4,7 +4,7 @@
 #include "platform/webview/AddressText.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 std::string LinkPage(const std::string& href, const std::string& extra = "")
@@ -193,4 +193,4 @@ TEST_F(PageHostTest, WaitingBoxCoversThePageUntilItIsShown)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

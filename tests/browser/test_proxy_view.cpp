@@ -18,7 +18,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -436,4 +436,4 @@ TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunningAndEndsOnThe
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

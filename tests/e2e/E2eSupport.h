@@ -24,9 +24,7 @@
 #include <X11/Xutil.h>
 #include <sys/inotify.h>
 
-namespace telvara::e2e {
-
-using namespace testing;
+namespace telvara::testing {
 
 inline constexpr auto kStartTimeout = 30s;
 // How long the client may take to answer one input with something seen (a window, a repaint, a
@@ -419,4 +417,4 @@ inline bool WriteHostFile(const fs::path& installFolder, const std::string& home
                            .c_str()) == 0;
 }
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

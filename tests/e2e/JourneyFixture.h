@@ -5,7 +5,7 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/SkinPlaces.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 
 // Places inside the main window, from its top-left corner, in the demo skin and main page.
 struct MainPlaces {
@@ -271,4 +271,4 @@ protected:
     std::optional<XWindowInfo> m_main;
 };
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

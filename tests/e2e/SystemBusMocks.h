@@ -13,7 +13,7 @@
 #include "tests/support/Polling.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 
 using namespace std::chrono_literals;
 using telvara::testing::Child;
@@ -128,4 +128,4 @@ private:
     bool m_ready = false;
 };
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -11,7 +11,7 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 
 inline std::string RecorderLibrary()
 {
@@ -134,4 +134,4 @@ protected:
     ScopedEnvironment m_environment;
 };
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -6,7 +6,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 struct ExpectedItem {
@@ -468,4 +468,4 @@ TEST_F(EnglishAccessibilityJourney, ButtonsAndMenusAreNamedInEnglish)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 unsigned ModeOf(const fs::path& path)
@@ -293,4 +293,4 @@ TEST_F(DownloadJourney, WithoutANotificationServiceAMessageBoxSaysWhereTheFileWe
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -6,7 +6,7 @@
 #include "platform/webview/PopupLimit.h"
 #include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The hostile texts of service/www/hostile/hostile-texts.js, byte for byte.
@@ -605,4 +605,4 @@ TEST_F(HostileJourney, AnOpenedWindowCancelsAnOffOriginHttpsAddressAndShowsTheEr
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -6,7 +6,7 @@
 
 #include <signal.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class PortalHotKeyJourney : public Journey {
@@ -100,4 +100,4 @@ TEST_F(PortalHotKeyJourney, WithoutADesktopPortalTheClientSaysSoOnceAndRunsOn)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

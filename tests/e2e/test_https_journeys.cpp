@@ -5,7 +5,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/service/TestAuthority.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The bundle the TLS library of the web engine reads (GnuTLS's system trust on Debian; it
@@ -30,7 +30,7 @@ protected:
             if (!HaveCommand(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        m_authority = std::make_unique<test::TestAuthority>(m_install.Root() / "tls");
+        m_authority = std::make_unique<TestAuthority>(m_install.Root() / "tls");
         ASSERT_TRUE(m_authority->Made()) << "openssl could not make the test certificates";
         if (std::system(("unshare --mount --propagation private sh -c 'mount --bind \"$0\" " + kSystemBundle.string() +
                          " && cmp -s \"$0\" " + kSystemBundle.string() + "' '" + m_authority->Authority().string() +
@@ -117,7 +117,7 @@ protected:
             << "the login dialog stayed open";
     }
 
-    std::unique_ptr<test::TestAuthority> m_authority;
+    std::unique_ptr<TestAuthority> m_authority;
     Child m_service;
 };
 
@@ -195,4 +195,4 @@ TEST_F(HttpsJourney, CertificateNobodyVouchesForEndsOnTheLocalErrorPage)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

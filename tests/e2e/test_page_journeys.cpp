@@ -3,7 +3,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // Places inside the main window when the client draws no caption and the page fills the window
@@ -326,4 +326,4 @@ TEST_F(CaptionJourney, AboutEntryOpensTheTestDialogWhoseButtonWritesTheAutorunEn
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

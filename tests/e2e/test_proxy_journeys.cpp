@@ -3,7 +3,7 @@
 // answered from the URL or through the client's prompt, which the main window stands behind.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The prompt's title, as the client names it.
@@ -185,4 +185,4 @@ TEST_F(ProxyJourney, APromptAtStartUpStandsBeforeTheMainWindowAndTheRightPasswor
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

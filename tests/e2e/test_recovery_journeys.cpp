@@ -12,7 +12,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PageServer.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // A main page the client knows ("Index" in its title), served by the test's own server.
@@ -371,4 +371,4 @@ TEST_F(RecoveryJourney, AServiceThatAcceptsAndNeverAnswersLeavesOneProbeAtATimeA
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

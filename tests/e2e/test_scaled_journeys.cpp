@@ -2,7 +2,7 @@
 // too small for the demo's 1024 x 700 main window.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 constexpr int kScale = 2;
@@ -101,4 +101,4 @@ TEST_F(ScaledJourney, MinimiseAndCloseButtonsActAtTheirScaledPlaces)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The texts of service/www/hostile/secrets.html.
@@ -191,4 +191,4 @@ TEST_F(SecretJourney, ASymbolicLinkAsTheDebugLogIsRefusedAndTheClientRunsOn)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

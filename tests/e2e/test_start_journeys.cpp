@@ -2,7 +2,7 @@
 // second start.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 using StartJourney = Journey;
@@ -96,4 +96,4 @@ TEST_F(StartJourney, AutorunStartsSilentlyInTheTrayAndASecondStartRaisesTheFirst
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -3,7 +3,7 @@
 // again when the panel restarts.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class StatusNotifierJourney : public Journey {
@@ -102,4 +102,4 @@ TEST_F(StatusNotifierJourney, WithoutAWatcherTheXEmbedIconShowsAndGivesWayWhenAP
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

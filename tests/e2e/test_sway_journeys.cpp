@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 inline constexpr uid_t kOrdinaryUser = 65534;
@@ -246,4 +246,4 @@ TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesA
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

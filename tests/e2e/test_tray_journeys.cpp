@@ -3,7 +3,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class TrayJourney : public Journey {
@@ -81,4 +81,4 @@ TEST_F(TrayJourney, UpdateCheckFromTheTrayMenuRunsTheUpdaterAndExitEndsIt)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -5,7 +5,7 @@
 // without input: its pages' commands and its status-notifier item on the session bus.
 #include "tests/e2e/WaylandSupport.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The background of the journeys' own main page (journeys/wayland.html).
@@ -205,4 +205,4 @@ TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillA
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -3,7 +3,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 enum class Hue { Red, Green, Blue, Black, Other };
@@ -143,4 +143,4 @@ TEST_F(EnglishWindowJourney, TheExitBoxAsksInEnglishAndItsNoKeepsTheClient)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing
