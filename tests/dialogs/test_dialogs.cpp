@@ -16,8 +16,8 @@
 #include "dialogs/TipsPopup.h"
 #include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
-#include "tests/gui/FakeDisplayGeometry.h"
-#include "tests/gui/FakeWindowShell.h"
+#include "tests/platform/FakeDisplayGeometry.h"
+#include "tests/platform/FakeWindowShell.h"
 
 namespace telvara {
 namespace {

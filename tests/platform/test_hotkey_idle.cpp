@@ -12,7 +12,7 @@
 #include "platform/machine/TickCount.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/idle/IdleTime.h"
-#include "tests/gui/HotKeyFrame.h"
+#include "tests/platform/HotKeyFrame.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/hotkey/portal/PortalHotKeyService.h"
-#include "tests/gui/HotKeyFrame.h"
+#include "tests/platform/HotKeyFrame.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"

@@ -10,7 +10,7 @@
 
 #include "platform/idle/SessionIdleChain.h"
 #include "platform/idle/dbus/SessionBusIdleSource.h"
-#include "tests/gui/FakeIdleCompositor.h"
+#include "tests/platform/FakeIdleCompositor.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -13,7 +13,7 @@
 
 #include "platform/idle/wayland/IdleNotifyIdleSource.h"
 #include "platform/idle/wayland/IdleNotifyProbe.h"
-#include "tests/gui/FakeIdleCompositor.h"
+#include "tests/platform/FakeIdleCompositor.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
