@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -121,6 +122,19 @@ protected:
     bool WaitTraced(const std::string& text, int seen = 0)
     {
         return WaitFor([&] { return Traced(text) > seen; }, kReact);
+    }
+
+    // Takes pictures of the output (as name) until the number of colour's pixels in one is wanted;
+    // shot is the last picture taken.
+    bool WaitOutput(const std::string& name, const Rgb& colour, const std::function<bool(long)>& wanted,
+                    std::optional<fs::path>& shot, std::chrono::milliseconds timeout = kReact)
+    {
+        return WaitFor(
+            [&] {
+                shot = Screenshot(name);
+                return shot && wanted(PixelsOfColour(*shot, colour));
+            },
+            timeout);
     }
 
     // The client never entered Xlib, and the recorder that would have seen it was in the client.

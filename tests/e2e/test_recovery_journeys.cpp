@@ -87,6 +87,23 @@ protected:
         ASSERT_TRUE(WaitProbes(1)) << DebugText();
     }
 
+    // Starts the client with its main page on a free port nobody listens on (m_downPort) and waits
+    // until the main window shows the local error page.
+    void StartWithTheMainServiceDown()
+    {
+        const auto port = FreeLocalPort();
+        ASSERT_TRUE(port.has_value());
+        m_downPort = *port;
+        const std::string base = Base(m_downPort);
+        ASSERT_TRUE(
+            WriteHostFile(m_install.Folder(), base + "/index.html", base + "/login.html", base + "/regist.html"));
+        m_client = StartClient();
+        ASSERT_TRUE(m_client.Started());
+        ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown() > 0 && MainWindowViewable(m_client.Pid()); }, kStartTimeout))
+            << "the main window never showed the local error page";
+    }
+
+    int m_downPort = 0;
     int m_loginPort = 0;
     std::string m_login;
     std::optional<XWindowInfo> m_dialog;
@@ -94,23 +111,16 @@ protected:
 
 TEST_F(RecoveryJourney, AMainPageWhoseServiceIsDownAtStartComesByItselfOnceTheServiceAnswers)
 {
-    const auto port = FreeLocalPort();
-    ASSERT_TRUE(port.has_value());
-    const std::string base = Base(*port);
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/index.html", base + "/login.html", base + "/regist.html"));
-
-    m_client = StartClient();
-    ASSERT_TRUE(m_client.Started());
+    ASSERT_NO_FATAL_FAILURE(StartWithTheMainServiceDown());
     const pid_t pid = m_client.Pid();
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown() > 0 && MainWindowViewable(pid); }, kStartTimeout))
-        << "the main window never showed the local error page";
+    const std::string base = Base(m_downPort);
     // The probes are not reloads: the error page stays as it is while they fail.
     ASSERT_TRUE(WaitProbes(2)) << DebugText();
     EXPECT_EQ(ErrorPagesShown(), 1u);
     EXPECT_EQ(Loads(base + "/index.html"), 0u);
 
     const fs::path serviceLog = m_install.Root() / "late-service.log";
-    Child service = StartDemoService(*port, serviceLog);
+    Child service = StartDemoService(m_downPort, serviceLog);
     ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
     const auto answering = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the main page never came back\n" << DebugText();
@@ -333,18 +343,11 @@ private:
 
 TEST_F(RecoveryJourney, AServiceThatAcceptsAndNeverAnswersLeavesOneProbeAtATimeAndAResponsiveClient)
 {
-    const auto port = FreeLocalPort();
-    ASSERT_TRUE(port.has_value());
-    const std::string base = Base(*port);
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/index.html", base + "/login.html", base + "/regist.html"));
-    m_client = StartClient();
-    ASSERT_TRUE(m_client.Started());
-    const pid_t pid = m_client.Pid();
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown() > 0 && MainWindowViewable(pid); }, kStartTimeout));
+    ASSERT_NO_FATAL_FAILURE(StartWithTheMainServiceDown());
     ASSERT_TRUE(WaitProbes(1));
 
     // From now on the service's port takes connections and never says a word.
-    SilentPort silent(*port);
+    SilentPort silent(m_downPort);
     ASSERT_TRUE(silent.Listening());
     const size_t before = Count(DebugText(), "service probe:");
     // Two probes run into their time-out.

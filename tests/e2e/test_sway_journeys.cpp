@@ -200,12 +200,8 @@ TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesA
         kReact))
         << Sway("-t get_tree").value_or("");
     std::optional<fs::path> shot;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("main");
-            return shot && PixelsOfColour(*shot, kWhite) > 150000;
-        },
-        kReact))
+    ASSERT_TRUE(WaitOutput(
+        "main", kWhite, [](long pixels) { return pixels > 150000; }, shot))
         << "the main page is not on the compositor's output";
     ASSERT_EQ(PixelsOfColour(*shot, kMenuField), 0) << "the menu's field colour is on the output before the menu";
 
@@ -213,23 +209,15 @@ TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesA
     ASSERT_TRUE(Type("-M shift -k F10 -m shift"));
     ASSERT_TRUE(WaitTraced("menu: a pop-up of its window at ")) << ReadText(DebugLog());
     EXPECT_EQ(Traced("menu: the pointer and keyboard could not be grabbed"), 0) << ReadText(DebugLog());
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("frame-menu");
-            return shot && PixelsOfColour(*shot, kMenuField) > kMenuFieldPixels;
-        },
-        kReact))
+    EXPECT_TRUE(WaitOutput(
+        "frame-menu", kMenuField, [](long pixels) { return pixels > kMenuFieldPixels; }, shot))
         << "the open menu is not on the compositor's output";
 
     // Escape closes it with nothing chosen, and it leaves the output.
     ASSERT_TRUE(Type("-k Escape"));
     EXPECT_TRUE(WaitTraced("menu: closed with command 0")) << ReadText(DebugLog());
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("frame-menu-closed");
-            return shot && PixelsOfColour(*shot, kMenuField) == 0;
-        },
-        kReact))
+    EXPECT_TRUE(WaitOutput(
+        "frame-menu-closed", kMenuField, [](long pixels) { return pixels == 0; }, shot))
         << "the closed menu is still on the compositor's output";
 
     // The Menu key opens it again; Down marks its first entry and Return chooses it: About opens

@@ -131,12 +131,8 @@ TEST_F(WaylandJourney, TheMainPageAPageCommandAndTheLoginDialogRunWithoutAnyX11C
     // What the compositor shows: the main page's navy background fills most of the main window.
     // (The login window opens over it.)
     std::optional<fs::path> shot;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("main-and-login");
-            return shot && PixelsOfColour(*shot, kPageNavy) > 200000;
-        },
-        kReact))
+    EXPECT_TRUE(WaitOutput(
+        "main-and-login", kPageNavy, [](long pixels) { return pixels > 200000; }, shot))
         << "the main page is not on the compositor's output";
 
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
@@ -159,12 +155,8 @@ TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
     // page is navy, the compositor's desktop has no white). The window first shows once its page
     // has loaded, which takes as long as a start on a busy machine.
     std::optional<fs::path> shot;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("tips");
-            return shot && PixelsOfColour(*shot, kWhite) > 20000;
-        },
-        kStartTimeout))
+    EXPECT_TRUE(WaitOutput(
+        "tips", kWhite, [](long pixels) { return pixels > 20000; }, shot, kStartTimeout))
         << "the tips window is not on the compositor's output";
     ExpectNoX11Call();
 }
@@ -185,12 +177,8 @@ TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillA
     // The host's activation shows the main window; its context-menu request opens the menu.
     ASSERT_TRUE(Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "0 0")));
     std::optional<fs::path> shot;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("main");
-            return shot && PixelsOfColour(*shot, kWhite) > 150000;
-        },
-        kReact))
+    ASSERT_TRUE(WaitOutput(
+        "main", kWhite, [](long pixels) { return pixels > 150000; }, shot))
         << "Activate did not show the main window";
     ASSERT_TRUE(
         Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", "-- 900 790")));
