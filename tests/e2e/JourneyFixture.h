@@ -120,6 +120,20 @@ protected:
             },
             kReact);
     }
+    // Whether the client's login dialog shows with its page painted (the page's red submit button);
+    // dialog is the dialog as last seen.
+    bool WaitLoginPagePainted(std::optional<XWindowInfo>& dialog, std::chrono::milliseconds timeout)
+    {
+        return WaitFor(
+            [&] {
+                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
+                if (!dialog)
+                    return false;
+                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
+                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
+            },
+            timeout);
+    }
     // Waits until no shown window of the client has the start-up window's size.
     bool WaitStartupWindowGone(pid_t pid)
     {

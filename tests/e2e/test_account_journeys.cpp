@@ -16,15 +16,7 @@ protected:
         std::optional<XWindowInfo> dialog;
         if (!ClickIn(*m_main, MainPlaces::kLoginX, MainPlaces::kLoginY))
             return std::nullopt;
-        WaitFor(
-            [&] {
-                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
-                if (!dialog)
-                    return false;
-                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
-                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
-            },
-            15s);
+        WaitLoginPagePainted(dialog, 15s);
         return dialog;
     }
     bool RememberTicked(const XWindowInfo& dialog)

@@ -168,10 +168,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ReadText(NotifyLog()).find("ready") != std::string::npos; }, 10s));
     }
 
-    // Starts the client on the export page and clicks its one big link.
-    void DownloadFromThePage()
+    // Waits for the started client's main window with the page painted in it (m_main), and clicks
+    // the page's one big link.
+    void ClickThePagesLink()
     {
-        ASSERT_NO_FATAL_FAILURE(StartMainClient());
         std::optional<XWindowInfo> main;
         // Should the page complete before the start-up page's first event, the start-up page takes
         // the page's readiness for its own and its time-out shows the main window after 30 s.
@@ -185,6 +185,13 @@ protected:
             },
             kReact));
         ASSERT_TRUE(ClickIn(*main, main->width / 2, main->height / 2));
+        m_main = main;
+    }
+    // Starts the client on the export page and clicks its one big link.
+    void DownloadFromThePage()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartMainClient());
+        ASSERT_NO_FATAL_FAILURE(ClickThePagesLink());
         ASSERT_TRUE(WaitFor(
             [&] {
                 return fs::exists(m_downloads / "report (1).csv") &&
@@ -193,7 +200,6 @@ protected:
             kReact))
             << "nothing arrived in the download folder";
         EXPECT_EQ(ReadText(m_downloads / "report.csv"), "the user's own report\n");
-        m_main = main;
     }
 
     fs::path m_downloads;
@@ -236,15 +242,7 @@ TEST_F(DownloadJourney, AFileNameWithMarkupCharactersIsShownAsWritten)
                               base + "/regist.html"));
     ASSERT_NO_FATAL_FAILURE(StartNotifications(""));
     ASSERT_NO_FATAL_FAILURE(StartMainClient());
-    std::optional<XWindowInfo> main;
-    ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(m_client.Pid())) && main->viewable; }, kStartTimeout + kReact));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            auto c = m_screen->Pixel(main->x + main->width / 2, main->y + main->height / 2);
-            return c && IsNavigationBand(*c);
-        },
-        kReact));
-    ASSERT_TRUE(ClickIn(*main, main->width / 2, main->height / 2));
+    ASSERT_NO_FATAL_FAILURE(ClickThePagesLink());
     // The engine itself saves "<" and ">" of a suggested name as "_"; the "&" stays.
     const std::string name = "Q&A _b_.pdf";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(m_downloads / name); }, kReact)) << [&] {

@@ -90,16 +90,7 @@ protected:
     {
         std::optional<XWindowInfo> dialog;
         ASSERT_TRUE(ClickIn(main, MainPlaces::kLoginX, MainPlaces::kLoginY));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
-                if (!dialog)
-                    return false;
-                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
-                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
-            },
-            kReact))
-            << "the login button did not open the login page";
+        ASSERT_TRUE(WaitLoginPagePainted(dialog, kReact)) << "the login button did not open the login page";
         ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kUserX, LoginPlaces::kUserY));
         ASSERT_EQ(Xdotool("key ctrl+a BackSpace type --delay 30 demo"), 0);
         ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
