@@ -14,6 +14,7 @@
 #include "tests/app/InProcessClient.h"
 #include "tests/app/PageCalls.h"
 #include "tests/diag/TraceRecorder.h"
+#include "tests/support/ChoosingPresenter.h"
 
 namespace telvara::testing {
 namespace {
@@ -37,17 +38,6 @@ public:
     {
         unregistered.push_back(id);
         return true;
-    }
-};
-
-class ChoosingPresenter : public PopupMenuPresenter {
-public:
-    UINT choice = 0;
-    std::vector<PopupMenuRequest> requests;
-    UINT Track(const PopupMenuRequest& request) override
-    {
-        requests.push_back(request);
-        return choice;
     }
 };
 

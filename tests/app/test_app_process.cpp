@@ -8,6 +8,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Polling.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempInstallation.h"
 #include "tests/support/XWindows.h"
 #include "version/Version.h"
@@ -36,8 +37,8 @@ protected:
 
     Child StartClient(const std::string& logName = "client.log")
     {
-        setenv("TELVARA_TRACE_READY", "1", 1);
-        setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
+        m_environment.Set("TELVARA_TRACE_READY", "1");
+        m_environment.Set("TELVARA_DEBUG_LOG", DebugLog().string());
         return Child({(m_install.Folder() / "telvara").string()}, m_install.Root() / logName);
     }
     bool WaitReady(const std::string& logName = "client.log")
@@ -54,20 +55,11 @@ protected:
         auto w = MainWindow(pid);
         return w && w->viewable;
     }
-    // The client's embedded tray icon: its viewable window inside the tray host's panel.
-    std::optional<XWindowInfo> TrayIcon(pid_t pid)
-    {
-        auto panel = m_x->Named("panel");
-        if (!panel)
-            return std::nullopt;
-        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-            if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara")
-                return w;
-        }
-        return std::nullopt;
-    }
+    // The client's embedded tray icon.
+    std::optional<XWindowInfo> TrayIcon(pid_t pid) { return m_x->TrayIconOf(pid); }
 
     TempInstallation m_install;
+    ScopedEnvironment m_environment;
     std::unique_ptr<XConnection> m_x;
     Child m_trayer;
 };
@@ -240,8 +232,8 @@ TEST_F(ClientProcessTest, TerminationSignalClosesLikeTheCloseBoxAndEndsTheUpdate
 // misspelt option): the client says it ignores them and starts as usual.
 TEST_F(ClientProcessTest, ArgumentsItDoesNotTakeAreIgnored)
 {
-    setenv("TELVARA_TRACE_READY", "1", 1);
-    setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
+    m_environment.Set("TELVARA_TRACE_READY", "1");
+    m_environment.Set("TELVARA_DEBUG_LOG", DebugLog().string());
     Child client({(m_install.Folder() / "telvara").string(), "--verison", "extra"}, m_install.Root() / "client.log");
     ASSERT_TRUE(WaitReady()) << ReadText(m_install.Root() / "client.log");
     const std::string output = ReadText(m_install.Root() / "client.log");

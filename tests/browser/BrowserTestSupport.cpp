@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-namespace telvara::test {
+namespace telvara::testing {
 
 TempInstall::TempInstall()
 {
@@ -32,4 +32,4 @@ std::string ErrorPageMessage(const std::string& address)
     return message;
 }
 
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -25,13 +25,7 @@
 #include "tests/support/PageServer.h"
 #include "tests/support/TempFolder.h"
 
-namespace telvara::test {
-
-using testing::EnsureGtk;
-using testing::PageServer;
-using testing::RefusedPort;
-using testing::RunFor;
-using testing::RunUntil;
+namespace telvara::testing {
 
 // A temporary installation folder with the local pages under Z2Urav/html.
 class TempInstall {
@@ -99,4 +93,4 @@ public:
 // The message carried by an error page address ("...404Error.html?C=<encoded>").
 std::string ErrorPageMessage(const std::string& address);
 
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -12,7 +12,7 @@
 #include "tests/browser/BrowserTestSupport.h"
 #include "mainwnd/logic/ProductFacts.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 
 // A stand-in for the local error page: it shows its message as text.
 inline constexpr const char* kFixtureErrorPage =
@@ -103,4 +103,4 @@ protected:
     std::vector<GtkWidget*> windowsShown;
 };
 
-} // namespace telvara::test
+} // namespace telvara::testing

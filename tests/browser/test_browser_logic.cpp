@@ -78,7 +78,7 @@ TEST(LocalPage, ErrorPageQueryCarriesAnyMessageIntact)
         ASSERT_TRUE(page.starts_with("404Error.html?C=")) << page;
         std::string query = page.substr(16);
         EXPECT_EQ(query.find_first_of("<>&#+ ?=\"'"), std::string::npos) << query;
-        EXPECT_EQ(test::ErrorPageMessage(page), message);
+        EXPECT_EQ(testing::ErrorPageMessage(page), message);
     }
     EXPECT_TRUE(ErrorPageName(ErrorPageSize::Small, "x").starts_with("404SmallError.html?C="));
 }
@@ -87,7 +87,7 @@ TEST(LocalPage, ErrorPageQueryCarriesAnyMessageIntact)
 TEST(LocalPage, ErrorPageAddressNeverReadsAsAPageCommand)
 {
     const std::string page = ErrorPageName(ErrorPageSize::Full, "无法 $SYS_BTN_MIN $$");
-    EXPECT_EQ(test::ErrorPageMessage(page), "无法 \uFF04SYS_BTN_MIN \uFF04\uFF04");
+    EXPECT_EQ(testing::ErrorPageMessage(page), "无法 \uFF04SYS_BTN_MIN \uFF04\uFF04");
     EXPECT_FALSE(LooksLikeCommand(DecodeAddress(LocalPageAddress("/opt/telvara/", page))));
 }
 
@@ -515,7 +515,7 @@ TEST_F(DispatcherTest, NewWindowWhileNotCompleteIsCancelled)
 
 TEST_F(DispatcherTest, CommandFromAnUntrustedPageNeverReachesTheHandler)
 {
-    test::FakeCommandHandler handler;
+    testing::FakeCommandHandler handler;
     context.commandHandler = &handler;
     context.rules.findCommand = FindPageCommand;
     NavigationRequest request;

@@ -8,7 +8,7 @@
 #include "tests/browser/ViewFixture.h"
 #include "tests/support/TempFolder.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST_F(DownloadTest, AFolderThatTakesNoFileReportsAFailureAndKeepsThePage)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -8,7 +8,7 @@
 #include "mainwnd/ErrorTitle.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 using ErrorPageTest = ViewTest;
@@ -208,9 +208,9 @@ TEST_F(ErrorPageTest, AnErrorPageWhoseTitleReadsLikeAnErrorDoesNotReplaceItself)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 // The installation's own error pages show any message as text and run nothing from it.
@@ -240,4 +240,4 @@ TEST_F(ErrorPageTest, ShippedErrorPagesShowTheMessageAsText)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

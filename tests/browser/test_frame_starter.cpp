@@ -2,7 +2,7 @@
 #include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 bool Handed(const FakeCommandHandler& commands, const std::string& address)
@@ -222,4 +222,4 @@ TEST_F(FrameStarterTest, AnAddressIsJudgedByTheHostTheEngineGoesTo)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -5,7 +5,7 @@
 #include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 class OpenedWindowTest : public ViewTest {
@@ -132,4 +132,4 @@ TEST_F(OpenedWindowTest, ClosingTheOpenedWindowFromItsPageLeavesTheClientWorking
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -7,7 +7,7 @@
 #include "browser/logic/EventTraceLines.h"
 #include "tests/browser/ViewFixture.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 std::string LinkPage(const std::string& href, const std::string& extra = "")
@@ -223,4 +223,4 @@ TEST_F(PageHostTest, WaitingBoxCoversThePageUntilItIsShown)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

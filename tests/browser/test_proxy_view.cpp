@@ -15,9 +15,10 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/ForwardProxy.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,10 +34,10 @@ protected:
         ViewTest::SetUp();
         if (IsSkipped())
             return;
-        ::setenv("XDG_CONFIG_HOME", m_folder.Root().c_str(), 1);
+        m_environment.Set("XDG_CONFIG_HOME", m_folder.Root().string());
         for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY",
                                  "ALL_PROXY", "NO_PROXY"})
-            ::unsetenv(name);
+            m_environment.Unset(name);
         server.Add("/home.html", "<html><head><title>Index</title></head><body>home</body></html>");
         server.Add("/start.html", "<html><head><title>Start</title></head><body>start</body></html>");
         SetNetworkProxySource(CurrentUserProxyPlan);
@@ -55,6 +56,13 @@ protected:
     static ProxyChoice Own(const std::string& url)
     {
         return ProxyChoice{ProxyChoiceMode::Custom, std::get<ProxyUrl>(ParseProxyUrl(url)), {}};
+    }
+    // The main host starts on the service's home page with the user's own choice of that proxy.
+    void OpenHomeThrough(const TestProxy& proxy)
+    {
+        Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
+        main->SetPageUrl(ServiceUrl("/home.html"));
+        ASSERT_TRUE(main->Create(HostUi::Installed));
     }
     // A busy machine starts the engine's processes slowly: every wait here is generous.
     bool Arrives(PageHost& host, const std::string& url)
@@ -87,6 +95,7 @@ protected:
     static constexpr std::chrono::milliseconds kPageWait = std::chrono::seconds(60);
 
     testing::TempFolder m_folder{"telvara-proxy-view"};
+    testing::ScopedEnvironment m_environment;
 };
 
 GtkWidget* FindNamed(GtkWidget* widget, const char* name)
@@ -154,7 +163,7 @@ void Answer(GtkWidget* dialog, const char* user, const char* password, GtkRespon
 TEST_F(ProxyViewTest, TheEnvironmentsProxyServesTheServiceWhileLoopbackGoesDirect)
 {
     TestProxy proxy(m_folder.Root(), server.Port());
-    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    m_environment.Set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.Port()));
     ASSERT_TRUE(OpenPage(*main, ServiceUrl("/home.html")));
     EXPECT_EQ(Eval(*main, "document.body.textContent"), "home");
     EXPECT_TRUE(proxy.Logged("GET " + ServiceUrl("/home.html") + " forwarded")) << proxy.Log();
@@ -187,7 +196,7 @@ TEST_F(ProxyViewTest, TheUsersOwnProxyAppliesAtTheNextNavigationAndNoneGoesDirec
     EXPECT_EQ(proxy.Log(), before);
 
     // Back to the system's choice with the environment naming the proxy.
-    ::setenv("http_proxy", ("127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    m_environment.Set("http_proxy", "127.0.0.1:" + std::to_string(proxy.Port()));
     Choose(ProxyChoice{});
     ASSERT_TRUE(Loads(*main, ServiceUrl("/home.html?third")));
 }
@@ -242,9 +251,7 @@ TEST_F(ProxyViewTest, OnePromptServesEveryHostAndTheRightPasswordLoadsThePages)
 TEST_F(ProxyViewTest, ThePromptsFieldsAreNamedForAssistiveTechnologies)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     struct Expected {
@@ -359,9 +366,7 @@ TEST_F(ProxyViewTest, APasswordTheKeyringHoldsIsUsedWithoutAPrompt)
 TEST_F(ProxyViewTest, ARefusedPasswordAsksAgainNamingTheRefusal)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     Answer(dialog, "ann", "wrong", GTK_RESPONSE_OK);
@@ -381,9 +386,7 @@ TEST_F(ProxyViewTest, ARefusedPasswordAsksAgainNamingTheRefusal)
 TEST_F(ProxyViewTest, CancelEndsOnTheErrorPageWithItsMessage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--auth", "ann:s3cret"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     GtkWidget* dialog = WaitForProxyDialog();
     ASSERT_NE(dialog, nullptr);
     Answer(dialog, "", "", GTK_RESPONSE_CANCEL);
@@ -395,18 +398,14 @@ TEST_F(ProxyViewTest, CancelEndsOnTheErrorPageWithItsMessage)
 TEST_F(ProxyViewTest, AProxyAnsweringGarbageEndsOnTheErrorPage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--mode", "garbage"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     EXPECT_TRUE(ShowsErrorPage(*main)) << main->Browser().LocationUrl();
 }
 
 TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunningAndEndsOnTheErrorPage)
 {
     TestProxy proxy(m_folder.Root(), server.Port(), {"--mode", "silent"});
-    Choose(Own("http://127.0.0.1:" + std::to_string(proxy.Port())));
-    main->SetPageUrl(ServiceUrl("/home.html"));
-    ASSERT_TRUE(main->Create(HostUi::Installed));
+    ASSERT_NO_FATAL_FAILURE(OpenHomeThrough(proxy));
     ASSERT_TRUE(RunUntil([&] { return proxy.Logged("SILENT"); }, kPageWait));
     // Timers keep firing while the load hangs, and a page host elsewhere still loads.
     int ticks = 0;
@@ -437,4 +436,4 @@ TEST_F(ProxyViewTest, AProxyThatNeverAnswersLeavesTheMainLoopRunningAndEndsOnThe
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 constexpr const char* kScriptPage =
@@ -341,4 +341,4 @@ TEST_F(ScriptBridgeTest, APageOfAnotherOriginIsNeitherCalledNorRead)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -15,6 +15,7 @@
 #include "tests/support/FreePort.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PageServer.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -88,13 +89,11 @@ TEST(ServiceProbe, ALoopbackServiceIsProbedDirectlyWhateverProxyTheEnvironmentNa
     const std::optional<int> deadProxy = testing::FreeLocalPort();
     ASSERT_TRUE(deadProxy.has_value());
     const std::string proxy = "http://127.0.0.1:" + std::to_string(*deadProxy);
-    setenv("http_proxy", proxy.c_str(), 1);
-    setenv("HTTP_PROXY", proxy.c_str(), 1);
+    testing::ScopedEnvironment environment("http_proxy", proxy);
+    environment.Set("HTTP_PROXY", proxy);
     EXPECT_EQ(ProbeAnswer(server.Url("/index.html")), std::optional<bool>(true));
     const std::string byName = "http://localhost:" + std::to_string(server.Port()) + "/index.html";
     EXPECT_EQ(ProbeAnswer(byName), std::optional<bool>(true));
-    unsetenv("http_proxy");
-    unsetenv("HTTP_PROXY");
 }
 
 TEST(ServiceProbe, ADroppedProbeNeverAnswers)

@@ -11,6 +11,7 @@
 #include "platform/files/ExecutablePath.h"
 #include "tests/support/Files.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -138,19 +139,14 @@ TEST_F(AutoRunTest, DefaultsUseTheRunningProgramAndTheXdgFolders)
 {
     if (ExecutablePath().empty() || ExecutablePath().size() > kRegistryWriteLimit)
         GTEST_SKIP() << "the test program's path does not fit an autorun entry";
-    const char* saved = std::getenv("XDG_CONFIG_DIRS");
-    std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    setenv("XDG_CONFIG_DIRS", (m_folder.File("sysxdg") + ":/etc/xdg").c_str(), 1);
+    testing::ScopedEnvironment environment("XDG_CONFIG_DIRS", m_folder.File("sysxdg") + ":/etc/xdg");
 
     bool enabledBefore = IsAutoRunEnabled(kAutoRunName);
     bool set = SetAutoRun(kAutoRunName);
     bool enabledAfter = IsAutoRunEnabled(kAutoRunName);
     std::optional<std::string> program = Autostart(m_folder.File("sysxdg/autostart")).ReadEntry(kAutoRunName);
 
-    if (previous)
-        setenv("XDG_CONFIG_DIRS", previous->c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_DIRS");
+    environment.Restore();
     EXPECT_FALSE(enabledBefore);
     EXPECT_TRUE(set);
     EXPECT_TRUE(enabledAfter);

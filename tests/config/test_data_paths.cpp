@@ -165,7 +165,7 @@ TEST_F(InstallationTest, DetectsAReadOnlyInstallationFolder)
     const std::string install = m_install.Path();
     const std::string configHome = m_user.File("config");
     EXPECT_TRUE(RunAsOrdinaryUser([&] {
-        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        testing::ScopedEnvironment environment("XDG_CONFIG_HOME", configHome);
         const DataPaths paths = DataPaths::ForInstallation(install);
         return paths.SettingFile() == configHome + "/telvara/setting.ini" && LoadSettings(paths).winWidth == 900 &&
                SaveThemeName("green\\", paths);

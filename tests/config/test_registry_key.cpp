@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/Files.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -115,16 +116,10 @@ TEST_F(RegistryKeyTest, NoStoreGivesEmptyIds)
 
 TEST_F(RegistryKeyTest, ServiceIdsFollowXdgConfigHome)
 {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", m_folder.File("cfg").c_str(), 1);
+    testing::ScopedEnvironment environment("XDG_CONFIG_HOME", m_folder.File("cfg"));
     ASSERT_TRUE(RegistryStore(m_folder.File("cfg/telvara/registry.ini"))
                     .SetValue(kServiceKeyPath, "SID", RegistryValue::FromText("from-env")));
     EXPECT_EQ(ReadServiceIds().sid, "from-env");
-    if (previous)
-        setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(RegistryKeyTest, OpenNeedsAnExistingKeyUnlessCreating)

@@ -33,6 +33,29 @@ protected:
     DataPaths m_paths = DataPaths::ForFolder(m_folder.Path());
 };
 
+// Compares every field LoadSettings fills, one check a field so a failure names it.
+void ExpectFields(const AppSettings& s, const AppSettings& expected)
+{
+    EXPECT_EQ(s.winWidth, expected.winWidth);
+    EXPECT_EQ(s.winHeight, expected.winHeight);
+    EXPECT_EQ(s.stockPageWidth, expected.stockPageWidth);
+    EXPECT_EQ(s.stockPageHeight, expected.stockPageHeight);
+    EXPECT_EQ(s.zcglqWidth, expected.zcglqWidth);
+    EXPECT_EQ(s.zcglqHeight, expected.zcglqHeight);
+    EXPECT_EQ(s.loginWidth, expected.loginWidth);
+    EXPECT_EQ(s.loginHeight, expected.loginHeight);
+    EXPECT_EQ(s.tipsWidth, expected.tipsWidth);
+    EXPECT_EQ(s.tipsHeight, expected.tipsHeight);
+    EXPECT_EQ(s.defaultSkin, expected.defaultSkin);
+    EXPECT_EQ(s.memberUser, expected.memberUser);
+    EXPECT_EQ(s.memberPass, expected.memberPass);
+    EXPECT_EQ(s.memberUID, expected.memberUID);
+    EXPECT_EQ(s.memberLoginType, expected.memberLoginType);
+    EXPECT_EQ(s.winHaveCaption, expected.winHaveCaption);
+    EXPECT_EQ(s.winHaveRounded, expected.winHaveRounded);
+    EXPECT_EQ(s.memberLoginTime, expected.memberLoginTime);
+}
+
 TEST_F(SettingsTest, LoadsEveryKeyOfAFixture)
 {
     WriteFile(SettingFile(), "; written by hand\r\n"
@@ -55,48 +78,48 @@ TEST_F(SettingsTest, LoadsEveryKeyOfAFixture)
                              "winHaveCaption=1\r\n"
                              "winHaveRounded=3\r\n"
                              "memberLoginTime=20120301090507\r\n");
-    const AppSettings s = LoadSettings(m_paths);
-    EXPECT_EQ(s.winWidth, 1024);
-    EXPECT_EQ(s.winHeight, 700);
-    EXPECT_EQ(s.stockPageWidth, 810);
-    EXPECT_EQ(s.stockPageHeight, 610);
-    EXPECT_EQ(s.zcglqWidth, 820);
-    EXPECT_EQ(s.zcglqHeight, 620);
-    EXPECT_EQ(s.loginWidth, 830);
-    EXPECT_EQ(s.loginHeight, 630);
-    EXPECT_EQ(s.tipsWidth, 260);
-    EXPECT_EQ(s.tipsHeight, 180);
-    EXPECT_EQ(s.defaultSkin, "red\\");
-    EXPECT_EQ(s.memberUser, "zhangsan");
-    EXPECT_EQ(s.memberPass, "P@ssw0rd!");
-    EXPECT_EQ(s.memberUID, "abc");
-    EXPECT_EQ(s.memberLoginType, "qq");
-    EXPECT_TRUE(s.winHaveCaption);
-    EXPECT_TRUE(s.winHaveRounded);
-    EXPECT_EQ(s.memberLoginTime, "20120301090507");
+    ExpectFields(LoadSettings(m_paths), {.winWidth = 1024,
+                                         .winHeight = 700,
+                                         .stockPageWidth = 810,
+                                         .stockPageHeight = 610,
+                                         .zcglqWidth = 820,
+                                         .zcglqHeight = 620,
+                                         .loginWidth = 830,
+                                         .loginHeight = 630,
+                                         .tipsWidth = 260,
+                                         .tipsHeight = 180,
+                                         .defaultSkin = "red\\",
+                                         .memberUser = "zhangsan",
+                                         .memberPass = "P@ssw0rd!",
+                                         .memberUID = "abc",
+                                         .memberLoginType = "qq",
+                                         .winHaveCaption = true,
+                                         .winHaveRounded = true,
+                                         .memberLoginTime = "20120301090507",
+                                         .memberPassPlace = ""});
 }
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults)
 {
-    const AppSettings s = LoadSettings(m_paths);
-    EXPECT_EQ(s.winWidth, 800);
-    EXPECT_EQ(s.winHeight, 600);
-    EXPECT_EQ(s.stockPageWidth, 800);
-    EXPECT_EQ(s.stockPageHeight, 600);
-    EXPECT_EQ(s.zcglqWidth, 800);
-    EXPECT_EQ(s.zcglqHeight, 600);
-    EXPECT_EQ(s.loginWidth, 800);
-    EXPECT_EQ(s.loginHeight, 600);
-    EXPECT_EQ(s.tipsWidth, 252);
-    EXPECT_EQ(s.tipsHeight, 172);
-    EXPECT_EQ(s.defaultSkin, "blue");
-    EXPECT_EQ(s.memberUser, "");
-    EXPECT_EQ(s.memberPass, "");
-    EXPECT_EQ(s.memberUID, "");
-    EXPECT_EQ(s.memberLoginType, "");
-    EXPECT_FALSE(s.winHaveCaption);
-    EXPECT_FALSE(s.winHaveRounded);
-    EXPECT_EQ(s.memberLoginTime, "");
+    ExpectFields(LoadSettings(m_paths), {.winWidth = 800,
+                                         .winHeight = 600,
+                                         .stockPageWidth = 800,
+                                         .stockPageHeight = 600,
+                                         .zcglqWidth = 800,
+                                         .zcglqHeight = 600,
+                                         .loginWidth = 800,
+                                         .loginHeight = 600,
+                                         .tipsWidth = 252,
+                                         .tipsHeight = 172,
+                                         .defaultSkin = "blue",
+                                         .memberUser = "",
+                                         .memberPass = "",
+                                         .memberUID = "",
+                                         .memberLoginType = "",
+                                         .winHaveCaption = false,
+                                         .winHaveRounded = false,
+                                         .memberLoginTime = "",
+                                         .memberPassPlace = ""});
 }
 
 TEST_F(SettingsTest, PresentButEmptyValuesStayEmpty)

@@ -37,7 +37,7 @@ std::string TempLogFile::Content() const
 ConsoleLog::ConsoleLog()
 {
     // A named log file is the console whether or not standard error is a terminal.
-    setenv(kDebugLogEnvironment, m_log.Path().c_str(), 1);
+    m_environment.Set(kDebugLogEnvironment, m_log.Path());
 }
 
 ConsoleLog& ConsoleLog::Instance()

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "tests/support/ScopedEnvironment.h"
+
 namespace telvara {
 
 // A uniquely named empty file in the temporary folder, removed when the holder goes.
@@ -32,6 +34,7 @@ public:
 private:
     ConsoleLog();
     TempLogFile m_log;
+    testing::ScopedEnvironment m_environment;
 };
 
 } // namespace telvara

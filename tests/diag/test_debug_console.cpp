@@ -14,6 +14,7 @@
 
 #include "tests/diag/ConsoleCapture.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara {
 namespace {
@@ -211,10 +212,10 @@ TEST(ConsolePrintf, ChoosesItsDestinationOnlyOnce)
     ConsolePrintf("first\n");
     TempLogFile other;
     std::remove(other.Path().c_str());
-    setenv(kDebugLogEnvironment, other.Path().c_str(), 1);
+    testing::ScopedEnvironment elsewhere(kDebugLogEnvironment, other.Path());
     size_t before = console.Content().size();
     ConsolePrintf("second\n");
-    setenv(kDebugLogEnvironment, console.Path().c_str(), 1);
+    elsewhere.Restore();
     EXPECT_EQ(console.Content().substr(before), "second\n");
     EXPECT_NE(access(other.Path().c_str(), F_OK), 0) << "a second log file was opened";
 }

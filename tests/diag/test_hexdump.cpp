@@ -104,10 +104,10 @@ TEST(HexDump, StreamAndConsoleGetTheSameText)
     // gets nothing.
     ConsoleLog& console = ConsoleLog::Instance();
     size_t before = console.Content().size();
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     HexDump(bytes, sizeof bytes - 1);
     std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(console.Content().substr(before), expected);
 }
 

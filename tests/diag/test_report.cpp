@@ -25,9 +25,9 @@ Delivered Capture(Send&& report)
 {
     Delivered delivered;
     const size_t before = ConsoleLog::Instance().Content().size();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     delivered.returned = report();
-    delivered.standardError = testing::internal::GetCapturedStderr();
+    delivered.standardError = ::testing::internal::GetCapturedStderr();
     delivered.console = ConsoleLog::Instance().Content().substr(before);
     return delivered;
 }

@@ -16,15 +16,15 @@
 #include "dialogs/TipsPopup.h"
 #include "mainwnd/ErrorTitle.h"
 #include "tests/browser/BrowserTestSupport.h"
-#include "tests/gui/FakeDisplayGeometry.h"
-#include "tests/gui/FakeWindowShell.h"
+#include "tests/platform/FakeDisplayGeometry.h"
+#include "tests/platform/FakeWindowShell.h"
 
 namespace telvara {
 namespace {
 
 using namespace std::chrono_literals;
-using test::RunFor;
-using test::RunUntil;
+using testing::RunFor;
+using testing::RunUntil;
 
 // A page that records every call of the client's script functions.
 std::string RecordingPage(const std::string& title)
@@ -96,7 +96,7 @@ class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::EnsureGtk())
+        if (!testing::EnsureGtk())
             GTEST_SKIP() << "no display";
         SetStartingUp(false);
         const std::string demo = std::string(TELVARA_SOURCE_DIR) + "/demo/Z2Urav/html/";
@@ -146,10 +146,10 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
 
-    test::PageServer server;
-    test::TempInstall install;
+    testing::PageServer server;
+    testing::TempInstall install;
     BrowserContext context;
-    test::FakeCommandHandler commands;
+    testing::FakeCommandHandler commands;
     Router router;
     std::vector<std::string> trace;
 };
@@ -264,7 +264,7 @@ TEST_F(DialogsTest, RegistrationPageGetsSetRegistHWOncePerLoadAndNoAccount)
 
 TEST_F(DialogsTest, UnreachableLoginPageShowsTheSmallErrorPageInsideTheDialog)
 {
-    const std::string address = "http://127.0.0.1:" + std::to_string(test::RefusedPort()) + "/login.html";
+    const std::string address = "http://127.0.0.1:" + std::to_string(testing::RefusedPort()) + "/login.html";
     CDlgStockPage login(context);
     router.login = &login;
     login.SetPage(address, {{0, 0}, {400, 300}}, {0, 0, 399, 299});
@@ -274,7 +274,7 @@ TEST_F(DialogsTest, UnreachableLoginPageShowsTheSmallErrorPageInsideTheDialog)
         return login.Host()->Browser().LocationUrl().find("404SmallError.html?C=") != std::string::npos &&
                !login.Host()->Browser().IsBusy();
     })) << login.Host()->Browser().LocationUrl();
-    EXPECT_EQ(test::ErrorPageMessage(login.Host()->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
+    EXPECT_EQ(testing::ErrorPageMessage(login.Host()->Browser().LocationUrl()), ErrorTextForUrl("dnserror.htm"));
     EXPECT_TRUE(RunUntil([&] {
         return login.Host()
                    ->Browser()

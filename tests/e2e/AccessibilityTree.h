@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 
 // One reference to an accessible object.
 class Accessible {
@@ -220,4 +220,4 @@ private:
     std::vector<SeenEvent> m_events;
 };
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

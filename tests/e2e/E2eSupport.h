@@ -24,9 +24,7 @@
 #include <X11/Xutil.h>
 #include <sys/inotify.h>
 
-namespace telvara::e2e {
-
-using namespace testing;
+namespace telvara::testing {
 
 inline constexpr auto kStartTimeout = 30s;
 // How long the client may take to answer one input with something seen (a window, a repaint, a
@@ -189,6 +187,12 @@ inline std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name)
             children.push_back(static_cast<pid_t>(std::stol(line)));
     }
     return children;
+}
+
+// The command line of a session bus of a journey's own listening at socket.
+inline std::vector<std::string> SessionBusCommand(const fs::path& socket)
+{
+    return {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()};
 }
 
 inline std::string CtlPath()
@@ -413,4 +417,4 @@ inline bool WriteHostFile(const fs::path& installFolder, const std::string& home
                            .c_str()) == 0;
 }
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

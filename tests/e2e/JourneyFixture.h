@@ -6,7 +6,7 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/SkinPlaces.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 
 // Places inside the main window, from its top-left corner, in the demo skin and main page.
 struct MainPlaces {
@@ -53,8 +53,8 @@ protected:
         ASSERT_TRUE(m_x->Open() && m_screen->Open());
         m_trayer = StartTrayer(m_install.Root() / "trayer.log");
         ASSERT_TRUE(WaitFor([&] { return m_x->Named("panel").has_value(); }, kReact)) << "the tray host did not appear";
-        setenv("TELVARA_TRACE_READY", "1", 1);
-        setenv("TELVARA_DEBUG_LOG", DebugLog().c_str(), 1);
+        m_environment.Set("TELVARA_TRACE_READY", "1");
+        m_environment.Set("TELVARA_DEBUG_LOG", DebugLog().string());
     }
 
     void TearDown() override
@@ -71,6 +71,16 @@ protected:
     }
 
     fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
+    fs::path BusSocket() const { return m_install.Root() / "bus"; }
+    // Starts a session bus of the journey's own at BusSocket() (command: the daemon's session
+    // configuration unless given), and points the clients started afterwards at it.
+    void StartSessionBus(std::vector<std::string> command = {})
+    {
+        m_bus =
+            Child(command.empty() ? SessionBusCommand(BusSocket()) : std::move(command), m_install.Root() / "bus.log");
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(BusSocket()); }, 10s)) << ReadText(m_install.Root() / "bus.log");
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + BusSocket().string());
+    }
     fs::path ClientLog(const std::string& name) const { return m_install.Root() / name; }
 
     // Starts the client from the installation copy; its output goes to a log of that name.
@@ -99,6 +109,31 @@ protected:
                 return w;
         }
         return std::nullopt;
+    }
+    // Whether the client's main window comes to fill the screen; main is the window as last seen.
+    bool WaitMaximised(pid_t pid, std::optional<XWindowInfo>& main)
+    {
+        return WaitFor(
+            [&] {
+                main = MainWindow(pid);
+                return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth &&
+                       main->height == kScreenHeight;
+            },
+            kReact);
+    }
+    // Whether the client's login dialog shows with its page painted (the page's red submit button);
+    // dialog is the dialog as last seen.
+    bool WaitLoginPagePainted(std::optional<XWindowInfo>& dialog, std::chrono::milliseconds timeout)
+    {
+        return WaitFor(
+            [&] {
+                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
+                if (!dialog)
+                    return false;
+                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
+                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
+            },
+            timeout);
     }
     // Waits until no shown window of the client has the start-up window's size.
     bool WaitStartupWindowGone(pid_t pid)
@@ -144,18 +179,8 @@ protected:
         return main && main->viewable ? main : std::nullopt;
     }
 
-    // The client's embedded tray icon: its viewable window inside the tray host's panel.
-    std::optional<XWindowInfo> TrayIcon(pid_t pid)
-    {
-        auto panel = m_x->Named("panel");
-        if (!panel)
-            return std::nullopt;
-        for (const XWindowInfo& w : m_x->WindowsOf(pid)) {
-            if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara")
-                return w;
-        }
-        return std::nullopt;
-    }
+    // The client's embedded tray icon.
+    std::optional<XWindowInfo> TrayIcon(pid_t pid) { return m_x->TrayIconOf(pid); }
     // The client's titled windows (main, start-up, login, tips, the exit box); menus are untitled.
     bool IsDialog(const XWindowInfo& w)
     {
@@ -234,11 +259,15 @@ protected:
     // The journey's X screen, as Xvfb takes it; a journey may set another before SetUp.
     std::string m_screenSize = "1280x800x24";
     TempInstallation m_install;
+    // What the journey and its fixtures set in the environment, given back when it ends.
+    ScopedEnvironment m_environment;
     std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<XConnection> m_x;
     std::unique_ptr<ScreenReader> m_screen;
     Child m_trayer;
     Child m_client;
+    // The journey's own session bus, when it starts one; its journey ends it.
+    Child m_bus;
 };
 
 // A journey that begins with the demo service running and the client's main page shown.
@@ -257,4 +286,4 @@ protected:
     std::optional<XWindowInfo> m_main;
 };
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

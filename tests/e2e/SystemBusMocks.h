@@ -11,11 +11,13 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Polling.h"
+#include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 
 using namespace std::chrono_literals;
 using telvara::testing::Child;
+using telvara::testing::ScopedEnvironment;
 using telvara::testing::WaitFor;
 namespace fs = std::filesystem;
 
@@ -27,16 +29,17 @@ public:
     // Starts the bus and the mocks; the variable is set for the clients started afterwards.
     explicit SystemBusMocks(const fs::path& folder)
     {
-        const std::optional<std::string> sessionBus = Variable("DBUS_SESSION_BUS_ADDRESS");
-        const std::optional<std::string> display = Variable("DISPLAY");
         m_dbus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(m_dbus);
-        // The private bus stands for the system bus only: the session bus stays as it was, and so
-        // does the display, which starting the bus takes away.
-        Restore("DBUS_SESSION_BUS_ADDRESS", sessionBus);
-        Restore("DISPLAY", display);
+        {
+            // The private bus stands for the system bus only: the session bus stays as it was, and
+            // so does the display, which starting the bus takes away.
+            ScopedEnvironment kept;
+            kept.Keep("DBUS_SESSION_BUS_ADDRESS");
+            kept.Keep("DISPLAY");
+            g_test_dbus_up(m_dbus);
+        }
         m_address = g_test_dbus_get_bus_address(m_dbus);
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.c_str(), 1);
+        m_environment.Set("DBUS_SYSTEM_BUS_ADDRESS", m_address);
         m_logind =
             Child({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"}, folder / "logind.log");
         m_networkManager = Child({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "networkmanager"},
@@ -57,13 +60,11 @@ public:
             g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
             g_object_unref(m_bus);
         }
-        const std::optional<std::string> sessionBus = Variable("DBUS_SESSION_BUS_ADDRESS");
-        const std::optional<std::string> display = Variable("DISPLAY");
+        ScopedEnvironment kept;
+        kept.Keep("DBUS_SESSION_BUS_ADDRESS");
+        kept.Keep("DISPLAY");
         g_test_dbus_down(m_dbus);
         g_object_unref(m_dbus);
-        Restore("DBUS_SESSION_BUS_ADDRESS", sessionBus);
-        Restore("DISPLAY", display);
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     }
     SystemBusMocks(const SystemBusMocks&) = delete;
     SystemBusMocks& operator=(const SystemBusMocks&) = delete;
@@ -93,18 +94,6 @@ public:
     }
 
 private:
-    static std::optional<std::string> Variable(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
     bool CallMock(const char* name, const char* path, const char* method, GVariant* arguments)
     {
         GError* error = nullptr;
@@ -133,9 +122,10 @@ private:
     GTestDBus* m_dbus = nullptr;
     GDBusConnection* m_bus = nullptr;
     std::string m_address;
+    ScopedEnvironment m_environment;
     Child m_logind;
     Child m_networkManager;
     bool m_ready = false;
 };
 
-} // namespace telvara::e2e
+} // namespace telvara::testing

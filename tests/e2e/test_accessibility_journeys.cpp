@@ -6,7 +6,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 struct ExpectedItem {
@@ -187,13 +187,8 @@ protected:
     ScaledAccessibilityJourney() { m_screenSize = "1920x1080x24"; }
     void SetUp() override
     {
-        setenv("GDK_SCALE", "2", 1);
+        m_environment.Set("GDK_SCALE", "2");
         AccessibilityJourney::SetUp();
-    }
-    void TearDown() override
-    {
-        AccessibilityJourney::TearDown();
-        unsetenv("GDK_SCALE");
     }
 };
 
@@ -247,7 +242,10 @@ TEST_F(AccessibilityJourney, MinimiseAndCloseActionsDoWhatTheirClicksDo)
         },
         kReact);
     EXPECT_FALSE(named.empty()) << "the exit box has no accessible name";
-    ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "否"
+    // Its "否" is the box's own button, pressed through its action rather than at a place.
+    const Accessible no = WaitObject(ATSPI_ROLE_PUSH_BUTTON, "否");
+    ASSERT_TRUE(no) << "the exit box's buttons are not on the accessibility bus";
+    ASSERT_TRUE(no.DoAction());
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }
@@ -473,4 +471,4 @@ TEST_F(EnglishAccessibilityJourney, ButtonsAndMenusAreNamedInEnglish)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -3,8 +3,9 @@
 // password in GNOME Keyring on a bus of the journey's own, and on a bus without a Secret Service.
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class AccountJourney : public ShownClientJourney {
@@ -15,15 +16,7 @@ protected:
         std::optional<XWindowInfo> dialog;
         if (!ClickIn(*m_main, MainPlaces::kLoginX, MainPlaces::kLoginY))
             return std::nullopt;
-        WaitFor(
-            [&] {
-                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
-                if (!dialog)
-                    return false;
-                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
-                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
-            },
-            15s);
+        WaitLoginPagePainted(dialog, 15s);
         return dialog;
     }
     bool RememberTicked(const XWindowInfo& dialog)
@@ -212,13 +205,8 @@ protected:
         if (WithKeyring()) {
             ASSERT_TRUE(m_keyring.StartKeyring()) << m_keyring.Log();
         }
-        setenv("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress().c_str(), 1);
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress());
         AccountJourney::SetUp();
-    }
-    void TearDown() override
-    {
-        AccountJourney::TearDown();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     virtual bool WithKeyring() const { return true; }
 
@@ -244,19 +232,15 @@ protected:
     // Sets keys of the stopped client's setting.ini as an earlier run would have left them.
     void SetStoredKeys(const std::vector<std::pair<std::string, std::string>>& keys)
     {
-        std::string file = ReadText(m_install.SettingFile());
-        for (const auto& [key, value] : keys) {
-            const auto at = file.find("\n" + key + "=");
-            if (at == std::string::npos) {
-                const auto section = file.find("[Setting]\n");
-                ASSERT_NE(section, std::string::npos) << file;
-                file.insert(section + 10, key + "=" + value + "\n");
-                continue;
-            }
-            const auto begin = at + key.size() + 2;
-            file.replace(begin, file.find('\n', begin) - begin, value);
+        // The installation's file has its section, where the keys go.
+        ASSERT_TRUE(IniValue(m_install.SettingFile(), "Setting", "winWidth").has_value())
+            << ReadText(m_install.SettingFile());
+        for (auto [key, value] : keys) {
+            // A value as telvara-ctl prints it ends its line.
+            if (!value.empty() && value.back() == '\n')
+                value.pop_back();
+            ASSERT_TRUE(SetIniValue(m_install.SettingFile(), "Setting", key, value)) << key;
         }
-        testing::WriteFile(m_install.SettingFile().string(), file);
     }
     std::map<std::string, std::string> WaitPasswordPlace(const std::string& place)
     {
@@ -413,4 +397,4 @@ TEST_F(NoKeyringJourney, WithoutASecretServiceTheFileKeepsThePasswordAndOneLineS
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

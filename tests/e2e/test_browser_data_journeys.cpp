@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 unsigned ModeOf(const fs::path& path)
@@ -144,11 +144,7 @@ protected:
         WriteText(m_install.Root() / "config-home" / "mimeapps.list",
                   "[Default Applications]\ninode/directory=journey-folders.desktop\n");
 
-        const fs::path socket = m_install.Root() / "bus";
-        m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(StartSessionBus());
 
         ASSERT_TRUE(m_install.StartService());
         const std::string& home = m_install.HomeLink();
@@ -161,7 +157,6 @@ protected:
         Journey::TearDown();
         m_notifications.Stop();
         m_bus.Stop();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     fs::path NotifyLog() const { return m_install.Root() / "notify.log"; }
@@ -173,10 +168,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ReadText(NotifyLog()).find("ready") != std::string::npos; }, 10s));
     }
 
-    // Starts the client on the export page and clicks its one big link.
-    void DownloadFromThePage()
+    // Waits for the started client's main window with the page painted in it (m_main), and clicks
+    // the page's one big link.
+    void ClickThePagesLink()
     {
-        ASSERT_NO_FATAL_FAILURE(StartMainClient());
         std::optional<XWindowInfo> main;
         // Should the page complete before the start-up page's first event, the start-up page takes
         // the page's readiness for its own and its time-out shows the main window after 30 s.
@@ -190,6 +185,13 @@ protected:
             },
             kReact));
         ASSERT_TRUE(ClickIn(*main, main->width / 2, main->height / 2));
+        m_main = main;
+    }
+    // Starts the client on the export page and clicks its one big link.
+    void DownloadFromThePage()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartMainClient());
+        ASSERT_NO_FATAL_FAILURE(ClickThePagesLink());
         ASSERT_TRUE(WaitFor(
             [&] {
                 return fs::exists(m_downloads / "report (1).csv") &&
@@ -198,11 +200,9 @@ protected:
             kReact))
             << "nothing arrived in the download folder";
         EXPECT_EQ(ReadText(m_downloads / "report.csv"), "the user's own report\n");
-        m_main = main;
     }
 
     fs::path m_downloads;
-    Child m_bus;
     Child m_notifications;
     std::optional<XWindowInfo> m_main;
 };
@@ -242,15 +242,7 @@ TEST_F(DownloadJourney, AFileNameWithMarkupCharactersIsShownAsWritten)
                               base + "/regist.html"));
     ASSERT_NO_FATAL_FAILURE(StartNotifications(""));
     ASSERT_NO_FATAL_FAILURE(StartMainClient());
-    std::optional<XWindowInfo> main;
-    ASSERT_TRUE(WaitFor([&] { return (main = MainWindow(m_client.Pid())) && main->viewable; }, kStartTimeout + kReact));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            auto c = m_screen->Pixel(main->x + main->width / 2, main->y + main->height / 2);
-            return c && IsNavigationBand(*c);
-        },
-        kReact));
-    ASSERT_TRUE(ClickIn(*main, main->width / 2, main->height / 2));
+    ASSERT_NO_FATAL_FAILURE(ClickThePagesLink());
     // The engine itself saves "<" and ">" of a suggested name as "_"; the "&" stays.
     const std::string name = "Q&A _b_.pdf";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(m_downloads / name); }, kReact)) << [&] {
@@ -299,4 +291,4 @@ TEST_F(DownloadJourney, WithoutANotificationServiceAMessageBoxSaysWhereTheFileWe
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

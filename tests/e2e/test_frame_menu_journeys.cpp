@@ -2,7 +2,7 @@
 // Shift+F10 opens it, its entries act, and a right-click on the page opens nothing.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The frame menu's rows from its top: "About", a separator, "login", "update", "pop-tips", a
@@ -138,4 +138,4 @@ TEST_F(FrameMenuJourney, ShiftF10OpensTheFrameMenu)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

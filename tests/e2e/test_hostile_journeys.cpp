@@ -5,8 +5,9 @@
 #include "tests/e2e/JourneyFixture.h"
 
 #include "platform/webview/PopupLimit.h"
+#include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The hostile texts of service/www/hostile/hostile-texts.js, byte for byte.
@@ -70,20 +71,6 @@ std::optional<Report> ParseReport(const std::string& text)
     return report;
 }
 
-// A value of setting.ini's one section as it stands in the file.
-std::optional<std::string> IniValue(const fs::path& file, const std::string& key)
-{
-    std::istringstream lines(ReadText(file));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    }
-    return std::nullopt;
-}
-
 // Every byte but letters and digits as %XX, so the text can stand in a path.
 std::string PercentEncoded(const std::string& text)
 {
@@ -135,7 +122,7 @@ protected:
     // The plain text of a credential stored in setting.ini.
     std::optional<std::string> StoredCredential(const std::string& key)
     {
-        const auto letters = IniValue(m_install.SettingFile(), key);
+        const auto letters = IniValue(m_install.SettingFile(), "Setting", key);
         if (!letters)
             return std::nullopt;
         if (letters->empty())
@@ -149,17 +136,14 @@ protected:
     // Writes a remembered account into setting.ini the way the client stores it.
     void RememberAccount(const std::string& user, const std::string& password)
     {
-        std::string text = ReadText(m_install.SettingFile());
         const std::pair<std::string, std::string> credentials[] = {{"memberUser", user}, {"memberPass", password}};
         for (const auto& [key, plain] : credentials) {
             auto letters = RunCtl({"encipher", plain});
             ASSERT_TRUE(letters && !letters->empty()) << "telvara-ctl could not encipher";
             letters->pop_back();
-            const auto at = text.find("\n" + key + "=");
-            ASSERT_NE(at, std::string::npos) << key;
-            text.replace(at + key.size() + 2, text.find('\n', at + 1) - at - key.size() - 2, *letters);
+            ASSERT_TRUE(IniValue(m_install.SettingFile(), "Setting", key).has_value()) << key;
+            ASSERT_TRUE(SetIniValue(m_install.SettingFile(), "Setting", key, *letters)) << key;
         }
-        WriteText(m_install.SettingFile(), text);
     }
 
     // The report a test page hands over through the exit choice stored in setting.ini.
@@ -168,7 +152,8 @@ protected:
         std::optional<Report> report;
         WaitFor(
             [&] {
-                const auto value = key == "tipAgain" ? IniValue(m_install.SettingFile(), key) : StoredCredential(key);
+                const auto value =
+                    key == "tipAgain" ? IniValue(m_install.SettingFile(), "Setting", key) : StoredCredential(key);
                 return value && (report = ParseReport(*value)).has_value();
             },
             20s);
@@ -370,7 +355,7 @@ TEST_P(ForeignCommandJourney, CommandsFromAnotherOriginAreRefused)
     EXPECT_TRUE(ProcessAlive(pid));
     EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value()) << "an exit box came up";
     EXPECT_TRUE(MainWindowViewable(pid));
-    EXPECT_FALSE(IniValue(m_install.SettingFile(), "tipAgain").has_value()) << "the exit choice was stored";
+    EXPECT_FALSE(IniValue(m_install.SettingFile(), "Setting", "tipAgain").has_value()) << "the exit choice was stored";
     EXPECT_FALSE(TrayIcon(pid).has_value()) << "the exit choice sent the window to the tray";
 
     ASSERT_NO_FATAL_FAILURE(ExpectExitBoxFromCaption(*main));
@@ -459,7 +444,7 @@ TEST_F(HostileJourney, InjectedTextsReachTheMainPageExactlyAndNeverRun)
     EXPECT_EQ(StoredCredential("memberUser"), kUser);
     EXPECT_EQ(StoredCredential("memberPass"), kPass);
     EXPECT_EQ(StoredCredential("memberUID"), kExternalId);
-    EXPECT_EQ(IniValue(m_install.SettingFile(), "memberLoginType"), kLoginType);
+    EXPECT_EQ(IniValue(m_install.SettingFile(), "Setting", "memberLoginType"), kLoginType);
     EXPECT_TRUE(WaitFor([&] { return TrayIcon(pid).has_value(); }, 10s)) << "the exit choice left no tray icon";
     EXPECT_TRUE(ProcessAlive(pid));
 }
@@ -622,4 +607,4 @@ TEST_F(HostileJourney, AnOpenedWindowCancelsAnOffOriginHttpsAddressAndShowsTheEr
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

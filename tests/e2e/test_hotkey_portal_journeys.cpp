@@ -6,7 +6,7 @@
 
 #include <signal.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class PortalHotKeyJourney : public Journey {
@@ -19,28 +19,23 @@ protected:
         if (!HaveCommand("dbus-daemon"))
             GTEST_SKIP() << "dbus-daemon is not installed";
         // A bus that starts no services: no desktop portal of the machine's can answer instead.
-        const fs::path socket = m_install.Root() / "bus";
         const fs::path config = m_install.Root() / "bus.conf";
         WriteText(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                           "<busconfig><type>session</type><listen>unix:path=" +
-                              socket.string() +
+                              BusSocket().string() +
                               "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                               "<allow own=\"*\"/></policy></busconfig>\n");
-        m_bus = Child({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"},
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
-        setenv("TELVARA_HOTKEY", "portal", 1);
+        ASSERT_NO_FATAL_FAILURE(
+            StartSessionBus({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"}));
+        m_environment.Set("TELVARA_HOTKEY", "portal");
     }
     void TearDown() override
     {
         Journey::TearDown();
         m_portal.Stop();
         m_bus.Stop();
-        unsetenv("TELVARA_HOTKEY");
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     fs::path PortalLog() const { return m_install.Root() / "portal.log"; }
@@ -62,7 +57,6 @@ protected:
         return count;
     }
 
-    Child m_bus;
     Child m_portal;
 };
 
@@ -106,4 +100,4 @@ TEST_F(PortalHotKeyJourney, WithoutADesktopPortalTheClientSaysSoOnceAndRunsOn)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -6,7 +6,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/service/TestAuthority.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The bundle the TLS library of the web engine reads (GnuTLS's system trust on Debian; it
@@ -31,7 +31,7 @@ protected:
             if (!HaveCommand(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        m_authority = std::make_unique<test::TestAuthority>(m_install.Root() / "tls");
+        m_authority = std::make_unique<TestAuthority>(m_install.Root() / "tls");
         ASSERT_TRUE(m_authority->Made()) << "openssl could not make the test certificates";
         if (std::system(("unshare --mount --propagation private sh -c 'mount --bind \"$0\" " + kSystemBundle.string() +
                          " && cmp -s \"$0\" " + kSystemBundle.string() + "' '" + m_authority->Authority().string() +
@@ -91,16 +91,7 @@ protected:
     {
         std::optional<XWindowInfo> dialog;
         ASSERT_TRUE(ClickIn(main, MainPlaces::kLoginX, MainPlaces::kLoginY));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
-                if (!dialog)
-                    return false;
-                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
-                return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
-            },
-            kReact))
-            << "the login button did not open the login page";
+        ASSERT_TRUE(WaitLoginPagePainted(dialog, kReact)) << "the login button did not open the login page";
         ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kUserX, LoginPlaces::kUserY));
         ASSERT_EQ(Xdotool("key ctrl+a BackSpace type --delay 30 demo"), 0);
         ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
@@ -118,7 +109,7 @@ protected:
             << "the login dialog stayed open";
     }
 
-    std::unique_ptr<test::TestAuthority> m_authority;
+    std::unique_ptr<TestAuthority> m_authority;
     Child m_service;
 };
 
@@ -196,4 +187,4 @@ TEST_F(HttpsJourney, CertificateNobodyVouchesForEndsOnTheLocalErrorPage)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

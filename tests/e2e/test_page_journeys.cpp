@@ -1,8 +1,9 @@
 // Journeys through the main page's own commands (window buttons, the page's menu and its exit
 // page) and through the caption buttons the other journeys leave out.
 #include "tests/e2e/JourneyFixture.h"
+#include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // Places inside the main window when the client draws no caption and the page fills the window
@@ -70,11 +71,8 @@ protected:
         m_install.UseSingleProcessUpdater();
         ASSERT_TRUE(m_install.StartService());
         // Without the client's caption the page shows its own window buttons and menu.
-        std::string settings = ReadText(m_install.SettingFile());
-        const auto at = settings.find("winHaveCaption=1");
-        ASSERT_NE(at, std::string::npos);
-        settings[at + 15] = '0';
-        WriteText(m_install.SettingFile(), settings);
+        ASSERT_EQ(IniValue(m_install.SettingFile(), "Setting", "winHaveCaption"), "1");
+        ASSERT_TRUE(SetIniValue(m_install.SettingFile(), "Setting", "winHaveCaption", "0"));
         ASSERT_NO_FATAL_FAILURE(StartMainClient());
         ASSERT_TRUE((m_main = WaitPageBar()).has_value()) << "the main page never showed";
     }
@@ -163,12 +161,7 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
 
     ASSERT_TRUE(ClickBar(PagePlaces::kZoomFromRight));
     std::optional<XWindowInfo> main;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            main = MainWindow(m_client.Pid());
-            return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-        },
-        kReact))
+    EXPECT_TRUE(WaitMaximised(m_client.Pid(), main))
         << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
     // The page follows: its "□" is drawn again near the new right edge, where the second press goes.
     m_main = WaitPageBar();
@@ -254,11 +247,7 @@ TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEnd
     ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kUpdateY));
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, kReact)) << "the page started no updater";
     const auto runs = m_install.UpdaterRuns();
-    const std::string installed = [&] {
-        const std::string text = ReadText(m_install.Folder() / "update.dat");
-        const auto at = text.find("version=");
-        return at == std::string::npos ? std::string() : text.substr(at + 8, text.find_first_of("\r\n", at) - at - 8);
-    }();
+    const std::string installed = IniValue(m_install.Folder() / "update.dat", "update", "version").value_or("");
     EXPECT_FALSE(installed.empty());
     EXPECT_EQ(runs[1].arguments,
               (std::vector<std::string>{"vlxn", installed, "normal", "telvara", "false", "false", "false"}));
@@ -337,4 +326,4 @@ TEST_F(CaptionJourney, AboutEntryOpensTheTestDialogWhoseButtonWritesTheAutorunEn
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -3,7 +3,7 @@
 // answered from the URL or through the client's prompt, which the main window stands behind.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The prompt's title, as the client names it.
@@ -30,8 +30,6 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"http_proxy", "https_proxy", "no_proxy"})
-            unsetenv(name);
         m_proxy.Stop();
         Journey::TearDown();
     }
@@ -81,7 +79,7 @@ protected:
 TEST_F(ProxyJourney, TheEnvironmentsProxyServesTheMainPageWhileLoopbackGoesDirect)
 {
     ASSERT_NO_FATAL_FAILURE(StartProxy());
-    setenv("http_proxy", m_proxyUrl.c_str(), 1);
+    m_environment.Set("http_proxy", m_proxyUrl);
     ASSERT_NO_FATAL_FAILURE(StartMainClient());
     ASSERT_TRUE(WaitMainPageShown(m_client.Pid()).has_value()) << "the main page never showed";
     EXPECT_TRUE(ProxyServedHome()) << ReadText(ProxyLog());
@@ -100,7 +98,7 @@ TEST_F(ProxyJourney, ADamagedProxyEntryCountsAsSystemAndIsToldOnce)
     fs::create_directories(m_install.Root() / "config-home" / "telvara");
     WriteText(m_install.Root() / "config-home" / "telvara" / "proxy.ini",
               "[proxy]\nmode=custom\nurl=gopher://old.example\n");
-    setenv("http_proxy", m_proxyUrl.c_str(), 1);
+    m_environment.Set("http_proxy", m_proxyUrl);
     ASSERT_NO_FATAL_FAILURE(StartMainClient());
     ASSERT_TRUE(WaitMainPageShown(m_client.Pid()).has_value()) << "the main page never showed";
     EXPECT_TRUE(ProxyServedHome());
@@ -187,4 +185,4 @@ TEST_F(ProxyJourney, APromptAtStartUpStandsBeforeTheMainWindowAndTheRightPasswor
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

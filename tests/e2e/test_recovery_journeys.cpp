@@ -12,7 +12,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PageServer.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // A main page the client knows ("Index" in its title), served by the test's own server.
@@ -63,27 +63,64 @@ protected:
     }
     void ExpectClientAlive() { EXPECT_TRUE(ProcessAlive(m_client.Pid())) << ReadText(ClientLog("client.log")); }
     std::string Base(int port) const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    // Opens the login dialog over the main page while the login page's service (on a port of its
+    // own, m_loginPort) does not answer: the dialog shows its small error page and its page's
+    // retry has begun. Sets m_login and m_dialog.
+    void OpenLoginDialogWithItsServiceDown()
+    {
+        ASSERT_TRUE(m_install.StartService());
+        const auto loginPort = FreeLocalPort();
+        ASSERT_TRUE(loginPort.has_value());
+        m_loginPort = *loginPort;
+        m_login = Base(m_loginPort) + "/login.html";
+        const std::string& home = m_install.HomeLink();
+        ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, m_login, home.substr(0, home.rfind('/')) + "/regist.html"));
+        ASSERT_NO_FATAL_FAILURE(StartMainClient());
+        const pid_t pid = m_client.Pid();
+        const auto main = WaitMainPageShown(pid);
+        ASSERT_TRUE(main.has_value());
+
+        ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+        ASSERT_TRUE(WaitFor([&] { return (m_dialog = ViewableNamed(pid, "Telvara 登录")).has_value(); }, 10s));
+        ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
+        ASSERT_TRUE(WaitProbes(1)) << DebugText();
+    }
+
+    // Starts the client with its main page on a free port nobody listens on (m_downPort) and waits
+    // until the main window shows the local error page.
+    void StartWithTheMainServiceDown()
+    {
+        const auto port = FreeLocalPort();
+        ASSERT_TRUE(port.has_value());
+        m_downPort = *port;
+        const std::string base = Base(m_downPort);
+        ASSERT_TRUE(
+            WriteHostFile(m_install.Folder(), base + "/index.html", base + "/login.html", base + "/regist.html"));
+        m_client = StartClient();
+        ASSERT_TRUE(m_client.Started());
+        ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown() > 0 && MainWindowViewable(m_client.Pid()); }, kStartTimeout))
+            << "the main window never showed the local error page";
+    }
+
+    int m_downPort = 0;
+    int m_loginPort = 0;
+    std::string m_login;
+    std::optional<XWindowInfo> m_dialog;
 };
 
 TEST_F(RecoveryJourney, AMainPageWhoseServiceIsDownAtStartComesByItselfOnceTheServiceAnswers)
 {
-    const auto port = FreeLocalPort();
-    ASSERT_TRUE(port.has_value());
-    const std::string base = Base(*port);
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/index.html", base + "/login.html", base + "/regist.html"));
-
-    m_client = StartClient();
-    ASSERT_TRUE(m_client.Started());
+    ASSERT_NO_FATAL_FAILURE(StartWithTheMainServiceDown());
     const pid_t pid = m_client.Pid();
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown() > 0 && MainWindowViewable(pid); }, kStartTimeout))
-        << "the main window never showed the local error page";
+    const std::string base = Base(m_downPort);
     // The probes are not reloads: the error page stays as it is while they fail.
     ASSERT_TRUE(WaitProbes(2)) << DebugText();
     EXPECT_EQ(ErrorPagesShown(), 1u);
     EXPECT_EQ(Loads(base + "/index.html"), 0u);
 
     const fs::path serviceLog = m_install.Root() / "late-service.log";
-    Child service = StartDemoService(*port, serviceLog);
+    Child service = StartDemoService(m_downPort, serviceLog);
     ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
     const auto answering = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the main page never came back\n" << DebugText();
@@ -121,26 +158,13 @@ TEST_F(RecoveryJourney, AMainPageThatFailsInTheMiddleOfASessionComesBackByItself
 
 TEST_F(RecoveryJourney, TheLoginDialogsPageComesByItselfOnceItsServiceAnswers)
 {
-    ASSERT_TRUE(m_install.StartService());
-    const auto loginPort = FreeLocalPort();
-    ASSERT_TRUE(loginPort.has_value());
-    const std::string login = Base(*loginPort) + "/login.html";
-    const std::string& home = m_install.HomeLink();
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, login, home.substr(0, home.rfind('/')) + "/regist.html"));
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    ASSERT_NO_FATAL_FAILURE(OpenLoginDialogWithItsServiceDown());
     const pid_t pid = m_client.Pid();
-    const auto main = WaitMainPageShown(pid);
-    ASSERT_TRUE(main.has_value());
-
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
-    ASSERT_TRUE(WaitFor([&] { return ViewableNamed(pid, "Telvara 登录").has_value(); }, 10s));
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
-    ASSERT_TRUE(WaitProbes(1)) << DebugText();
 
     const fs::path serviceLog = m_install.Root() / "login-service.log";
-    Child service = StartDemoService(*loginPort, serviceLog);
+    Child service = StartDemoService(m_loginPort, serviceLog);
     ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
-    EXPECT_TRUE(WaitFor([&] { return Loads(login) == 1; }, 20s)) << "the login page never came back\n" << DebugText();
+    EXPECT_TRUE(WaitFor([&] { return Loads(m_login) == 1; }, 20s)) << "the login page never came back\n" << DebugText();
     EXPECT_TRUE(ViewableNamed(pid, "Telvara 登录").has_value()) << "the dialog went";
     EXPECT_EQ(ErrorPagesShown("404SmallError.html"), 1u);
     EXPECT_EQ(ErrorPagesShown("404Error.html"), 0u) << "the main page was replaced";
@@ -148,26 +172,13 @@ TEST_F(RecoveryJourney, TheLoginDialogsPageComesByItselfOnceItsServiceAnswers)
 
 TEST_F(RecoveryJourney, ClosingTheLoginDialogEndsTheRetryOfItsPage)
 {
-    ASSERT_TRUE(m_install.StartService());
-    const auto loginPort = FreeLocalPort();
-    ASSERT_TRUE(loginPort.has_value());
-    const std::string login = Base(*loginPort) + "/login.html";
-    const std::string& home = m_install.HomeLink();
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), home, login, home.substr(0, home.rfind('/')) + "/regist.html"));
-    ASSERT_NO_FATAL_FAILURE(StartMainClient());
+    ASSERT_NO_FATAL_FAILURE(OpenLoginDialogWithItsServiceDown());
     const pid_t pid = m_client.Pid();
-    const auto main = WaitMainPageShown(pid);
-    ASSERT_TRUE(main.has_value());
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
-    std::optional<XWindowInfo> dialog;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = ViewableNamed(pid, "Telvara 登录")).has_value(); }, 10s));
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
-    ASSERT_TRUE(WaitProbes(1)) << DebugText();
 
     // The small error page's "✕" at the right end of its head closes the dialog.
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickIn(*dialog, dialog->width - 19, 17);
+            ClickIn(*m_dialog, m_dialog->width - 19, 17);
             return WaitFor([&] { return !ViewableNamed(pid, "Telvara 登录"); }, 2s);
         },
         kReact))
@@ -175,11 +186,11 @@ TEST_F(RecoveryJourney, ClosingTheLoginDialogEndsTheRetryOfItsPage)
     const size_t probes = Count(DebugText(), "page retry: probing");
     // A service answering now brings no page into a window nobody sees.
     const fs::path serviceLog = m_install.Root() / "login-service.log";
-    Child service = StartDemoService(*loginPort, serviceLog);
+    Child service = StartDemoService(m_loginPort, serviceLog);
     ASSERT_FALSE(WaitListeningPort(serviceLog).empty());
     std::this_thread::sleep_for(kEarlyProbePeriod * 2 + 1s);
     EXPECT_EQ(Count(DebugText(), "page retry: probing"), probes) << DebugText();
-    EXPECT_EQ(Loads(login), 0u);
+    EXPECT_EQ(Loads(m_login), 0u);
     ExpectClientAlive();
 }
 
@@ -245,7 +256,7 @@ protected:
         ASSERT_TRUE(m_system->Ready()) << ReadText(m_install.Root() / "logind.log")
                                        << ReadText(m_install.Root() / "networkmanager.log");
         // The network monitor follows the network manager on that bus.
-        setenv("GIO_USE_NETWORK_MONITOR", "networkmanager", 1);
+        m_environment.Set("GIO_USE_NETWORK_MONITOR", "networkmanager");
         // The main page answers as a gateway whose service is down.
         m_pages.Add("/index.html", kKnownMainPage, 503);
         ASSERT_TRUE(WriteHostFile(m_install.Folder(), Home(), m_pages.Url("/login.html"), m_pages.Url("/regist.html")));
@@ -259,7 +270,6 @@ protected:
     {
         RecoveryJourney::TearDown();
         m_system.reset();
-        unsetenv("GIO_USE_NETWORK_MONITOR");
     }
     std::string Home() const { return m_pages.Url("/index.html"); }
 
@@ -333,18 +343,11 @@ private:
 
 TEST_F(RecoveryJourney, AServiceThatAcceptsAndNeverAnswersLeavesOneProbeAtATimeAndAResponsiveClient)
 {
-    const auto port = FreeLocalPort();
-    ASSERT_TRUE(port.has_value());
-    const std::string base = Base(*port);
-    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/index.html", base + "/login.html", base + "/regist.html"));
-    m_client = StartClient();
-    ASSERT_TRUE(m_client.Started());
-    const pid_t pid = m_client.Pid();
-    ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown() > 0 && MainWindowViewable(pid); }, kStartTimeout));
+    ASSERT_NO_FATAL_FAILURE(StartWithTheMainServiceDown());
     ASSERT_TRUE(WaitProbes(1));
 
     // From now on the service's port takes connections and never says a word.
-    SilentPort silent(*port);
+    SilentPort silent(m_downPort);
     ASSERT_TRUE(silent.Listening());
     const size_t before = Count(DebugText(), "service probe:");
     // Two probes run into their time-out.
@@ -371,4 +374,4 @@ TEST_F(RecoveryJourney, AServiceThatAcceptsAndNeverAnswersLeavesOneProbeAtATimeA
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

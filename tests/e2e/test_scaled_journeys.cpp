@@ -2,7 +2,7 @@
 // too small for the demo's 1024 x 700 main window.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 constexpr int kScale = 2;
@@ -15,7 +15,7 @@ protected:
 
     void SetUp() override
     {
-        setenv("GDK_SCALE", "2", 1);
+        m_environment.Set("GDK_SCALE", "2");
         Journey::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -28,11 +28,6 @@ protected:
             },
             kReact))
             << "the main window never showed";
-    }
-    void TearDown() override
-    {
-        Journey::TearDown();
-        unsetenv("GDK_SCALE");
     }
 
     // The button's place on the screen in device pixels: the skin lays it out in the window's
@@ -106,4 +101,4 @@ TEST_F(ScaledJourney, MinimiseAndCloseButtonsActAtTheirScaledPlaces)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

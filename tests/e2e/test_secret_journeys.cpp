@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The texts of service/www/hostile/secrets.html.
@@ -115,7 +115,7 @@ protected:
 TEST_F(SecretJourney, WithoutADebugLogNothingIsTracedAndNoSecretIsWritten)
 {
     // Standard output and standard error are a file, as in a desktop session's log.
-    unsetenv("TELVARA_DEBUG_LOG");
+    m_environment.Unset("TELVARA_DEBUG_LOG");
     ASSERT_NO_FATAL_FAILURE(RunSignInAndCheck());
     const std::string output = ReadText(ClientLog("client.log"));
     ExpectNoSecretIn(output, "client output");
@@ -155,7 +155,7 @@ TEST_F(SecretJourney, TheDebugLogShowsTheTraceWithEverySecretMasked)
 TEST_F(SecretJourney, AnUnopenableDebugLogLeavesTheClientWorkingWithTheConsoleClosed)
 {
     const fs::path unopenable = m_install.Root() / "no-such-folder" / "debug.log";
-    setenv("TELVARA_DEBUG_LOG", unopenable.c_str(), 1);
+    m_environment.Set("TELVARA_DEBUG_LOG", unopenable.string());
     // The whole sign-in and check run through to the page's report.
     ASSERT_NO_FATAL_FAILURE(RunSignInAndCheck());
     const std::string output = ReadText(ClientLog("client.log"));
@@ -178,7 +178,7 @@ TEST_F(SecretJourney, ASymbolicLinkAsTheDebugLogIsRefusedAndTheClientRunsOn)
     WriteText(target, "kept\n");
     const fs::path link = m_install.Root() / "debug-link.log";
     fs::create_symlink(target, link);
-    setenv("TELVARA_DEBUG_LOG", link.c_str(), 1);
+    m_environment.Set("TELVARA_DEBUG_LOG", link.string());
     ASSERT_NO_FATAL_FAILURE(RunSignInAndCheck());
     const std::string output = ReadText(ClientLog("client.log"));
     ExpectNoSecretIn(output, "client output");
@@ -191,4 +191,4 @@ TEST_F(SecretJourney, ASymbolicLinkAsTheDebugLogIsRefusedAndTheClientRunsOn)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -3,7 +3,7 @@
 // the login dialog while the main page stays).
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // Places inside the main window on the full-size local error page.
@@ -189,4 +189,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoginFailure>& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

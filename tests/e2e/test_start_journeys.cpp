@@ -3,7 +3,7 @@
 #include "app/ReadyTrace.h"
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 using StartJourney = Journey;
@@ -97,4 +97,4 @@ TEST_F(StartJourney, AutorunStartsSilentlyInTheTrayAndASecondStartRaisesTheFirst
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

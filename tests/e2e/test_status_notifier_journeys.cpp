@@ -3,7 +3,7 @@
 // again when the panel restarts.
 #include "tests/e2e/JourneyFixture.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class StatusNotifierJourney : public Journey {
@@ -15,18 +15,13 @@ protected:
             return;
         if (!HaveCommand("dbus-daemon") || !HaveCommand("gdbus"))
             GTEST_SKIP() << "dbus-daemon or gdbus is not installed";
-        const fs::path socket = m_install.Root() / "bus";
-        m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(StartSessionBus());
     }
     void TearDown() override
     {
         Journey::TearDown();
         m_watcher.Stop();
         m_bus.Stop();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     fs::path WatcherLog(int run) const { return m_install.Root() / ("watcher-" + std::to_string(run) + ".log"); }
@@ -53,7 +48,6 @@ protected:
         return service;
     }
 
-    Child m_bus;
     Child m_watcher;
 };
 
@@ -108,4 +102,4 @@ TEST_F(StatusNotifierJourney, WithoutAWatcherTheXEmbedIconShowsAndGivesWayWhenAP
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 inline constexpr uid_t kOrdinaryUser = 65534;
@@ -54,7 +54,7 @@ inline constexpr const char* kSwayConfig = "xwayland disable\n"
                                            "output HEADLESS-1 mode 1280x800 position 0 0\n"
                                            "for_window [title=\".*\"] floating enable\n";
 
-class SwayJourney : public ::testing::Test {
+class SwayJourney : public CompositorJourney {
 protected:
     void SetUp() override
     {
@@ -66,44 +66,36 @@ protected:
         fs::create_directories(m_install.Root() / "home", ignored);
         WriteText(SwayConfig(), kSwayConfig);
         HandOver(m_install.Root());
-        m_home.emplace("HOME", (m_install.Root() / "home").c_str());
-        m_display.emplace("DISPLAY", nullptr);
-        m_wayland.emplace("WAYLAND_DISPLAY", nullptr);
-        m_swaySocket.emplace("SWAYSOCK", nullptr);
-
-        const fs::path bus = m_install.Root() / "bus";
-        m_bus = Child(AsOrdinaryUser({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                      "--address=unix:path=" + bus.string()}),
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(bus); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        m_busAddress.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.string()).c_str());
+        m_environment.Set("HOME", (m_install.Root() / "home").string());
+        m_environment.Unset("DISPLAY");
+        m_environment.Unset("WAYLAND_DISPLAY");
+        m_environment.Unset("SWAYSOCK");
+        ASSERT_NO_FATAL_FAILURE(StartSessionBus());
 
         {
-            ScopedEnv backends("WLR_BACKENDS", "headless");
-            ScopedEnv devices("WLR_LIBINPUT_NO_DEVICES", "1");
-            m_sway = Child(AsOrdinaryUser({"sway", "-c", SwayConfig().string()}), SwayLog());
+            ScopedEnvironment headless("WLR_BACKENDS", "headless");
+            headless.Set("WLR_LIBINPUT_NO_DEVICES", "1");
+            m_compositor = Child(AsOrdinaryUser({"sway", "-c", SwayConfig().string()}), SwayLog());
         }
         // Sway names its sockets itself: the Wayland socket and the IPC socket appear in the
         // private runtime folder.
         const fs::path runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::string socket;
         const bool started = WaitFor(
             [&] {
                 for (const auto& entry : fs::directory_iterator(runtime, ignored)) {
                     const std::string name = entry.path().filename().string();
                     if (entry.is_socket(ignored) && name.rfind("wayland-", 0) == 0)
-                        m_socket = name;
+                        socket = name;
                     if (entry.is_socket(ignored) && name.rfind("sway-ipc.", 0) == 0)
                         m_ipc = entry.path();
                 }
-                return !m_socket.empty() && !m_ipc.empty() && ProcessAlive(m_sway.Pid());
+                return !socket.empty() && !m_ipc.empty() && ProcessAlive(m_compositor.Pid());
             },
             15s);
         if (!started)
             GTEST_SKIP() << "sway could not start a headless compositor on this machine:\n" << ReadText(SwayLog());
-
-        m_wayland.reset();
-        m_wayland.emplace("WAYLAND_DISPLAY", m_socket.c_str());
-        m_backend.emplace("GDK_BACKEND", "wayland");
+        UseCompositor(socket);
 
         // A keyboard stays attached to the seat for the whole journey. Each wtype that types keys
         // attaches a keyboard of its own and removes it when done; were it the only one, the seat
@@ -113,26 +105,15 @@ protected:
         ASSERT_TRUE(WaitFor(
             [&] { return Sway("-t get_inputs").value_or("").find("virtual_keyboard") != std::string::npos; }, 10s))
             << ReadText(m_install.Root() / "keyboard.log");
-        m_ready.emplace("TELVARA_TRACE_READY", "1");
-        m_debugLog.emplace("TELVARA_DEBUG_LOG", DebugLog().c_str());
     }
-
-    void TearDown() override
+    std::vector<std::string> AsCompositorUser(std::vector<std::string> argv) const override
     {
-        if (HasFailure() && m_sway.Started())
-            Screenshot(std::string("failed-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_client.Stop();
-        m_keyboard.Stop();
-        m_sway.Stop();
-        m_bus.Stop();
+        return AsOrdinaryUser(std::move(argv));
     }
+    void StopHelpers() override { m_keyboard.Stop(); }
 
     fs::path SwayConfig() const { return m_install.Root() / "sway.conf"; }
     fs::path SwayLog() const { return m_install.Root() / "sway.log"; }
-    fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
-    fs::path ClientLog() const { return m_install.Root() / "client.log"; }
-    fs::path X11Calls() const { return m_install.Root() / "x11-calls.log"; }
-    std::string ClientOutput() const { return ReadText(ClientLog()); }
 
     // Starts the client from the installation copy with the recorder preloaded; what the journey
     // wrote into the installation so far becomes the ordinary user's as well.
@@ -143,29 +124,7 @@ protected:
         const fs::path recorder = m_install.Root() / "libx11-call-recorder.so";
         fs::copy_file(RecorderLibrary(), recorder, fs::copy_options::overwrite_existing);
         HandOver(m_install.Root());
-        ScopedEnv preload("LD_PRELOAD", recorder.c_str());
-        ScopedEnv calls("TELVARA_X11_CALL_LOG", X11Calls().c_str());
-        ScopedEnv order("ASAN_OPTIONS", "verify_asan_link_order=0");
-        m_client = Child(AsOrdinaryUser({(m_install.Folder() / "telvara").string()}), ClientLog());
-        ASSERT_TRUE(m_client.Started());
-    }
-    bool WaitReady()
-    {
-        return WaitFor([&] { return ClientOutput().find(kMainPageReadyTrace) != std::string::npos; }, kStartTimeout);
-    }
-    // How many times the client traced a line that holds text.
-    int Traced(const std::string& text)
-    {
-        const std::string log = ReadText(DebugLog());
-        int count = 0;
-        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-            ++count;
-        return count;
-    }
-    // Waits until the client traced a line that holds text more than `seen` times in all.
-    bool WaitTraced(const std::string& text, int seen = 0)
-    {
-        return WaitFor([&] { return Traced(text) > seen; }, kReact);
+        StartClientWithRecorder(recorder);
     }
 
     // Asks sway over its IPC socket; the raw JSON answer, or none.
@@ -195,7 +154,7 @@ protected:
 
     // Takes a picture of the compositor's output into build/screenshots/sway-<name>.png; none
     // when grim gave none.
-    std::optional<fs::path> Screenshot(const std::string& name)
+    std::optional<fs::path> Screenshot(const std::string& name) override
     {
         const fs::path kept = fs::path(TELVARA_BINARY_DIR) / "screenshots" / ("sway-" + name + ".png");
         std::error_code ignored;
@@ -209,17 +168,8 @@ protected:
         return taken;
     }
 
-    // The client never entered Xlib, and the recorder that would have seen it was in the client.
-    void ExpectNoX11Call() { ExpectNoXlibCall(m_client.Pid(), X11Calls()); }
-
-    TempInstallation m_install;
-    std::string m_socket;
     fs::path m_ipc;
-    Child m_bus;
-    Child m_sway;
     Child m_keyboard;
-    Child m_client;
-    std::optional<ScopedEnv> m_home, m_display, m_wayland, m_swaySocket, m_busAddress, m_backend, m_ready, m_debugLog;
 };
 
 // The frame menu, found on the output by its field colour: the main page and the compositor's
@@ -251,12 +201,8 @@ TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesA
         kReact))
         << Sway("-t get_tree").value_or("");
     std::optional<fs::path> shot;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("main");
-            return shot && PixelsOfColour(*shot, kWhite) > 150000;
-        },
-        kReact))
+    ASSERT_TRUE(WaitOutput(
+        "main", kWhite, [](long pixels) { return pixels > 150000; }, shot))
         << "the main page is not on the compositor's output";
     ASSERT_EQ(PixelsOfColour(*shot, kMenuField), 0) << "the menu's field colour is on the output before the menu";
 
@@ -264,23 +210,15 @@ TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesA
     ASSERT_TRUE(Type("-M shift -k F10 -m shift"));
     ASSERT_TRUE(WaitTraced("menu: a pop-up of its window at ")) << ReadText(DebugLog());
     EXPECT_EQ(Traced("menu: the pointer and keyboard could not be grabbed"), 0) << ReadText(DebugLog());
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("frame-menu");
-            return shot && PixelsOfColour(*shot, kMenuField) > kMenuFieldPixels;
-        },
-        kReact))
+    EXPECT_TRUE(WaitOutput(
+        "frame-menu", kMenuField, [](long pixels) { return pixels > kMenuFieldPixels; }, shot))
         << "the open menu is not on the compositor's output";
 
     // Escape closes it with nothing chosen, and it leaves the output.
     ASSERT_TRUE(Type("-k Escape"));
     EXPECT_TRUE(WaitTraced("menu: closed with command 0")) << ReadText(DebugLog());
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("frame-menu-closed");
-            return shot && PixelsOfColour(*shot, kMenuField) == 0;
-        },
-        kReact))
+    EXPECT_TRUE(WaitOutput(
+        "frame-menu-closed", kMenuField, [](long pixels) { return pixels == 0; }, shot))
         << "the closed menu is still on the compositor's output";
 
     // The Menu key opens it again; Down marks its first entry and Return chooses it: About opens
@@ -297,4 +235,4 @@ TEST_F(SwayJourney, ShiftF10OpensTheFrameMenuEscapeClosesItAndTheMenuKeyChoosesA
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

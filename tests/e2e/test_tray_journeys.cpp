@@ -1,8 +1,9 @@
 // Journeys through the tray: showing the window with a double-click, the Alt+D hot key, an update
 // check from the tray menu and the menu's exit.
 #include "tests/e2e/JourneyFixture.h"
+#include "tests/support/IniFile.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 class TrayJourney : public Journey {
@@ -27,11 +28,7 @@ protected:
     }
     std::string InstalledVersion() const
     {
-        const std::string text = ReadText(m_install.Folder() / "update.dat");
-        const auto at = text.find("version=");
-        if (at == std::string::npos)
-            return {};
-        return text.substr(at + 8, text.find_first_of("\r\n", at) - at - 8);
+        return IniValue(m_install.Folder() / "update.dat", "update", "version").value_or("");
     }
 
     std::optional<XWindowInfo> m_icon;
@@ -84,4 +81,4 @@ TEST_F(TrayJourney, UpdateCheckFromTheTrayMenuRunsTheUpdaterAndExitEndsIt)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -6,13 +6,13 @@
 #include "app/ReadyTrace.h"
 #include "tests/e2e/WaylandSupport.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 // The background of the journeys' own main page (journeys/wayland.html).
 inline constexpr Rgb kPageNavy{0x1d, 0x35, 0x57};
 
-class WaylandJourney : public ::testing::Test {
+class WaylandJourney : public CompositorJourney {
 protected:
     void SetUp() override
     {
@@ -20,61 +20,28 @@ protected:
             if (!HaveCommand(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        const fs::path bus = m_install.Root() / "bus";
-        m_bus = Child({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus.string()},
-                      m_install.Root() / "bus.log");
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(bus); }, 10s)) << ReadText(m_install.Root() / "bus.log");
-        m_busAddress.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.string()).c_str());
+        ASSERT_NO_FATAL_FAILURE(StartSessionBus());
 
         // The compositor's socket lands in the installation's private runtime folder (mode 0700),
         // which the client finds through the same XDG_RUNTIME_DIR. The pixman renderer and the
         // debug protocols let weston-screenshooter read the output; the output is as large as the
         // X server of the other journeys, so the 1024 x 700 main window fits.
         m_socket = "telvara-wayland-" + std::to_string(getpid()) + "-" + std::to_string(++s_compositors);
-        m_weston =
+        m_compositor =
             Child({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + m_socket, "--idle-time=0",
                    "--width=" + std::to_string(kScreenWidth), "--height=" + std::to_string(kScreenHeight), "--debug"},
                   WestonLog());
         const fs::path socket = fs::path(std::getenv("XDG_RUNTIME_DIR")) / m_socket;
-        if (!WaitFor([&] { return fs::exists(socket) && ProcessAlive(m_weston.Pid()); }, 15s))
+        if (!WaitFor([&] { return fs::exists(socket) && ProcessAlive(m_compositor.Pid()); }, 15s))
             GTEST_SKIP() << "weston could not start a headless compositor on this machine:\n" << ReadText(WestonLog());
-
-        m_display.emplace("DISPLAY", nullptr);
-        m_backend.emplace("GDK_BACKEND", "wayland");
-        m_wayland.emplace("WAYLAND_DISPLAY", m_socket.c_str());
-        m_ready.emplace("TELVARA_TRACE_READY", "1");
-        m_debugLog.emplace("TELVARA_DEBUG_LOG", DebugLog().c_str());
+        UseCompositor(m_socket);
     }
-
-    void TearDown() override
-    {
-        if (HasFailure() && m_weston.Started())
-            Screenshot(std::string("failed-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_client.Stop();
-        m_watcher.Stop();
-        m_weston.Stop();
-        m_bus.Stop();
-    }
+    void StopHelpers() override { m_watcher.Stop(); }
 
     fs::path WestonLog() const { return m_install.Root() / "weston.log"; }
-    fs::path DebugLog() const { return m_install.Root() / "debug.log"; }
-    fs::path ClientLog() const { return m_install.Root() / "client.log"; }
-    fs::path X11Calls() const { return m_install.Root() / "x11-calls.log"; }
-    std::string ClientOutput() const { return ReadText(ClientLog()); }
 
     // Starts the client from the installation copy with the recorder preloaded.
-    void StartClient()
-    {
-        ScopedEnv preload("LD_PRELOAD", RecorderLibrary().c_str());
-        ScopedEnv calls("TELVARA_X11_CALL_LOG", X11Calls().c_str());
-        ScopedEnv order("ASAN_OPTIONS", "verify_asan_link_order=0");
-        m_client = Child({(m_install.Folder() / "telvara").string()}, ClientLog());
-        ASSERT_TRUE(m_client.Started());
-    }
-    bool WaitReady()
-    {
-        return WaitFor([&] { return ClientOutput().find(kMainPageReadyTrace) != std::string::npos; }, kStartTimeout);
-    }
+    void StartClient() { StartClientWithRecorder(RecorderLibrary()); }
     // Whether the client has an address that holds text among the navigations it traced.
     bool Navigated(const std::string& text)
     {
@@ -84,14 +51,10 @@ protected:
         }
         return false;
     }
-    bool WaitTraced(const std::string& text)
-    {
-        return WaitFor([&] { return ReadText(DebugLog()).find(text) != std::string::npos; }, kReact);
-    }
 
     // Takes a picture of the compositor's output into build/screenshots/wayland-<name>.png; none
     // when the compositor gave none.
-    std::optional<fs::path> Screenshot(const std::string& name)
+    std::optional<fs::path> Screenshot(const std::string& name) override
     {
         const fs::path folder = m_install.Root() / ("shot-" + name);
         std::error_code ignored;
@@ -108,9 +71,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    // The client never entered Xlib, and the recorder that would have seen it was in the client.
-    void ExpectNoX11Call() { ExpectNoXlibCall(m_client.Pid(), X11Calls()); }
 
     // Starts the journeys' status-notifier watcher and waits until the client's item registers
     // with it; the item's bus name.
@@ -134,13 +94,8 @@ protected:
     }
 
     static inline int s_compositors = 0;
-    TempInstallation m_install;
     std::string m_socket;
-    Child m_bus;
-    Child m_weston;
     Child m_watcher;
-    Child m_client;
-    std::optional<ScopedEnv> m_busAddress, m_display, m_backend, m_wayland, m_ready, m_debugLog;
 };
 
 // The recorder itself: an Xlib program run with it preloaded leaves its first call in the log, so
@@ -177,12 +132,8 @@ TEST_F(WaylandJourney, TheMainPageAPageCommandAndTheLoginDialogRunWithoutAnyX11C
     // What the compositor shows: the main page's navy background fills most of the main window.
     // (The login window opens over it.)
     std::optional<fs::path> shot;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("main-and-login");
-            return shot && PixelsOfColour(*shot, kPageNavy) > 200000;
-        },
-        kReact))
+    EXPECT_TRUE(WaitOutput(
+        "main-and-login", kPageNavy, [](long pixels) { return pixels > 200000; }, shot))
         << "the main page is not on the compositor's output";
 
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
@@ -205,12 +156,8 @@ TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
     // page is navy, the compositor's desktop has no white). The window first shows once its page
     // has loaded, which takes as long as a start on a busy machine.
     std::optional<fs::path> shot;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("tips");
-            return shot && PixelsOfColour(*shot, kWhite) > 20000;
-        },
-        kStartTimeout))
+    EXPECT_TRUE(WaitOutput(
+        "tips", kWhite, [](long pixels) { return pixels > 20000; }, shot, kStartTimeout))
         << "the tips window is not on the compositor's output";
     ExpectNoX11Call();
 }
@@ -231,12 +178,8 @@ TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillA
     // The host's activation shows the main window; its context-menu request opens the menu.
     ASSERT_TRUE(Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "0 0")));
     std::optional<fs::path> shot;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            shot = Screenshot("main");
-            return shot && PixelsOfColour(*shot, kWhite) > 150000;
-        },
-        kReact))
+    ASSERT_TRUE(WaitOutput(
+        "main", kWhite, [](long pixels) { return pixels > 150000; }, shot))
         << "Activate did not show the main window";
     ASSERT_TRUE(
         Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", "-- 900 790")));
@@ -251,4 +194,4 @@ TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillA
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

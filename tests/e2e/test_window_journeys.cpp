@@ -3,7 +3,7 @@
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace telvara::e2e {
+namespace telvara::testing {
 namespace {
 
 enum class Hue { Red, Green, Blue, Black, Other };
@@ -92,12 +92,7 @@ TEST_F(WindowJourney, MaximiseFillsTheScreenAndRestoreBringsBackTheCentredSize)
     // The maximise and restore buttons share one place near the window's right edge.
     ASSERT_TRUE(ClickCaptionButton(*m_main, CaptionButton::Maximise));
     std::optional<XWindowInfo> main;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            main = MainWindow(m_client.Pid());
-            return main && main->x == 0 && main->y == 0 && main->width == kScreenWidth && main->height == kScreenHeight;
-        },
-        kReact))
+    EXPECT_TRUE(WaitMaximised(m_client.Pid(), main))
         << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
     ASSERT_TRUE(main.has_value());
     // The page follows the window: its navigation band is drawn near the new right edge too.
@@ -148,4 +143,4 @@ TEST_F(EnglishWindowJourney, TheExitBoxAsksInEnglishAndItsNoKeepsTheClient)
 }
 
 } // namespace
-} // namespace telvara::e2e
+} // namespace telvara::testing

@@ -14,6 +14,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Polling.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempInstallation.h"
 #include "tests/support/XWindows.h"
 #include "tests/support/MainLoop.h"
@@ -159,7 +160,7 @@ TEST_F(AppWndTest, CreationStartsTheUpdaterAndASecondCheckReplacesIt)
 
 TEST_F(AppWndTest, AnUpdaterThatEndedByItselfIsForgottenWithoutASignal)
 {
-    setenv("TELVAUPDATE_SLEEP", "0", 1);
+    ScopedEnvironment sleep("TELVAUPDATE_SLEEP", "0");
     CAppWnd wnd(*m_state);
     ASSERT_TRUE(wnd.Create(&m_frame, 0, RECT{0, 0, 100, 100}));
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 1; }, 15s));
@@ -169,7 +170,6 @@ TEST_F(AppWndTest, AnUpdaterThatEndedByItselfIsForgottenWithoutASignal)
     wnd.CheckForUpdate(false);
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, 15s));
     EXPECT_NE(m_install.UpdaterRuns()[1].pid, first);
-    setenv("TELVAUPDATE_SLEEP", "30", 1);
 }
 
 TEST_F(AppWndTest, MissingUpdaterHoldsNothing)
@@ -194,7 +194,7 @@ TEST_F(AppWndTest, MissingUpdaterHoldsNothing)
 TEST_F(AppWndTest, TheUpdaterIsGivenTheUsersProxy)
 {
     const TempFolder config("telvara-updater-proxy");
-    setenv("XDG_CONFIG_HOME", config.Root().c_str(), 1);
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", config.Root().string());
     ProxyChoice choice{ProxyChoiceMode::Custom,
                        std::get<ProxyUrl>(ParseProxyUrl("http://ann:pw@gate.example:3128")),
                        {"corp.example"}};
@@ -212,7 +212,6 @@ TEST_F(AppWndTest, TheUpdaterIsGivenTheUsersProxy)
     EXPECT_TRUE(has("https_proxy", "http://ann:pw@gate.example:3128"));
     EXPECT_TRUE(has("no_proxy", "corp.example,localhost,127.0.0.0/8,::1"));
     wnd.Shutdown();
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "mainwnd/CaptionSkin.h"
 #include "mainwnd/MenuPresenter.h"
 #include "platform/framework/MenuResources.h"
-#include "tests/gui/FakeDisplayGeometry.h"
+#include "tests/platform/FakeDisplayGeometry.h"
 #include "tests/mainwnd/MainWindowFixture.h"
 
 // The X headers come last: their macros clash with names of the program's own headers.

@@ -11,6 +11,7 @@
 
 #include "tests/support/Files.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -196,8 +197,7 @@ TEST_F(AutostartTest, WriteAccessCheckOfTheRealFolder)
 
 TEST(AutostartFolderTest, IsTheFirstAbsoluteFolderOfXdgConfigDirs)
 {
-    const char* saved = std::getenv("XDG_CONFIG_DIRS");
-    std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    testing::ScopedEnvironment environment;
     struct Case {
         const char* dirs;
         const char* folder;
@@ -205,13 +205,11 @@ TEST(AutostartFolderTest, IsTheFirstAbsoluteFolderOfXdgConfigDirs)
     for (Case c : {Case{"/etc/xdg/custom:/etc/xdg", "/etc/xdg/custom/autostart"}, Case{"/only", "/only/autostart"},
                    Case{"relative:/second", "/second/autostart"}, Case{"::/third", "/third/autostart"},
                    Case{"", "/etc/xdg/autostart"}, Case{"relative", "/etc/xdg/autostart"}}) {
-        setenv("XDG_CONFIG_DIRS", c.dirs, 1);
+        environment.Set("XDG_CONFIG_DIRS", c.dirs);
         EXPECT_EQ(Autostart::SystemFolder(), c.folder) << c.dirs;
     }
-    unsetenv("XDG_CONFIG_DIRS");
+    environment.Unset("XDG_CONFIG_DIRS");
     EXPECT_EQ(Autostart::SystemFolder(), "/etc/xdg/autostart");
-    if (previous)
-        setenv("XDG_CONFIG_DIRS", previous->c_str(), 1);
 }
 
 } // namespace

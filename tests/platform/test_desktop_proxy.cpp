@@ -1,5 +1,6 @@
 // GNOME's proxy settings as the client reads them, on a settings store in memory.
 #include "platform/proxy/DesktopProxy.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -24,11 +25,13 @@ protected:
     void SetUp() override
     {
         // Set before the first settings object: the store is chosen once per process.
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        m_environment.Set("GSETTINGS_BACKEND", "memory");
         if (!GnomeSchemaInstalled())
             GTEST_SKIP() << "GNOME's proxy settings schema is not installed";
-        ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+        m_environment.Set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     }
+
+    testing::ScopedEnvironment m_environment;
 };
 
 TEST_F(DesktopProxyTest, AManualSettingIsReadWithItsIgnoredHosts)
@@ -61,7 +64,7 @@ TEST_F(DesktopProxyTest, AManualSettingIsReadWithItsIgnoredHosts)
     // A change is read at the next call; outside a GNOME session there is nothing to read.
     g_settings_set_string(proxy, "mode", "auto");
     EXPECT_EQ(ReadDesktopProxySetting()->mode, DesktopProxySetting::Mode::Auto);
-    ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    m_environment.Set("XDG_CURRENT_DESKTOP", "KDE");
     EXPECT_FALSE(ReadDesktopProxySetting().has_value());
     g_object_unref(socks);
     g_object_unref(http);

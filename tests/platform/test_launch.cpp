@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/MainLoop.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/process/UniqueChild.h"
@@ -69,7 +70,7 @@ TEST(Launch, RequestedVariablesReplaceTheCallersInTheChild)
     const testing::TempFolder folder("telvara-launch-env");
     ASSERT_TRUE(folder.Valid());
     const std::string out = folder.Root().string() + "/env.txt";
-    setenv("http_proxy", "http://callers.example:1", 1);
+    testing::ScopedEnvironment environment("http_proxy", "http://callers.example:1");
     PosixProcessLauncher launcher;
     LaunchRequest request{"/bin/sh",
                           {"-c", "printf '%s|%s|%s\\n' \"$http_proxy\" \"$no_proxy\" \"${HOME:+home}\" > \"$0\"", out},
@@ -77,7 +78,7 @@ TEST(Launch, RequestedVariablesReplaceTheCallersInTheChild)
                           {}};
     request.environment = {{"http_proxy", "http://gate.example:3128"}, {"no_proxy", "localhost,127.0.0.0/8"}};
     auto child = launcher.Launch(request);
-    unsetenv("http_proxy");
+    environment.Unset("http_proxy");
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(RunUntil([&] { return !child->IsRunning() && child->ExitStatus().has_value(); }));
     std::ifstream file(out);

@@ -9,6 +9,7 @@
 
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara {
 namespace {
@@ -46,7 +47,7 @@ protected:
         if (!PrivateKeyring::Installed())
             GTEST_SKIP() << "gnome-keyring-daemon or secret-tool is not installed";
         ASSERT_FALSE(m_keyring.BusAddress().empty()) << "the private bus did not start";
-        setenv("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress().c_str(), 1);
+        m_environment.Set("DBUS_SESSION_BUS_ADDRESS", m_keyring.BusAddress());
         // The test's bus goes before the process ends; its connection must not end the process.
         m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         ASSERT_NE(m_bus, nullptr);
@@ -57,7 +58,7 @@ protected:
         m_store.reset();
         if (m_bus != nullptr)
             g_object_unref(m_bus);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_environment.Restore();
     }
 
     LibsecretStore& Store(int timeoutMs = kSecretCallTimeoutMs)
@@ -90,6 +91,7 @@ protected:
     }
 
     PrivateKeyring m_keyring;
+    testing::ScopedEnvironment m_environment;
     GDBusConnection* m_bus = nullptr;
     std::unique_ptr<LibsecretStore> m_store;
 };
@@ -374,11 +376,11 @@ TEST_F(LibsecretStoreTest, AServiceThatEchoesTheSecretInItsErrorsLeavesItOutOfTh
     testing::TempFolder folder;
     const std::string log = folder.File("debug.log");
     // The console opens at the process's first trace line; every case has a process of its own.
-    setenv("TELVARA_DEBUG_LOG", log.c_str(), 1);
+    testing::ScopedEnvironment debugLog("TELVARA_DEBUG_LOG", log);
     GarbageService service(m_keyring.BusAddress(), Garbage::EchoesSecrets);
     ASSERT_TRUE(service.Ready());
     EXPECT_EQ(StoreSecret(kAccount, "Echo-Me-9981"), SecretStoreFailure::Refused);
-    unsetenv("TELVARA_DEBUG_LOG");
+    debugLog.Restore();
     const std::string written = testing::ReadText(log);
     EXPECT_NE(written.find("keyring: storing failed: "), std::string::npos) << written;
     EXPECT_EQ(written.find("Echo-Me-9981"), std::string::npos) << written;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/Files.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -219,27 +220,16 @@ TEST(RegistryValueTest, TextAndNumberViews)
 
 TEST(RegistryStorePathTest, FollowsXdgConfigHome)
 {
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    std::optional<std::string> saved = savedConfig ? std::optional<std::string>(savedConfig) : std::nullopt;
-    const char* savedHome = std::getenv("HOME");
-    std::string home = savedHome ? savedHome : "";
-    setenv("HOME", "/home/tester", 1);
+    testing::ScopedEnvironment environment("HOME", "/home/tester");
 
-    setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+    environment.Set("XDG_CONFIG_HOME", "/srv/conf");
     EXPECT_EQ(RegistryStore::DefaultPath(), "/srv/conf/telvara/registry.ini");
-    setenv("XDG_CONFIG_HOME", "relative/conf", 1);
+    environment.Set("XDG_CONFIG_HOME", "relative/conf");
     EXPECT_EQ(RegistryStore::DefaultPath(), "/home/tester/.config/telvara/registry.ini");
-    setenv("XDG_CONFIG_HOME", "", 1);
+    environment.Set("XDG_CONFIG_HOME", "");
     EXPECT_EQ(RegistryStore::DefaultPath(), "/home/tester/.config/telvara/registry.ini");
-    unsetenv("XDG_CONFIG_HOME");
+    environment.Unset("XDG_CONFIG_HOME");
     EXPECT_EQ(RegistryStore::DefaultPath(), "/home/tester/.config/telvara/registry.ini");
-
-    if (saved)
-        setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    if (savedHome)
-        setenv("HOME", home.c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/locale/Translation.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara::testing {
@@ -36,10 +37,12 @@ std::string AnswerInChild(const Variables& variables, const std::string& folder,
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        // The child ends in _exit: its environment is never given back.
+        testing::ScopedEnvironment environment;
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG", "LANGUAGE"})
-            ::unsetenv(name);
+            environment.Unset(name);
         for (const auto& [name, value] : variables)
-            ::setenv(name, value, 1);
+            environment.Set(name, value);
         StartTranslation(folder);
         const std::string text = answer();
         const ssize_t written = ::write(pipeEnds[1], text.data(), text.size());

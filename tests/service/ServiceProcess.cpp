@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace telvara::test {
+namespace telvara::testing {
 
 ServiceProcess::~ServiceProcess()
 {
@@ -139,4 +139,4 @@ RawReply SendRawRequest(int port, const std::string& requestTarget)
     return reply;
 }
 
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace telvara::test {
+namespace telvara::testing {
 
 class ServiceProcess {
 public:
@@ -43,4 +43,4 @@ struct RawReply {
 };
 RawReply SendRawRequest(int port, const std::string& requestTarget);
 
-} // namespace telvara::test
+} // namespace telvara::testing

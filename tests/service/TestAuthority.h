@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace telvara::test {
+namespace telvara::testing {
 
 // Everything lives in one folder the test owns; nothing is installed anywhere, so only a program
 // the test points at the authority trusts it.
@@ -53,4 +53,4 @@ private:
     bool m_made = false;
 };
 
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace telvara::test {
+namespace telvara::testing {
 namespace {
 
 std::string TitleOf(const std::string& html)
@@ -470,4 +470,4 @@ TEST_F(TlsServiceTest, RefusesACertificateItCannotUse)
 }
 
 } // namespace
-} // namespace telvara::test
+} // namespace telvara::testing

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara::testing {
 
@@ -50,7 +51,7 @@ public:
             return;
         }
         m_display = ":" + number;
-        setenv("DISPLAY", m_display.c_str(), 1);
+        m_environment.Set("DISPLAY", m_display);
     }
     ~PrivateDisplay()
     {
@@ -64,6 +65,7 @@ public:
 private:
     pid_t m_server = -1;
     std::string m_display;
+    ScopedEnvironment m_environment;
 };
 
 inline PrivateDisplay& TestDisplay()

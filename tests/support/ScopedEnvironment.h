@@ -1,37 +1,61 @@
-// An environment variable set (or unset) for the life of an object, then restored.
+// Environment variables set (or unset) for the life of an object, then restored.
 #pragma once
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace telvara::testing {
 
-// Sets name to value (unsets it for a null value) and restores the old state when it goes.
+// Sets variables (unsets them for a null value) and, when it goes, gives each back the value it
+// had before the holder first changed it. Every test changes its environment through one.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const char* name, const char* value) { Set(name, value); }
+    ScopedEnvironment(const char* name, const std::string& value) { Set(name, value.c_str()); }
+    ~ScopedEnvironment() { Restore(); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+    void Set(const char* name, const char* value)
     {
-        if (const char* old = std::getenv(name))
-            m_old = old;
+        Remember(name);
         if (value)
             ::setenv(name, value, 1);
         else
             ::unsetenv(name);
     }
-    ~ScopedEnvironment()
+    void Set(const char* name, const std::string& value) { Set(name, value.c_str()); }
+    void Unset(const char* name) { Set(name, nullptr); }
+    // Leaves name as it is, to give it back as it is now whatever changes it meanwhile.
+    void Keep(const char* name) { Remember(name); }
+
+    // Gives every variable its earlier value back now (the holder can be used again after).
+    void Restore()
     {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
+        for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved) {
+            if (saved->second)
+                ::setenv(saved->first.c_str(), saved->second->c_str(), 1);
+            else
+                ::unsetenv(saved->first.c_str());
+        }
+        m_saved.clear();
     }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    std::string m_name;
-    std::optional<std::string> m_old;
+    void Remember(const char* name)
+    {
+        for (const auto& saved : m_saved)
+            if (saved.first == name)
+                return;
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 // A user who asks for English: LANGUAGE=en in a UTF-8 locale (the C library keeps the texts as

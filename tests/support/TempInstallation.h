@@ -13,6 +13,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/Polling.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara::testing {
@@ -61,13 +62,13 @@ public:
             fs::create_directories(m_root / dir);
         }
         chmod((m_root / "runtime").c_str(), 0700);
-        setenv("XDG_CONFIG_HOME", (m_root / "config-home").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (m_root / "config-dirs").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);
+        m_environment.Set("XDG_CONFIG_HOME", (m_root / "config-home").string());
+        m_environment.Set("XDG_CONFIG_DIRS", (m_root / "config-dirs").string());
+        m_environment.Set("XDG_RUNTIME_DIR", (m_root / "runtime").string());
         // Cookies and local storage of the client stay in the test as well.
-        setenv("XDG_DATA_HOME", (m_root / "data-home").c_str(), 1);
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
-        setenv("TELVAUPDATE_SLEEP", "30", 1);
+        m_environment.Set("XDG_DATA_HOME", (m_root / "data-home").string());
+        m_environment.Set("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+        m_environment.Set("TELVAUPDATE_SLEEP", "30");
     }
     const fs::path& Root() const { return m_root; }
     const fs::path& Folder() const { return m_install; }
@@ -142,6 +143,8 @@ private:
     testing::TempFolder m_folder{"telvara-shell"};
     fs::path m_root = m_folder.Root();
     fs::path m_install;
+    // Given back once the service has ended.
+    ScopedEnvironment m_environment;
     Child m_service;
     std::string m_homeLink;
 };

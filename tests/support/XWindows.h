@@ -79,6 +79,19 @@ public:
         }
         return std::nullopt;
     }
+    // The tray icon a process embedded in the tray host (StartTrayer's window "panel"): its
+    // viewable window inside the host's panel, which is not its main window "Telvara".
+    std::optional<XWindowInfo> TrayIconOf(pid_t pid)
+    {
+        auto panel = Named("panel");
+        if (!panel)
+            return std::nullopt;
+        for (const XWindowInfo& w : WindowsOf(pid)) {
+            if (w.viewable && w.width > 0 && w.Inside(*panel) && w.name != "Telvara")
+                return w;
+        }
+        return std::nullopt;
+    }
 
 private:
     void Walk(Window window, std::vector<XWindowInfo>& all)

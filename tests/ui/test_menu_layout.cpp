@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "ui/menu/MenuChar.h"
 #include "ui/menu/MenuFont.h"
@@ -173,21 +174,11 @@ TEST_F(ProfileFolder, MissingProfileGivesTheDefaults)
 
 TEST(MenuSettingsPath, FollowsTheConfigurationHome)
 {
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = savedConfig ? savedConfig : "";
-    const char* savedHomeValue = std::getenv("HOME");
-    const std::string savedHome = savedHomeValue ? savedHomeValue : "";
-    ::setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+    testing::ScopedEnvironment environment("XDG_CONFIG_HOME", "/srv/conf");
     EXPECT_EQ(ApplicationProfilePath(), "/srv/conf/telvara/telvara.ini");
-    ::setenv("XDG_CONFIG_HOME", "relative", 1);
-    ::setenv("HOME", "/home/u", 1);
+    environment.Set("XDG_CONFIG_HOME", "relative");
+    environment.Set("HOME", "/home/u");
     EXPECT_EQ(ApplicationProfilePath(), "/home/u/.config/telvara/telvara.ini") << "a relative folder is ignored";
-    if (savedHomeValue)
-        ::setenv("HOME", savedHome.c_str(), 1);
-    if (savedConfig)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/PointerInput.h"
 #include "tests/support/WidgetPlace.h"
+#include "tests/ui/CountingWindow.h"
 #include "tests/ui/PixelTools.h"
 #include "ui/window/GtkSpriteWindow.h"
 #include "ui/window/ImageSprite.h"
@@ -14,22 +15,10 @@
 namespace telvara {
 namespace {
 
+using testing::CountingWindow;
 using testing::PlaceOnScreen;
 using testing::RunFor;
 using testing::Xdotool;
-
-class CountingWindow : public kw_wnd2 {
-public:
-    using kw_wnd2::kw_wnd2;
-    int scenes = 0;
-
-protected:
-    void DrawScene(int backBuffer) override
-    {
-        ++scenes;
-        kw_wnd2::DrawScene(backBuffer);
-    }
-};
 
 class GtkSpriteWindowTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/FakeHostWindow.h"
+#include "tests/ui/CountingWindow.h"
 #include "tests/ui/PixelTools.h"
 #include "ui/window/ImageSprite.h"
 #include "ui/window/Renderer.h"
@@ -11,20 +12,8 @@ namespace telvara {
 namespace {
 
 using testing::Argb;
+using testing::CountingWindow;
 using testing::PixelAt;
-
-class CountingWindow : public kw_wnd2 {
-public:
-    using kw_wnd2::kw_wnd2;
-    int scenes = 0;
-
-protected:
-    void DrawScene(int backBuffer) override
-    {
-        ++scenes;
-        kw_wnd2::DrawScene(backBuffer);
-    }
-};
 
 class WindowFixture : public ::testing::Test {
 protected:

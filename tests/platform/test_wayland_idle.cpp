@@ -13,8 +13,9 @@
 
 #include "platform/idle/wayland/IdleNotifyIdleSource.h"
 #include "platform/idle/wayland/IdleNotifyProbe.h"
-#include "tests/gui/FakeIdleCompositor.h"
+#include "tests/platform/FakeIdleCompositor.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -29,7 +30,7 @@ using State = IdleNotifyIdleSource::State;
 // The compositor's socket goes into a runtime folder of the test's own.
 class CompositorIdle : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1); }
+    void SetUp() override { m_environment.Set("XDG_RUNTIME_DIR", m_runtime.Path()); }
 
     std::unique_ptr<IdleNotifyIdleSource> Connect(FakeIdleCompositor& compositor)
     {
@@ -42,6 +43,7 @@ protected:
     }
 
     testing::TempFolder m_runtime{"telvara-wayland"};
+    testing::ScopedEnvironment m_environment;
     testing::Watchdog m_watchdog{60};
 };
 

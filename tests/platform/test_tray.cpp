@@ -19,6 +19,7 @@
 
 #include "platform/framework/CFrameWnd.h"
 #include "platform/tray/TrayIcon.h"
+#include "tests/support/ChoosingPresenter.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
@@ -26,6 +27,7 @@
 namespace telvara {
 namespace {
 
+using testing::ChoosingPresenter;
 using testing::RunFor;
 using testing::RunUntil;
 
@@ -77,17 +79,6 @@ public:
 BEGIN_MESSAGE_MAP(TrayFrame, CFrameWnd)
     ON_MESSAGE(WM_TRAY_CALLBACK, OnTrayCallback)
 END_MESSAGE_MAP()
-
-class ChoosingPresenter : public PopupMenuPresenter {
-public:
-    UINT choice = 0;
-    std::vector<PopupMenuRequest> requests;
-    UINT Track(const PopupMenuRequest& request) override
-    {
-        requests.push_back(request);
-        return choice;
-    }
-};
 
 constexpr const char* kTooltip = "Telvara: 双击弹出主窗口,右键弹出菜单项...";
 
@@ -164,55 +155,63 @@ TEST_F(TrayTest, TooltipIsKeptWholeOrCutOnACharacterBoundary)
     EXPECT_EQ(fake->tooltip.size() % 3, 0u);
 }
 
-TEST_F(TrayTest, RightButtonUpShowsTheTrayMenuWithItsDefaultItemAndPostsTheChoice)
-{
-    TrayFrame frame;
-    ASSERT_TRUE(frame.LoadFrame("tray"));
-    auto backend = std::make_unique<FakeStatusIcon>();
-    FakeStatusIcon* fake = backend.get();
-    TrayIcon tray(std::move(backend));
-    frame.tray = &tray;
-    ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
+// A frame's tray icon on a fake status icon, created shown with the tray menu.
+class FakeIconTrayTest : public TrayTest {
+protected:
+    void SetUp() override
+    {
+        TrayTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_frame.LoadFrame("tray"));
+        m_frame.tray = &m_tray;
+        ASSERT_TRUE(m_tray.Create("", &m_frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
+    }
+    static std::unique_ptr<FakeStatusIcon> NewFake(FakeStatusIcon*& fake)
+    {
+        auto backend = std::make_unique<FakeStatusIcon>();
+        fake = backend.get();
+        return backend;
+    }
 
+    TrayFrame m_frame;
+    FakeStatusIcon* m_fake = nullptr;
+    TrayIcon m_tray{NewFake(m_fake)};
+};
+
+TEST_F(FakeIconTrayTest, RightButtonUpShowsTheTrayMenuWithItsDefaultItemAndPostsTheChoice)
+{
     m_presenter.choice = ID_APP_EXIT;
-    fake->Fire(StatusIconEvent::RightButtonUp);
-    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-    EXPECT_EQ(frame.callbacks, (std::vector<LPARAM>{WM_RBUTTONUP}));
-    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_APP_EXIT}));
+    m_fake->Fire(StatusIconEvent::RightButtonUp);
+    ASSERT_TRUE(RunUntil([&] { return !m_frame.commands.empty(); }));
+    EXPECT_EQ(m_frame.callbacks, (std::vector<LPARAM>{WM_RBUTTONUP}));
+    EXPECT_EQ(m_frame.commands, (std::vector<UINT>{ID_APP_EXIT}));
     ASSERT_EQ(m_presenter.requests.size(), 1u);
     const PopupMenuRequest& shown = m_presenter.requests[0];
     EXPECT_EQ(shown.defaultPosition, std::optional<std::size_t>(0));
     ASSERT_FALSE(shown.items.empty());
     EXPECT_EQ(shown.items[0].text, "显示主窗口");
-    EXPECT_EQ(shown.owner, frame.GetSafeHwnd());
-    EXPECT_FALSE(frame.IsWindowVisible()) << "showing the menu does not show a hidden frame";
+    EXPECT_EQ(shown.owner, m_frame.GetSafeHwnd());
+    EXPECT_FALSE(m_frame.IsWindowVisible()) << "showing the menu does not show a hidden frame";
 }
 
-TEST_F(TrayTest, DoubleClickPostsTheDefaultCommand)
+TEST_F(FakeIconTrayTest, DoubleClickPostsTheDefaultCommand)
 {
-    TrayFrame frame;
-    ASSERT_TRUE(frame.LoadFrame("tray"));
-    auto backend = std::make_unique<FakeStatusIcon>();
-    FakeStatusIcon* fake = backend.get();
-    TrayIcon tray(std::move(backend));
-    frame.tray = &tray;
-    ASSERT_TRUE(tray.Create("", &frame, WM_TRAY_CALLBACK, kTooltip, nullptr, ID_TRAY_MENU, false));
-
-    fake->Fire(StatusIconEvent::LeftDoubleClick);
-    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-    EXPECT_EQ(frame.callbacks, (std::vector<LPARAM>{WM_LBUTTONDBLCLK}));
-    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_SHOW_MAIN_WINDOW}));
+    m_fake->Fire(StatusIconEvent::LeftDoubleClick);
+    ASSERT_TRUE(RunUntil([&] { return !m_frame.commands.empty(); }));
+    EXPECT_EQ(m_frame.callbacks, (std::vector<LPARAM>{WM_LBUTTONDBLCLK}));
+    EXPECT_EQ(m_frame.commands, (std::vector<UINT>{ID_SHOW_MAIN_WINDOW}));
     EXPECT_TRUE(m_presenter.requests.empty());
 
-    frame.commands.clear();
-    tray.SetDefaultItem(ID_CHECK_FOR_UPDATE, false);
-    fake->Fire(StatusIconEvent::LeftDoubleClick);
-    ASSERT_TRUE(RunUntil([&] { return !frame.commands.empty(); }));
-    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_CHECK_FOR_UPDATE}));
+    m_frame.commands.clear();
+    m_tray.SetDefaultItem(ID_CHECK_FOR_UPDATE, false);
+    m_fake->Fire(StatusIconEvent::LeftDoubleClick);
+    ASSERT_TRUE(RunUntil([&] { return !m_frame.commands.empty(); }));
+    EXPECT_EQ(m_frame.commands, (std::vector<UINT>{ID_CHECK_FOR_UPDATE}));
 
-    EXPECT_EQ(tray.OnTrayNotification(ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK), 0) << "another icon's id";
-    frame.DestroyWindow();
-    EXPECT_EQ(tray.OnTrayNotification(ID_TRAY_MENU, WM_LBUTTONDBLCLK), 0) << "no target window left";
+    EXPECT_EQ(m_tray.OnTrayNotification(ID_TRAY_MENU + 1, WM_LBUTTONDBLCLK), 0) << "another icon's id";
+    m_frame.DestroyWindow();
+    EXPECT_EQ(m_tray.OnTrayNotification(ID_TRAY_MENU, WM_LBUTTONDBLCLK), 0) << "no target window left";
 }
 
 // ---- a real tray host ----

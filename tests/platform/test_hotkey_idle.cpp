@@ -12,9 +12,10 @@
 #include "platform/machine/TickCount.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/idle/IdleTime.h"
-#include "tests/gui/HotKeyFrame.h"
+#include "tests/platform/HotKeyFrame.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara {
 namespace {
@@ -245,16 +246,10 @@ TEST(IdleTime, ScreenSaverExtensionResetsOnInput)
 
 TEST(IdleTime, NoDisplayMeansInitFails)
 {
-    const char* saved = std::getenv("DISPLAY");
-    std::string display = saved != nullptr ? saved : "";
-    setenv("DISPLAY", ":9999", 1);
+    testing::ScopedEnvironment display("DISPLAY", ":9999");
     idleTerm();
     EXPECT_EQ(idleInit(1), 0);
-    if (saved != nullptr) {
-        setenv("DISPLAY", display.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
-    }
+    display.Restore();
     const std::uint32_t now = GetTickCount();
     EXPECT_LE(TicksSince(idleGetLastInputTime(), now), 5u) << "without a source the user counts as active";
 }

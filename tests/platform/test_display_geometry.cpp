@@ -8,7 +8,7 @@
 #include "platform/display/DisplayGeometry.h"
 #include "platform/display/gtk/GtkDisplayGeometry.h"
 #include "platform/framework/CFrameWnd.h"
-#include "tests/gui/FakeDisplayGeometry.h"
+#include "tests/platform/FakeDisplayGeometry.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 

@@ -83,10 +83,10 @@ template <typename Run>
 Reported Capture(Run&& run)
 {
     const size_t before = ConsoleLog::Instance().Content().size();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     run();
     Reported reported;
-    reported.standardError = testing::internal::GetCapturedStderr();
+    reported.standardError = ::testing::internal::GetCapturedStderr();
     reported.console = ConsoleLog::Instance().Content().substr(before);
     return reported;
 }

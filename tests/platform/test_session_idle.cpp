@@ -10,9 +10,10 @@
 
 #include "platform/idle/SessionIdleChain.h"
 #include "platform/idle/dbus/SessionBusIdleSource.h"
-#include "tests/gui/FakeIdleCompositor.h"
+#include "tests/platform/FakeIdleCompositor.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -153,17 +154,17 @@ protected:
     void SetUp() override
     {
         SessionIdle::SetUp();
-        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+        m_environment.Set("XDG_RUNTIME_DIR", m_runtime.Path());
     }
     void TearDown() override
     {
-        unsetenv("WAYLAND_DISPLAY");
+        m_environment.Restore();
         SessionIdle::TearDown();
     }
     void UseCompositor(const testing::FakeIdleCompositor& compositor)
     {
         ASSERT_TRUE(compositor.Ready());
-        setenv("WAYLAND_DISPLAY", compositor.SocketName().c_str(), 1);
+        m_environment.Set("WAYLAND_DISPLAY", compositor.SocketName());
     }
     static bool Chooses(SessionIdleChain& chain, SessionIdleChain::Choice choice)
     {
@@ -174,6 +175,7 @@ protected:
     }
 
     testing::TempFolder m_runtime{"telvara-wayland"};
+    testing::ScopedEnvironment m_environment;
 };
 
 TEST_F(SessionIdleWithCompositor, TheBusServicesComeBeforeTheCompositor)

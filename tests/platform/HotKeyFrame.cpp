@@ -1,5 +1,5 @@
 // The recording frame's message map.
-#include "tests/gui/HotKeyFrame.h"
+#include "tests/platform/HotKeyFrame.h"
 
 namespace telvara::testing {
 

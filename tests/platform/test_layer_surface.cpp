@@ -25,6 +25,7 @@
 #include "platform/framework/CWnd.h"
 #include "platform/shell/WindowShell.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace telvara {
@@ -81,14 +82,16 @@ public:
         std::ofstream(config) << "output HEADLESS-1 resolution " << kOutputWidth << "x" << kOutputHeight << "\n";
         m_pid = ::fork();
         if (m_pid == 0) {
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            setenv("HOME", runtime.c_str(), 1);
-            setenv("WLR_BACKENDS", "headless", 1);
-            setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-            setenv("WLR_RENDERER", "pixman", 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("SWAYSOCK");
+            // The child becomes sway: its environment is never given back.
+            testing::ScopedEnvironment environment;
+            environment.Set("XDG_RUNTIME_DIR", runtime.string());
+            environment.Set("HOME", runtime.string());
+            environment.Set("WLR_BACKENDS", "headless");
+            environment.Set("WLR_LIBINPUT_NO_DEVICES", "1");
+            environment.Set("WLR_RENDERER", "pixman");
+            environment.Unset("DISPLAY");
+            environment.Unset("WAYLAND_DISPLAY");
+            environment.Unset("SWAYSOCK");
             const std::string log = (runtime / "sway.log").string();
             if (std::freopen(log.c_str(), "w", stderr) == nullptr)
                 ::_exit(127);
@@ -154,10 +157,11 @@ bool PinnedWindowIsPaintedInTheCorner(const fs::path& runtime)
         std::fprintf(stderr, "sway did not start\n");
         return false;
     }
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("WAYLAND_DISPLAY", socket->c_str(), 1);
-    setenv("GDK_BACKEND", "wayland", 1);
-    unsetenv("DISPLAY");
+    testing::ScopedEnvironment environment;
+    environment.Set("XDG_RUNTIME_DIR", runtime.string());
+    environment.Set("WAYLAND_DISPLAY", *socket);
+    environment.Set("GDK_BACKEND", "wayland");
+    environment.Unset("DISPLAY");
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "GTK could not open the compositor's display\n");
         return false;

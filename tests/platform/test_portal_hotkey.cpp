@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "platform/hotkey/portal/PortalHotKeyService.h"
-#include "tests/gui/HotKeyFrame.h"
+#include "tests/platform/HotKeyFrame.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace telvara {
 namespace {
@@ -428,15 +429,14 @@ TEST_F(PortalHotKey, WithoutASessionBusTheKeyIsReportedOnceAndNotBound)
 {
     testing::Watchdog watchdog(30);
     // The session bus is looked up when the first key is registered; here its address leads nowhere.
-    const std::string address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/telvara-bus", TRUE);
+    testing::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/telvara-bus");
     PortalHotKeyService& service = Service();
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(service.Register(Owner(), 0, MOD_ALT, 'D'));
     const bool failed = Settles(State::Failed);
     RunFor(100ms);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
+    address.Restore();
     EXPECT_TRUE(failed);
     EXPECT_EQ(said.rfind("telvara: no hot key Alt+D: no session bus (", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -11,12 +11,14 @@
 #include "platform/framework/InputRouter.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/PopupMenu.h"
+#include "tests/support/ChoosingPresenter.h"
 #include "tests/support/Display.h"
 #include "tests/support/MainLoop.h"
 
 namespace telvara {
 namespace {
 
+using testing::ChoosingPresenter;
 using testing::RunFor;
 using testing::RunUntil;
 
@@ -759,17 +761,6 @@ TEST_F(FrameworkTest, TrayMenuDefaultPositionIsTheShowCommand)
         }
     }
 }
-
-class ChoosingPresenter : public PopupMenuPresenter {
-public:
-    UINT choice = 0;
-    std::vector<PopupMenuRequest> requests;
-    UINT Track(const PopupMenuRequest& request) override
-    {
-        requests.push_back(request);
-        return choice;
-    }
-};
 
 TEST_F(FrameworkTest, TrackPopupMenuPostsTheChosenCommandToTheOwner)
 {

@@ -1,4 +1,6 @@
-# Display tests of the GUI half of the platform layer (framework, tray, hot key, idle time).
+# Display tests of the GUI half of the platform layer (framework, tray, hot key, idle time, display
+# geometry, shell, accessibility); included by this folder's CMakeLists.txt unless only unit tests
+# are built.
 telvara_add_test(NAME test_framework DISPLAY TIMEOUT 60
   SOURCES test_framework.cpp
   LIBS telvara_framework telvara_test_support)

@@ -1,5 +1,5 @@
 // A compositor of the test's own for the idle notifications: a Wayland server on a private socket.
-#include "tests/gui/FakeIdleCompositor.h"
+#include "tests/platform/FakeIdleCompositor.h"
 
 #include <glib-unix.h>
 #include <wayland-server.h>
