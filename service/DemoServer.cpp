@@ -22,6 +22,31 @@ namespace telvara {
 
 namespace {
 
+// A name a page reports: letters, digits, '-' and '_', at most 40 of them.
+bool IsPlainWord(const std::string& text)
+{
+    return !text.empty() && text.size() <= 40 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+// A pixel position or size a page reports: an optional minus and at most six digits.
+bool IsWholeNumber(const std::string& text)
+{
+    const size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+    return text.size() > digits && text.size() - digits <= 6 &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One line of the service's log on its standard output, written at once.
+void WriteLine(const std::string& text)
+{
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
 constexpr size_t kMaxRequestBody = 64 * 1024;
 constexpr long kMaxSlowMilliseconds = 60'000;
 
@@ -158,6 +183,7 @@ void DemoServer::InstallRoutes()
     m_server->Post("/api/register", [this](const auto& rq, auto& rs) { HandleSignUp(rq, rs); });
     m_server->Post("/api/third-login", [this](const auto& rq, auto& rs) { HandleExternalLogin(rq, rs); });
     m_server->Post("/api/page-loaded", [](const auto& rq, auto& rs) { NotePageLoaded(rq, rs); });
+    m_server->Post("/api/page-place", [](const auto& rq, auto& rs) { NotePagePlace(rq, rs); });
     m_server->Get(R"(/.*)", [this](const auto& rq, auto& rs) { ServeStatic(rq, rs); });
 }
 
@@ -268,19 +294,35 @@ void DemoServer::NotePageLoaded(const httplib::Request& request, httplib::Respon
     // A page reports its load event here; the line carries the system's monotonic clock, so a
     // benchmark that started the browser can tell how long the page took from the program's start.
     const std::string page = request.get_param_value("page");
-    const bool plain = !page.empty() && page.size() <= 40 && std::all_of(page.begin(), page.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
-    if (!plain) {
+    if (!IsPlainWord(page)) {
         response.status = 400;
         return;
     }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-    const std::string line = "page-loaded " + page + " " + std::to_string(micros) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    WriteLine("page-loaded " + page + " " + std::to_string(micros));
+    response.status = 204;
+}
+
+void DemoServer::NotePagePlace(const httplib::Request& request, httplib::Response& response)
+{
+    // A page reports where one of its elements is drawn, in its own pixels from its top-left corner,
+    // so a journey can point at the element instead of at a place it assumed.
+    const std::string page = request.get_param_value("page");
+    const std::string id = request.get_param_value("id");
+    std::string line = "page-place " + page + " " + id;
+    bool plain = IsPlainWord(page) && IsPlainWord(id);
+    for (const char* name : {"x", "y", "w", "h"}) {
+        const std::string value = request.get_param_value(name);
+        plain = plain && IsWholeNumber(value);
+        line += " " + value;
+    }
+    if (!plain) {
+        response.status = 400;
+        return;
+    }
+    WriteLine(line);
     response.status = 204;
 }
 

@@ -50,6 +50,7 @@ private:
     void ServeDownloadFile(const httplib::Request& request, httplib::Response& response) const;
     void ServeCookies(const httplib::Request& request, httplib::Response& response) const;
     static void NotePageLoaded(const httplib::Request& request, httplib::Response& response);
+    static void NotePagePlace(const httplib::Request& request, httplib::Response& response);
     void HandleLogin(const httplib::Request& request, httplib::Response& response) const;
     void HandleSignUp(const httplib::Request& request, httplib::Response& response);
     void HandleExternalLogin(const httplib::Request& request, httplib::Response& response) const;

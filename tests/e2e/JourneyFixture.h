@@ -4,6 +4,7 @@
 
 #include "app/ReadyTrace.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/support/PageReports.h"
 #include "tests/support/SkinPlaces.h"
 
 namespace telvara::testing {
@@ -12,15 +13,12 @@ namespace telvara::testing {
 struct MainPlaces {
     static constexpr int kCaptionX = 472, kCaptionY = 30; // a plain stretch of the caption band
     static constexpr int kNavX = 822, kNavY = 121;        // the main page's dark navigation band
-    static constexpr int kLoginX = 895, kLoginY = 121;    // the main page's "登录" button
 };
 
-// Places inside the login dialog, from its top-left corner.
-struct LoginPlaces {
-    static constexpr int kUserX = 230, kUserY = 166;
-    static constexpr int kPassX = 230, kPassY = 212;
-    static constexpr int kRememberX = 48, kRememberY = 249;
-    static constexpr int kSubmitX = 230, kSubmitY = 311;
+// The buttons of the client's message boxes, in the order a box shows them.
+enum class BoxButton {
+    First,  // "是" of a yes/no box, "确定" of a box with one button
+    Second, // "否" of a yes/no box
 };
 
 // The main page's navigation band is dark navy; an unpainted window is black and the local
@@ -121,8 +119,8 @@ protected:
             },
             kReact);
     }
-    // Whether the client's login dialog shows with its page painted (the page's red submit button);
-    // dialog is the dialog as last seen.
+    // Whether the client's login dialog shows with its page painted (the page's red submit button,
+    // where the page reported it); dialog is the dialog as last seen.
     bool WaitLoginPagePainted(std::optional<XWindowInfo>& dialog, std::chrono::milliseconds timeout)
     {
         return WaitFor(
@@ -130,7 +128,8 @@ protected:
                 dialog = ViewableNamed(m_client.Pid(), "Telvara 登录");
                 if (!dialog)
                     return false;
-                auto submit = m_screen->Pixel(dialog->x + LoginPlaces::kSubmitX, dialog->y + LoginPlaces::kSubmitY);
+                const auto place = LoginPageElement(*dialog, "btnLogin");
+                auto submit = place ? m_screen->Pixel(place->CentreX(), place->CentreY()) : std::nullopt;
                 return submit && submit->r > 200 && submit->g < 150 && submit->b < 120;
             },
             timeout);
@@ -248,6 +247,60 @@ protected:
     {
         return ClickAt(window.x + x, window.y + y, button);
     }
+    // Where the page shown at origin inside that window last reported drawing its element id
+    // (to the service writing m_pageReports), on the screen; none until it has.
+    std::optional<ScreenPlace> PageElement(const XWindowInfo& window, const ScreenPlace& origin,
+                                           const std::string& page, const std::string& id)
+    {
+        auto place = ReportedPagePlace(ReadText(m_pageReports), page, id);
+        if (place) {
+            place->x += window.x + origin.x;
+            place->y += window.y + origin.y;
+        }
+        return place;
+    }
+    // The login page's element id in that login dialog, whose page fills it.
+    std::optional<ScreenPlace> LoginPageElement(const XWindowInfo& dialog, const std::string& id)
+    {
+        return PageElement(dialog, ScreenPlace{}, "login", id);
+    }
+    // Whether the login page's check box id shows ticked: most of the box where the page reported it
+    // is the tick's blue.
+    bool LoginPageBoxTicked(const XWindowInfo& dialog, const std::string& id)
+    {
+        const auto place = LoginPageElement(dialog, id);
+        if (!place)
+            return false;
+        const auto box = m_screen->Area(place->x, place->y, place->width, place->height);
+        const auto blue = std::count_if(box.begin(), box.end(), [](const Rgb& c) { return c.b > c.r + 60; });
+        return !box.empty() && static_cast<size_t>(blue) * 2 > box.size();
+    }
+    // Presses a button of one of the client's message boxes through the keyboard, as a person
+    // without a pointer does: the box takes the keyboard focus, which starts on its first button;
+    // Tab moves it along the row, space presses the button that has it.
+    bool PressBoxButton(const XWindowInfo& box, BoxButton button)
+    {
+        std::string keys = "key --delay 80";
+        for (int i = 0; i < static_cast<int>(button); ++i)
+            keys += " Tab";
+        return Xdotool("windowfocus --sync " + std::to_string(box.id)) == 0 && Xdotool(keys + " space") == 0;
+    }
+    // Clicks the middle of the element once the page has reported it.
+    bool ClickPageElement(const XWindowInfo& window, const ScreenPlace& origin, const std::string& page,
+                          const std::string& id)
+    {
+        std::optional<ScreenPlace> place;
+        return WaitFor([&] { return (place = PageElement(window, origin, page, id)).has_value(); }, kReact) &&
+               ClickAt(place->CentreX(), place->CentreY());
+    }
+    bool ClickMainPageElement(const XWindowInfo& main, const std::string& id)
+    {
+        return ClickPageElement(main, MainPageOrigin(), "index", id);
+    }
+    bool ClickLoginPageElement(const XWindowInfo& dialog, const std::string& id)
+    {
+        return ClickPageElement(dialog, ScreenPlace{}, "login", id);
+    }
     // Clicks the middle of a caption button of that main window, where the installation's skin
     // draws it for the window's size.
     bool ClickCaptionButton(const XWindowInfo& window, CaptionButton button)
@@ -268,6 +321,9 @@ protected:
     Child m_client;
     // The journey's own session bus, when it starts one; its journey ends it.
     Child m_bus;
+    // The log of the demo service whose pages the client shows: they report there where they draw
+    // their elements. A journey that starts a service of its own points it at that service's log.
+    fs::path m_pageReports = m_install.ServiceLog();
 };
 
 // A journey that begins with the demo service running and the client's main page shown.

@@ -14,16 +14,12 @@ protected:
     std::optional<XWindowInfo> OpenLoginDialog()
     {
         std::optional<XWindowInfo> dialog;
-        if (!ClickIn(*m_main, MainPlaces::kLoginX, MainPlaces::kLoginY))
+        if (!ClickMainPageElement(*m_main, "btnOpenLogin"))
             return std::nullopt;
         WaitLoginPagePainted(dialog, 15s);
         return dialog;
     }
-    bool RememberTicked(const XWindowInfo& dialog)
-    {
-        auto box = m_screen->Pixel(dialog.x + LoginPlaces::kRememberX, dialog.y + LoginPlaces::kRememberY);
-        return box && box->b > box->r + 60;
-    }
+    bool RememberTicked(const XWindowInfo& dialog) { return LoginPageBoxTicked(dialog, "remember"); }
     // Dark pixels of the text in the user name field: a typed or filled-in name, not the grey hint.
     int UserFieldInk(const XWindowInfo& dialog)
     {
@@ -32,20 +28,20 @@ protected:
     // Types the account into the dialog, sets "remember" as asked and submits.
     void SignIn(const XWindowInfo& dialog, bool remember)
     {
-        ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kUserX, LoginPlaces::kUserY));
+        ASSERT_TRUE(ClickLoginPageElement(dialog, "userName"));
         ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
         ASSERT_EQ(Xdotool("type --delay 30 demo"), 0);
-        ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
+        ASSERT_TRUE(ClickLoginPageElement(dialog, "password"));
         ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
         ASSERT_EQ(Xdotool("type --delay 30 demo123"), 0);
         // On a loaded machine a click right after typing can be lost; the box is clicked once more
         // only when the first click has had ample time and changed nothing.
         for (int attempt = 0; attempt < 2 && RememberTicked(dialog) != remember; ++attempt) {
-            ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kRememberX, LoginPlaces::kRememberY));
+            ASSERT_TRUE(ClickLoginPageElement(dialog, "remember"));
             WaitFor([&] { return RememberTicked(dialog) == remember; }, 5s);
         }
         ASSERT_EQ(RememberTicked(dialog), remember) << "the box did not change";
-        ASSERT_TRUE(ClickIn(dialog, LoginPlaces::kSubmitX, LoginPlaces::kSubmitY));
+        ASSERT_TRUE(ClickLoginPageElement(dialog, "btnLogin"));
         ASSERT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, 10s))
             << "the login dialog stayed open";
     }

@@ -53,6 +53,7 @@ protected:
     std::optional<std::string> StartHttpsService(const fs::path& certificate, const fs::path& key)
     {
         const fs::path log = m_install.Root() / "https-service.log";
+        m_pageReports = log;
         m_service =
             Child({std::string(TELVARA_BINARY_DIR) + "/telvara-demo-service", "--port", "0", "--root",
                    std::string(TELVARA_SOURCE_DIR) + "/service/www", "--tls", certificate.string(), key.string()},
@@ -90,21 +91,18 @@ protected:
     void SignIn(const XWindowInfo& main)
     {
         std::optional<XWindowInfo> dialog;
-        ASSERT_TRUE(ClickIn(main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+        ASSERT_TRUE(ClickMainPageElement(main, "btnOpenLogin"));
         ASSERT_TRUE(WaitLoginPagePainted(dialog, kReact)) << "the login button did not open the login page";
-        ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kUserX, LoginPlaces::kUserY));
+        ASSERT_TRUE(ClickLoginPageElement(*dialog, "userName"));
         ASSERT_EQ(Xdotool("key ctrl+a BackSpace type --delay 30 demo"), 0);
-        ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kPassX, LoginPlaces::kPassY));
+        ASSERT_TRUE(ClickLoginPageElement(*dialog, "password"));
         ASSERT_EQ(Xdotool("key ctrl+a BackSpace type --delay 30 demo123"), 0);
-        const auto remember = [&] {
-            auto box = m_screen->Pixel(dialog->x + LoginPlaces::kRememberX, dialog->y + LoginPlaces::kRememberY);
-            return box && box->b > box->r + 60;
-        };
+        const auto remember = [&] { return LoginPageBoxTicked(*dialog, "remember"); };
         for (int attempt = 0; attempt < 2 && !remember(); ++attempt) {
-            ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kRememberX, LoginPlaces::kRememberY));
+            ASSERT_TRUE(ClickLoginPageElement(*dialog, "remember"));
             WaitFor(remember, 5s);
         }
-        ASSERT_TRUE(ClickIn(*dialog, LoginPlaces::kSubmitX, LoginPlaces::kSubmitY));
+        ASSERT_TRUE(ClickLoginPageElement(*dialog, "btnLogin"));
         ASSERT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, kReact))
             << "the login dialog stayed open";
     }

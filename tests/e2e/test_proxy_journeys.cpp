@@ -86,7 +86,7 @@ TEST_F(ProxyJourney, TheEnvironmentsProxyServesTheMainPageWhileLoopbackGoesDirec
     // The login page on 127.0.0.1 loads without the proxy.
     auto main = MainWindow(m_client.Pid());
     ASSERT_TRUE(main.has_value());
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+    ASSERT_TRUE(ClickMainPageElement(*main, "btnOpenLogin"));
     ASSERT_TRUE(WaitFor([&] { return ViewableNamed(m_client.Pid(), "Telvara 登录").has_value(); }, kReact));
     ASSERT_TRUE(WaitFor([&] { return LoadedLoginPage(); }, kReact));
     EXPECT_EQ(ReadText(ProxyLog()).find("127.0.0.1"), std::string::npos) << ReadText(ProxyLog());
@@ -105,7 +105,7 @@ TEST_F(ProxyJourney, ADamagedProxyEntryCountsAsSystemAndIsToldOnce)
     // Every navigation reads the entry again; it is told once.
     auto main = MainWindow(m_client.Pid());
     ASSERT_TRUE(main.has_value());
-    ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+    ASSERT_TRUE(ClickMainPageElement(*main, "btnOpenLogin"));
     ASSERT_TRUE(WaitFor([&] { return LoadedLoginPage(); }, kReact));
     const std::string told = ReadText(ClientLog("client.log"));
     size_t count = 0;

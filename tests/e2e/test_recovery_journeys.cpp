@@ -81,7 +81,7 @@ protected:
         const auto main = WaitMainPageShown(pid);
         ASSERT_TRUE(main.has_value());
 
-        ASSERT_TRUE(ClickIn(*main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+        ASSERT_TRUE(ClickMainPageElement(*main, "btnOpenLogin"));
         ASSERT_TRUE(WaitFor([&] { return (m_dialog = ViewableNamed(pid, "Telvara 登录")).has_value(); }, 10s));
         ASSERT_TRUE(WaitFor([&] { return ErrorPagesShown("404SmallError.html") > 0; }, kReact)) << DebugText();
         ASSERT_TRUE(WaitProbes(1)) << DebugText();

@@ -120,7 +120,7 @@ protected:
     // error page for it.
     void OpenFailingLoginDialog(FolderReads& reads)
     {
-        ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kLoginX, MainPlaces::kLoginY));
+        ASSERT_TRUE(ClickMainPageElement(*m_main, "btnOpenLogin"));
         ASSERT_TRUE(
             WaitFor([&] { return (m_dialog = ViewableNamed(m_client.Pid(), "Telvara 登录")).has_value(); }, 10s))
             << "the login button opened no dialog";

@@ -120,14 +120,14 @@ TEST_F(WindowJourney, ExitBoxNoKeepsTheClientAndYesEndsItWithZero)
     ASSERT_TRUE(box.has_value()) << "the close button opened no exit box";
     EXPECT_TRUE(box->Inside(*m_main)) << "the exit box is not over the main window";
 
-    ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "否"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::Second)); // "否"
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
     EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
     box = OpenExitBox();
     ASSERT_TRUE(box.has_value()) << "the exit box did not open a second time";
-    ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "是"
     EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
     EXPECT_FALSE(m_x->Named("Telvara").has_value());
 }
@@ -137,7 +137,7 @@ TEST_F(EnglishWindowJourney, TheExitBoxAsksInEnglishAndItsNoKeepsTheClient)
     auto box = OpenExitBox("Information");
     ASSERT_TRUE(box.has_value()) << "no exit box titled \"Information\"";
     EXPECT_FALSE(ViewableNamed(m_client.Pid(), "提示信息").has_value());
-    ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "No"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::Second)); // "No"
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Information"); }, kReact));
     EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"No\" ended the client";
 }

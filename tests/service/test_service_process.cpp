@@ -346,6 +346,28 @@ TEST_F(DemoServiceTest, PageLoadReportsAnswerNoContentAndRefuseOddNames)
     }
 }
 
+// A page's report of where an element is drawn is noted for the journeys; odd names and numbers are refused.
+TEST_F(DemoServiceTest, PagePlaceReportsAnswerNoContentAndRefuseOddValues)
+{
+    auto client = Client();
+    const struct {
+        const char* target;
+        int status;
+    } cases[] = {{"/api/page-place?page=login&id=btnLogin&x=12&y=290&w=436&h=42", 204},
+                 {"/api/page-place?page=index&id=btn-Open_1&x=-3&y=0&w=0&h=999999", 204},
+                 {"/api/page-place?page=login&id=btnLogin&x=12&y=290&w=436", 400},
+                 {"/api/page-place?page=login&x=12&y=290&w=436&h=42", 400},
+                 {"/api/page-place?page=login&id=a%0Apage-place&x=1&y=1&w=1&h=1", 400},
+                 {"/api/page-place?page=login&id=btnLogin&x=1.5&y=1&w=1&h=1", 400},
+                 {"/api/page-place?page=login&id=btnLogin&x=-&y=1&w=1&h=1", 400},
+                 {"/api/page-place?page=login&id=btnLogin&x=1&y=1&w=1234567&h=1", 400}};
+    for (const auto& c : cases) {
+        auto reply = client.Post(c.target);
+        ASSERT_TRUE(reply) << c.target;
+        EXPECT_EQ(reply->status, c.status) << c.target;
+    }
+}
+
 TEST_F(DemoServiceTest, PathTraversalIsRefused)
 {
     // service/www/.. holds the service's own CMakeLists.txt: none of these may reach it.

@@ -53,4 +53,9 @@ std::optional<ScreenPlace> CaptionButtonPlace(const std::filesystem::path& insta
     return std::nullopt;
 }
 
+ScreenPlace MainPageOrigin()
+{
+    return ScreenPlace{kSkinSideBorder, kSkinCaptionHeight, 0, 0};
+}
+
 } // namespace telvara::testing

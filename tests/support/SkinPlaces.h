@@ -17,4 +17,8 @@ enum class CaptionButton { More, Minimise, Maximise, Restore, Close };
 std::optional<ScreenPlace> CaptionButtonPlace(const std::filesystem::path& installFolder, CaptionButton button,
                                               int width, int height);
 
+// Where the main page starts inside a main window that draws its own caption: below the skin's
+// caption band, inside its left edge.
+ScreenPlace MainPageOrigin();
+
 } // namespace telvara::testing

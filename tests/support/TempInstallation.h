@@ -75,13 +75,14 @@ public:
     std::string FolderText() const { return m_install.string() + "/"; }
     fs::path UpdaterLog() const { return m_install / "update" / "telvaupdate.log"; }
     fs::path SettingFile() const { return m_install / "setting.ini"; }
+    // What the demo service StartService starts writes: where it listens, what its pages report.
+    fs::path ServiceLog() const { return m_root / "service.log"; }
 
     // Starts the demo service and writes host.dat for its port; false when it does not start.
     bool StartService()
     {
-        const fs::path log = m_root / "service.log";
-        m_service = StartDemoService(0, log);
-        const std::string port = WaitListeningPort(log);
+        m_service = StartDemoService(0, ServiceLog());
+        const std::string port = WaitListeningPort(ServiceLog());
         if (port.empty())
             return false;
         const std::string base = "http://127.0.0.1:" + port;

@@ -55,3 +55,21 @@ if (/[?&]watch(&|$)/.test(window.location.search)) {
     });
   }, 500);
 }
+
+/* A page served over http tells its service where its named elements are drawn, in its own pixels
+   from its top-left corner, once loaded and after every resize: the service notes it, so the
+   client's journeys point at the element where the page drew it. */
+function telvaraReportPlaces(page, ids) {
+  if (!/^https?:$/.test(window.location.protocol) || !navigator.sendBeacon) return;
+  var report = function () {
+    ids.forEach(function (id) {
+      var node = document.getElementById(id);
+      if (!node) return;
+      var r = node.getBoundingClientRect();
+      navigator.sendBeacon('/api/page-place?page=' + page + '&id=' + id + '&x=' + Math.round(r.left) +
+                           '&y=' + Math.round(r.top) + '&w=' + Math.round(r.width) + '&h=' + Math.round(r.height));
+    });
+  };
+  window.addEventListener('load', report);
+  window.addEventListener('resize', report);
+}
