@@ -21,6 +21,14 @@ enum class BoxButton {
     Second, // "否" of a yes/no box
 };
 
+// The about dialog's buttons in its keyboard order: two rows of two.
+enum class AboutButton {
+    EncryptHostFile, // "加密host文件"
+    ReadAutoRun,     // "读注册"
+    WriteAutoRun,    // "写注册"
+    Cancel,          // "Cancel"
+};
+
 // The main page's navigation band is dark navy; an unpainted window is black and the local
 // error page is light.
 inline bool IsNavigationBand(const Rgb& c)
@@ -275,15 +283,28 @@ protected:
         const auto blue = std::count_if(box.begin(), box.end(), [](const Rgb& c) { return c.b > c.r + 60; });
         return !box.empty() && static_cast<size_t>(blue) * 2 > box.size();
     }
-    // Presses a button of one of the client's message boxes through the keyboard, as a person
-    // without a pointer does: the box takes the keyboard focus, which starts on its first button;
-    // Tab moves it along the row, space presses the button that has it.
-    bool PressBoxButton(const XWindowInfo& box, BoxButton button)
+    // Presses the button at that place of a dialog's keyboard order through the keyboard, as a
+    // person without a pointer does: the dialog takes the keyboard focus, Tab (or shift+Tab) moves
+    // it along the buttons from the one that has it (focused: the first when the dialog has just
+    // shown, or the one pressed last), and space presses the button.
+    bool PressDialogButton(const XWindowInfo& dialog, int position, int focused = 0)
     {
         std::string keys = "key --delay 80";
-        for (int i = 0; i < static_cast<int>(button); ++i)
+        for (int i = focused; i < position; ++i)
             keys += " Tab";
-        return Xdotool("windowfocus --sync " + std::to_string(box.id)) == 0 && Xdotool(keys + " space") == 0;
+        for (int i = position; i < focused; ++i)
+            keys += " shift+Tab";
+        return Xdotool("windowfocus --sync " + std::to_string(dialog.id)) == 0 && Xdotool(keys + " space") == 0;
+    }
+    // Presses a button of one of the client's message boxes.
+    bool PressBoxButton(const XWindowInfo& box, BoxButton button)
+    {
+        return PressDialogButton(box, static_cast<int>(button));
+    }
+    bool PressAboutButton(const XWindowInfo& about, AboutButton button,
+                          AboutButton focused = AboutButton::EncryptHostFile)
+    {
+        return PressDialogButton(about, static_cast<int>(button), static_cast<int>(focused));
     }
     // Clicks the middle of the element once the page has reported it.
     bool ClickPageElement(const XWindowInfo& window, const ScreenPlace& origin, const std::string& page,

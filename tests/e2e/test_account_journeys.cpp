@@ -57,7 +57,7 @@ protected:
             return std::nullopt;
         if (!WaitFor([&] { return (box = ViewableNamed(m_client.Pid(), "提示信息")).has_value(); }, kReact))
             return std::nullopt;
-        if (!ClickIn(*box, box->width / 4, box->height - 18))
+        if (!PressBoxButton(*box, BoxButton::First))
             return std::nullopt;
         if (m_client.WaitExit(10s) != std::optional<int>(0))
             return std::nullopt;

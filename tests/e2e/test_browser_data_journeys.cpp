@@ -275,7 +275,7 @@ TEST_F(DownloadJourney, WithoutANotificationServiceAMessageBoxSaysWhereTheFileWe
         },
         kReact))
         << "no message box";
-    ASSERT_TRUE(ClickIn(*box, box->width - 50, box->height - 25)); // "OK"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "OK"
     EXPECT_TRUE(WaitFor(
         [&] {
             for (const XWindowInfo& w : m_x->AllWindows()) {

@@ -82,7 +82,7 @@ TEST_F(FrameMenuJourney, RightClickOnTheCaptionOpensTheFrameMenuAtThePointerAndA
         },
         2s))
         << "a menu opened behind the modal about dialog";
-    ASSERT_TRUE(ClickIn(*about, 219, 109)); // "Cancel"
+    ASSERT_TRUE(PressAboutButton(*about, AboutButton::Cancel));
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "关于..."); }, kReact));
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }

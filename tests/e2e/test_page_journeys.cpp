@@ -227,7 +227,7 @@ TEST_F(PageJourney, BothCloseCommandsAskBeforeLeavingAndNoKeepsTheClient)
     ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kCloseLocalY));
     auto box = WaitExitBox();
     ASSERT_TRUE(box.has_value()) << "\"直接退出\" did not ask";
-    ASSERT_TRUE(ClickIn(*box, box->width * 3 / 4, box->height - 18)); // "否"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::Second)); // "否"
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "提示信息"); }, kReact));
     EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
@@ -235,7 +235,7 @@ TEST_F(PageJourney, BothCloseCommandsAskBeforeLeavingAndNoKeepsTheClient)
     ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kCloseY));
     box = WaitExitBox();
     ASSERT_TRUE(box.has_value()) << "\"退出程序\" did not ask";
-    ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "是"
     EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
 }
 
@@ -258,7 +258,7 @@ TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEnd
     ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kCloseY));
     auto box = WaitExitBox();
     ASSERT_TRUE(box.has_value());
-    ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "是"
     EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
     EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(runs[1].pid); }, kReact)) << "the updater outlived the client";
 }
@@ -316,10 +316,11 @@ TEST_F(CaptionJourney, AboutEntryOpensTheTestDialogWhoseButtonWritesTheAutorunEn
 
     const auto status = [] { return CommandOutput(CtlPath() + " autorun status").value_or(""); };
     ASSERT_EQ(status().rfind("enabled", 0), std::string::npos) << "autorun is on before the journey";
-    ASSERT_TRUE(ClickIn(*about, 81, 109)); // "写注册"
+    ASSERT_TRUE(PressAboutButton(*about, AboutButton::WriteAutoRun));
     EXPECT_TRUE(WaitFor([&] { return status().rfind("enabled", 0) == 0; }, kReact)) << status();
 
-    ASSERT_TRUE(ClickIn(*about, 219, 109)); // "Cancel"
+    // The focus stays on the button pressed last.
+    ASSERT_TRUE(PressAboutButton(*about, AboutButton::Cancel, AboutButton::WriteAutoRun));
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "关于..."); }, kReact));
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));

@@ -84,7 +84,7 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     ASSERT_TRUE(ClickCaptionButton(*main, CaptionButton::Close));
     std::optional<XWindowInfo> box;
     ASSERT_TRUE(WaitFor([&] { return (box = ViewableNamed(pid, "提示信息")).has_value(); }, kReact));
-    ASSERT_TRUE(ClickIn(*box, box->width / 4, box->height - 18)); // "是"
+    ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "是"
     ASSERT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
     EXPECT_EQ(ShownErrorMessages("404Error.html"),
               std::vector<std::string>{"无法显示该功能页(找不到服务器或发生 DNS 错误)"});
