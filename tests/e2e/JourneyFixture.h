@@ -306,6 +306,17 @@ protected:
     {
         return PressDialogButton(about, static_cast<int>(button), static_cast<int>(focused));
     }
+    // Follows a link of the page that window shows through the keyboard, for pages that report no
+    // places (the local error pages): the window takes the keyboard focus, the Tabs go from the
+    // page's start to its link (tabs: the link's place among the page's links, from 1), and
+    // Return follows it.
+    bool FollowPageLink(const XWindowInfo& window, int tabs = 1)
+    {
+        std::string keys = "key --delay 80";
+        for (int i = 0; i < tabs; ++i)
+            keys += " Tab";
+        return Xdotool("windowfocus --sync " + std::to_string(window.id)) == 0 && Xdotool(keys + " Return") == 0;
+    }
     // Clicks the middle of the element once the page has reported it.
     bool ClickPageElement(const XWindowInfo& window, const ScreenPlace& origin, const std::string& page,
                           const std::string& id)

@@ -126,8 +126,8 @@ TEST_F(AccountJourney, SignInAndTheTipsWindowShareTheMainPagesWebProcess)
     ASSERT_TRUE(WaitFor([&] { return (tips = ViewableNamed(pid, "Telvara 提示")).has_value(); }, 20s))
         << "the sign-in brought up no tips window";
     EXPECT_EQ(web(), first) << "with the tips window shown";
-    // The notice's close mark, in the right end of its title band.
-    ASSERT_TRUE(ClickIn(*tips, tips->width - 14, 14));
+    // The notice's close mark; its page fills the window.
+    ASSERT_TRUE(ClickPageElement(*tips, ScreenPlace{}, "tips", "btnClose"));
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(pid, "Telvara 提示"); }, kReact)) << "the tips window stayed";
     EXPECT_EQ(web(), first) << "after the tips window closed";
     EXPECT_EQ(ChildrenNamed(pid, kNetworkProcessName).size(), 1u);

@@ -186,7 +186,7 @@ protected:
         return m_screen->DarkPixels(main.x + 370, main.y + 318, 330, 64, 450);
     }
     // Chooses the error page's first link, "重新加载", from the keyboard: a long message moves it.
-    bool Retry(const XWindowInfo& main) { return ClickIn(main, 150, 600) && Xdotool("key Tab Return") == 0; }
+    bool Retry(const XWindowInfo& main) { return FollowPageLink(main); }
 
     // The client still takes a click on its caption: the close button brings up the exit box.
     void ExpectExitBoxFromCaption(const XWindowInfo& main)

@@ -130,10 +130,9 @@ TEST_F(ProxyJourney, ProxySetAppliesAtTheNextNavigationWithoutARestart)
 
     ASSERT_EQ(Ctl("proxy set " + m_proxyUrl + " --bypass intranet.example"), 0);
     // The error page's "重新加载" navigates to the main page again, now through the proxy.
-    constexpr int kRetryX = 414, kRetryY = 453;
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickIn(*main, kRetryX, kRetryY);
+            FollowPageLink(*main);
             return WaitFor([&] { return ProxyServedHome(); }, 3s);
         },
         kReact))

@@ -175,10 +175,11 @@ TEST_F(RecoveryJourney, ClosingTheLoginDialogEndsTheRetryOfItsPage)
     ASSERT_NO_FATAL_FAILURE(OpenLoginDialogWithItsServiceDown());
     const pid_t pid = m_client.Pid();
 
-    // The small error page's "✕" at the right end of its head closes the dialog.
+    // The small error page's "✕", its first link (the second Tab reaches it, as the first takes the
+    // keyboard into the dialog's page), closes the dialog.
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickIn(*m_dialog, m_dialog->width - 19, 17);
+            FollowPageLink(*m_dialog, 2);
             return WaitFor([&] { return !ViewableNamed(pid, "Telvara 登录"); }, 2s);
         },
         kReact))

@@ -76,7 +76,7 @@ TEST_F(ServiceFailureJourney, StoppedServiceShowsTheLocalErrorPageAndRetryReache
     WaitListeningPort(lateLog);
     ASSERT_TRUE(service.Started());
     if (ErrorPageShown(*main)) {
-        ASSERT_TRUE(ClickIn(*main, ErrorPlaces::kRetryX, ErrorPlaces::kRetryY));
+        ASSERT_TRUE(FollowPageLink(*main)); // "重新加载", the page's first link
     }
     ASSERT_TRUE(WaitMainPageShown(pid).has_value()) << "the retry did not reach the main page";
 
@@ -172,8 +172,9 @@ TEST_P(LoginFailureJourney, TheSmallErrorPageIsSeenInsideTheDialogAndItsCloseLin
         kReact))
         << "the error page is not shown in the dialog";
 
-    // The page's "✕" fills the right end of its 34-pixel head.
-    ASSERT_TRUE(ClickIn(*m_dialog, m_dialog->width - 19, 17));
+    // The page's "✕", its first link; the dialog's page does not hold the keyboard when the page
+    // shows, so the first Tab takes the keyboard into the page and the second reaches the link.
+    ASSERT_TRUE(FollowPageLink(*m_dialog, 2));
     EXPECT_TRUE(WaitFor([&] { return !ViewableNamed(m_client.Pid(), "Telvara 登录"); }, kReact)) << "the dialog stays";
     EXPECT_TRUE(MainPageStays());
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
