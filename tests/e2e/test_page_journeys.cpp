@@ -7,31 +7,14 @@ namespace telvara::testing {
 namespace {
 
 // Places inside the main window when the client draws no caption and the page fills the window
-// with its own top bar. Menu items are given by their middle, from the window's top; the items of
-// one group are 32 pixels apart.
+// with its own top bar, where the journeys look (the page reports where the journeys click).
 struct PagePlaces {
     static constexpr int kBarY = 25;                  // the middle of the page's top bar
     static constexpr int kBarX = 700;                 // a plain stretch of that bar
-    static constexpr int kMenuFromRight = 141;        // "☰", the page's more-functions menu
-    static constexpr int kMinimiseFromRight = 101;    // "—"
-    static constexpr int kZoomFromRight = 61;         // "□"
-    static constexpr int kCloseFromRight = 21;        // "✕", the exit page
-    static constexpr int kItemFromRight = 272;        // the menu items' text
     static constexpr int kMenuPaddingFromRight = 307; // the menu's blank left margin
     static constexpr int kMenuPaddingY = 87;
-    static constexpr int kUpdateY = 71;      // "检查更新"
-    static constexpr int kVersionY = 103;    // "版本信息"
-    static constexpr int kFeedbackY = 135;   // "意见反馈"
-    static constexpr int kHelpY = 167;       // "开机自动启动"
-    static constexpr int kRestartY = 199;    // "重新载入首页"
-    static constexpr int kCloseLocalY = 381; // "直接退出"
-    static constexpr int kCloseY = 413;      // "退出程序"
     // The status line's "开机启动：…" text, from the window's bottom-left corner.
     static constexpr int kAutoRunX = 100, kAutoRunFromBottom = 24, kAutoRunWidth = 152, kAutoRunHeight = 20;
-    // The exit page, from the window's middle.
-    static constexpr int kLeaveChoiceDx = -154, kLeaveChoiceDy = 1; // "退出程序"
-    static constexpr int kNoTipDx = -154, kNoTipDy = 33;            // "不再提示"
-    static constexpr int kExitOkDx = 133, kExitOkDy = 84;           // "确 定"
 };
 
 // The page's orange "确 定" button of its exit page.
@@ -92,12 +75,13 @@ protected:
             15s);
         return main && main->viewable ? main : std::nullopt;
     }
-    bool ClickBar(int fromRight) { return ClickIn(*m_main, m_main->width - fromRight, PagePlaces::kBarY); }
+    // Clicks the main page's element id; the page fills the window.
+    bool ClickPage(const std::string& id) { return ClickPageElement(*m_main, ScreenPlace{}, "index", id); }
 
-    // Opens the page's menu and clicks the item at that height.
-    void ChoosePageMenuItem(int itemY)
+    // Opens the page's menu and clicks its item id.
+    void ChoosePageMenuItem(const std::string& item)
     {
-        ASSERT_TRUE(ClickBar(PagePlaces::kMenuFromRight));
+        ASSERT_TRUE(ClickPage("btnMore"));
         const int paddingX = m_main->x + m_main->width - PagePlaces::kMenuPaddingFromRight;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -106,7 +90,7 @@ protected:
             },
             kReact))
             << "the page's menu did not open";
-        ASSERT_TRUE(ClickIn(*m_main, m_main->width - PagePlaces::kItemFromRight, itemY));
+        ASSERT_TRUE(ClickPage(item));
     }
 
     std::vector<Rgb> AutoRunText()
@@ -120,7 +104,7 @@ protected:
     {
         const std::vector<Rgb> before = AutoRunText();
         std::vector<Rgb> after;
-        ChoosePageMenuItem(PagePlaces::kHelpY);
+        ChoosePageMenuItem("menuHelp");
         WaitFor([&] { return (after = AutoRunText()) != before; }, kReact);
         return after;
     }
@@ -135,17 +119,16 @@ protected:
     // Opens the page's exit page and waits until its buttons are painted.
     void OpenExitPage()
     {
-        ASSERT_TRUE(ClickBar(PagePlaces::kCloseFromRight));
+        ASSERT_TRUE(ClickPage("btnExitPage"));
         ASSERT_TRUE(WaitFor(
             [&] {
-                auto ok = m_screen->Pixel(m_main->CentreX() + PagePlaces::kExitOkDx,
-                                          m_main->CentreY() + PagePlaces::kExitOkDy);
+                const auto place = PageElement(*m_main, ScreenPlace{}, "index", "btnExitOk");
+                auto ok = place ? m_screen->Pixel(place->CentreX(), place->CentreY()) : std::nullopt;
                 return ok && IsOrangeButton(*ok);
             },
             kReact))
             << "the exit page did not open";
     }
-    bool ClickFromMiddle(int dx, int dy) { return ClickAt(m_main->CentreX() + dx, m_main->CentreY() + dy); }
 
     std::optional<XWindowInfo> m_main;
 };
@@ -155,11 +138,11 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
     const XWindowInfo centred = *m_main;
     IconifyRequests requests;
     ASSERT_TRUE(requests.Open());
-    ASSERT_TRUE(ClickBar(PagePlaces::kMinimiseFromRight));
+    ASSERT_TRUE(ClickPage("btnMin"));
     EXPECT_TRUE(WaitFor([&] { return requests.Seen(centred.id); }, kReact)) << "the main window was not minimised";
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 
-    ASSERT_TRUE(ClickBar(PagePlaces::kZoomFromRight));
+    ASSERT_TRUE(ClickPage("btnZoom"));
     std::optional<XWindowInfo> main;
     EXPECT_TRUE(WaitMaximised(m_client.Pid(), main))
         << "not maximised: " << (main ? main->width : 0) << "x" << (main ? main->height : 0);
@@ -168,7 +151,7 @@ TEST_F(PageJourney, MinimiseAsksToIconifyAndZoomMaximisesThenRestoresTheCentredS
     ASSERT_TRUE(m_main.has_value());
     ASSERT_EQ(m_main->width, kScreenWidth);
 
-    ASSERT_TRUE(ClickBar(PagePlaces::kZoomFromRight));
+    ASSERT_TRUE(ClickPage("btnZoom"));
     EXPECT_TRUE(WaitFor(
         [&] {
             main = MainWindow(m_client.Pid());
@@ -203,8 +186,8 @@ TEST_F(PageJourney, HelpShowsTheAutorunStateVersionAndFeedbackDoNothingAndRestar
     EXPECT_LT(LastTrue(onFromOff), offFromUnknown) << "the two answers differ in more than one glyph";
 
     // Version and feedback are taken and nothing follows: the page is not left, the window stays.
-    for (int item : {PagePlaces::kVersionY, PagePlaces::kFeedbackY}) {
-        SCOPED_TRACE(::testing::Message() << "menu item at " << item);
+    for (const char* item : {"menuVersion", "menuFeedback"}) {
+        SCOPED_TRACE(::testing::Message() << "menu item " << item);
         ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(item));
         EXPECT_FALSE(WaitFor(
             [&] {
@@ -217,14 +200,14 @@ TEST_F(PageJourney, HelpShowsTheAutorunStateVersionAndFeedbackDoNothingAndRestar
     }
 
     // Restart loads the home page again: the status line is back to its start-up text.
-    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kRestartY));
+    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem("menuRestart"));
     EXPECT_TRUE(WaitFor([&] { return AutoRunText() == unknown; }, 10s)) << "the home page was not reloaded";
     EXPECT_TRUE(WaitPageBar().has_value());
 }
 
 TEST_F(PageJourney, BothCloseCommandsAskBeforeLeavingAndNoKeepsTheClient)
 {
-    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kCloseLocalY));
+    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem("menuCloseLocal"));
     auto box = WaitExitBox();
     ASSERT_TRUE(box.has_value()) << "\"直接退出\" did not ask";
     ASSERT_TRUE(PressBoxButton(*box, BoxButton::Second)); // "否"
@@ -232,7 +215,7 @@ TEST_F(PageJourney, BothCloseCommandsAskBeforeLeavingAndNoKeepsTheClient)
     EXPECT_FALSE(WaitFor([&] { return !ProcessAlive(m_client.Pid()); }, 1s)) << "\"否\" ended the client";
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
-    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kCloseY));
+    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem("menuClose"));
     box = WaitExitBox();
     ASSERT_TRUE(box.has_value()) << "\"退出程序\" did not ask";
     ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "是"
@@ -244,7 +227,7 @@ TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEnd
     ASSERT_TRUE(WaitFor([&] { return !m_install.UpdaterRuns().empty(); }, kReact)) << "no automatic check at start";
     const long automatic = m_install.UpdaterRuns().back().pid;
 
-    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kUpdateY));
+    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem("menuUpdate"));
     ASSERT_TRUE(WaitFor([&] { return m_install.UpdaterRuns().size() == 2; }, kReact)) << "the page started no updater";
     const auto runs = m_install.UpdaterRuns();
     const std::string installed = IniValue(m_install.Folder() / "update.dat", "update", "version").value_or("");
@@ -255,7 +238,7 @@ TEST_F(PageJourney, UpdateFromThePageRunsTheUpdaterAsAskedByTheUserAndLeavingEnd
     EXPECT_TRUE(ProcessAlive(runs[1].pid));
     EXPECT_TRUE(MainWindowViewable(m_client.Pid()));
 
-    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem(PagePlaces::kCloseY));
+    ASSERT_NO_FATAL_FAILURE(ChoosePageMenuItem("menuClose"));
     auto box = WaitExitBox();
     ASSERT_TRUE(box.has_value());
     ASSERT_TRUE(PressBoxButton(*box, BoxButton::First)); // "是"
@@ -268,7 +251,7 @@ TEST_F(PageJourney, ExitPageChoiceOneKeepsTheClientInTheTrayAndChoiceTwoLeaves)
     const pid_t pid = m_client.Pid();
     // The first choice ("最小化到系统托盘区") is ticked when the page opens.
     ASSERT_NO_FATAL_FAILURE(OpenExitPage());
-    ASSERT_TRUE(ClickFromMiddle(PagePlaces::kExitOkDx, PagePlaces::kExitOkDy));
+    ASSERT_TRUE(ClickPage("btnExitOk"));
     EXPECT_TRUE(WaitFor([&] { return !MainWindowViewable(pid); }, kReact)) << "the main window stays";
     std::optional<XWindowInfo> icon;
     EXPECT_TRUE(WaitFor([&] { return (icon = TrayIcon(pid)).has_value(); }, kReact)) << "no tray icon";
@@ -281,9 +264,9 @@ TEST_F(PageJourney, ExitPageChoiceOneKeepsTheClientInTheTrayAndChoiceTwoLeaves)
     ASSERT_EQ(Xdotool("mousemove " + Point(icon->CentreX(), icon->CentreY()) + " click --repeat 2 --delay 80 1"), 0);
     ASSERT_TRUE((m_main = WaitPageBar()).has_value()) << "the tray did not bring the main window back";
     ASSERT_NO_FATAL_FAILURE(OpenExitPage());
-    ASSERT_TRUE(ClickFromMiddle(PagePlaces::kLeaveChoiceDx, PagePlaces::kLeaveChoiceDy));
-    ASSERT_TRUE(ClickFromMiddle(PagePlaces::kNoTipDx, PagePlaces::kNoTipDy));
-    ASSERT_TRUE(ClickFromMiddle(PagePlaces::kExitOkDx, PagePlaces::kExitOkDy));
+    ASSERT_TRUE(ClickPage("exitLeave"));
+    ASSERT_TRUE(ClickPage("exitNoTipChoice"));
+    ASSERT_TRUE(ClickPage("btnExitOk"));
     EXPECT_EQ(m_client.WaitExit(10s), std::optional<int>(0));
     EXPECT_EQ(StoredKey(m_install.Folder(), "wantType"), std::optional<std::string>("2"));
     EXPECT_EQ(StoredKey(m_install.Folder(), "tipAgain"), std::optional<std::string>("0"));

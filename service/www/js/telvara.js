@@ -58,10 +58,11 @@ if (/[?&]watch(&|$)/.test(window.location.search)) {
 
 /* A page served over http tells its service where its named elements are drawn, in its own pixels
    from its top-left corner, once loaded and after every resize: the service notes it, so the
-   client's journeys point at the element where the page drew it. */
+   client's journeys point at the element where the page drew it. Returns the report, for a page
+   to send again when it shows a part it hid. */
 function telvaraReportPlaces(page, ids) {
-  if (!/^https?:$/.test(window.location.protocol) || !navigator.sendBeacon) return;
   var report = function () {
+    if (!/^https?:$/.test(window.location.protocol) || !navigator.sendBeacon) return;
     ids.forEach(function (id) {
       var node = document.getElementById(id);
       if (!node) return;
@@ -72,4 +73,5 @@ function telvaraReportPlaces(page, ids) {
   };
   window.addEventListener('load', report);
   window.addEventListener('resize', report);
+  return report;
 }
