@@ -326,8 +326,9 @@ TEST_F(DemoServiceTest, CommandWordAddressesAnswerNoContent)
     }
 }
 
-// A page's report of its load event is noted for benchmarks; a page name that is not a plain word is refused.
-TEST_F(DemoServiceTest, PageLoadReportsAnswerNoContentAndRefuseOddNames)
+// A page's reports are noted: its load event for benchmarks, where it drew an element for the
+// journeys; a name that is not a plain word or a place that is not a whole number is refused.
+TEST_F(DemoServiceTest, PageReportsAnswerNoContentAndRefuseOddValues)
 {
     auto client = Client();
     const struct {
@@ -338,22 +339,8 @@ TEST_F(DemoServiceTest, PageLoadReportsAnswerNoContentAndRefuseOddNames)
                  {"/api/page-loaded", 400},
                  {"/api/page-loaded?page=", 400},
                  {"/api/page-loaded?page=a%0Apage-loaded", 400},
-                 {"/api/page-loaded?page=index%20999", 400}};
-    for (const auto& c : cases) {
-        auto reply = client.Post(c.target);
-        ASSERT_TRUE(reply) << c.target;
-        EXPECT_EQ(reply->status, c.status) << c.target;
-    }
-}
-
-// A page's report of where an element is drawn is noted for the journeys; odd names and numbers are refused.
-TEST_F(DemoServiceTest, PagePlaceReportsAnswerNoContentAndRefuseOddValues)
-{
-    auto client = Client();
-    const struct {
-        const char* target;
-        int status;
-    } cases[] = {{"/api/page-place?page=login&id=btnLogin&x=12&y=290&w=436&h=42", 204},
+                 {"/api/page-loaded?page=index%20999", 400},
+                 {"/api/page-place?page=login&id=btnLogin&x=12&y=290&w=436&h=42", 204},
                  {"/api/page-place?page=index&id=btn-Open_1&x=-3&y=0&w=0&h=999999", 204},
                  {"/api/page-place?page=login&id=btnLogin&x=12&y=290&w=436", 400},
                  {"/api/page-place?page=login&x=12&y=290&w=436&h=42", 400},
