@@ -9,10 +9,9 @@
 
 namespace telvara::testing {
 
-// Places inside the main window, from its top-left corner, in the demo skin and main page.
+// Places inside the main window, from its top-left corner, in the demo main page.
 struct MainPlaces {
-    static constexpr int kCaptionX = 472, kCaptionY = 30; // a plain stretch of the caption band
-    static constexpr int kNavX = 822, kNavY = 121;        // the main page's dark navigation band
+    static constexpr int kNavX = 822, kNavY = 121; // the main page's dark navigation band
 };
 
 // The buttons of the client's message boxes, in the order a box shows them.
@@ -332,6 +331,21 @@ protected:
     bool ClickLoginPageElement(const XWindowInfo& dialog, const std::string& id)
     {
         return ClickPageElement(dialog, ScreenPlace{}, "login", id);
+    }
+    // A point of the caption band's plain stretch in that main window, from its top-left corner,
+    // where the skin draws it for the window's size: along (0 to 1) says how far along the stretch,
+    // at the band's middle height. None when the skin cannot be read.
+    std::optional<ScreenPlace> CaptionPoint(const XWindowInfo& window, double along = 0.5)
+    {
+        auto stretch = CaptionStretchPlace(m_install.Folder(), window.width, window.height);
+        if (!stretch)
+            return std::nullopt;
+        return ScreenPlace{stretch->x + static_cast<int>(stretch->width * along), stretch->CentreY(), 0, 0};
+    }
+    bool ClickCaption(const XWindowInfo& window, int button = 1, double along = 0.5)
+    {
+        const auto point = CaptionPoint(window, along);
+        return point && ClickIn(window, point->x, point->y, button);
     }
     // Clicks the middle of a caption button of that main window, where the installation's skin
     // draws it for the window's size.

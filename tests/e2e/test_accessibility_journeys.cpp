@@ -254,7 +254,7 @@ TEST_F(AccessibilityJourney, FrameMenuByKeyboardIsAMenuWhoseHighlightIsFollowedA
 {
     ASSERT_NO_FATAL_FAILURE(StartShown());
     EventRecorder events({"object:state-changed:focused", "object:state-changed:selected"});
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY));
+    ASSERT_TRUE(ClickCaption(*m_main));
     ASSERT_EQ(Xdotool("windowfocus --sync " + std::to_string(m_main->id)), 0);
     ASSERT_EQ(Xdotool("key shift+F10"), 0);
     auto window = WaitPopupMenu(m_client.Pid());
@@ -300,7 +300,7 @@ TEST_F(AccessibilityJourney, F10OpensTheMoreFunctionsMenuWhosePointerHighlightIs
 {
     ASSERT_NO_FATAL_FAILURE(StartShown());
     EventRecorder events({"object:state-changed:focused", "object:state-changed:selected"});
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY));
+    ASSERT_TRUE(ClickCaption(*m_main));
     ASSERT_EQ(Xdotool("windowfocus --sync " + std::to_string(m_main->id)), 0);
     ASSERT_EQ(Xdotool("key F10"), 0);
     auto window = WaitPopupMenu(m_client.Pid());
@@ -346,7 +346,7 @@ TEST_F(AccessibilityJourney, F10OpensTheMoreFunctionsMenuWhosePointerHighlightIs
 TEST_F(AccessibilityJourney, EscapeClosesAMenuAndTheCaptionKeysAct)
 {
     ASSERT_NO_FATAL_FAILURE(StartShown());
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY));
+    ASSERT_TRUE(ClickCaption(*m_main));
     ASSERT_EQ(Xdotool("windowfocus --sync " + std::to_string(m_main->id)), 0);
     ASSERT_EQ(Xdotool("key F10"), 0);
     ASSERT_TRUE(WaitPopupMenu(m_client.Pid()).has_value());
@@ -453,7 +453,7 @@ TEST_F(EnglishAccessibilityJourney, ButtonsAndMenusAreNamedInEnglish)
     EXPECT_TRUE(WaitObject(ATSPI_ROLE_TOGGLE_BUTTON, "Home"));
     EXPECT_FALSE(FindFirst(m_app, ATSPI_ROLE_PUSH_BUTTON, "最小化")) << "a name stayed as written";
 
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY));
+    ASSERT_TRUE(ClickCaption(*m_main));
     ASSERT_EQ(Xdotool("windowfocus --sync " + std::to_string(m_main->id)), 0);
     ASSERT_EQ(Xdotool("key F10"), 0);
     const Accessible more = WaitMenu("More Functions");

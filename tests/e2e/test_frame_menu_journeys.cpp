@@ -11,7 +11,7 @@ class FrameMenuJourney : public ShownClientJourney {
 protected:
     std::optional<XWindowInfo> RightClickCaption()
     {
-        if (!ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY, 3))
+        if (!ClickCaption(*m_main, 3))
             return std::nullopt;
         return WaitPopupMenu(m_client.Pid());
     }
@@ -60,8 +60,10 @@ TEST_F(FrameMenuJourney, RightClickOnTheCaptionOpensTheFrameMenuAtThePointerAndA
     auto menu = RightClickCaption();
     ASSERT_TRUE(menu.has_value()) << "no menu opened on a right-click on the caption band";
     // The menu opens at the pointer.
-    EXPECT_NEAR(menu->x, m_main->x + MainPlaces::kCaptionX, 2);
-    EXPECT_NEAR(menu->y, m_main->y + MainPlaces::kCaptionY, 2);
+    const auto pointer = CaptionPoint(*m_main);
+    ASSERT_TRUE(pointer.has_value());
+    EXPECT_NEAR(menu->x, m_main->x + pointer->x, 2);
+    EXPECT_NEAR(menu->y, m_main->y + pointer->y, 2);
     const std::vector<int> rows = ItemRows(*menu);
     ASSERT_EQ(rows.size(), 5u) << "About, login, update, pop-tips and exit";
     ASSERT_TRUE(ChooseMenuItem(*menu, rows[0]));
@@ -70,7 +72,7 @@ TEST_F(FrameMenuJourney, RightClickOnTheCaptionOpensTheFrameMenuAtThePointerAndA
         << "About did not open the about dialog";
     EXPECT_TRUE(WaitFor([&] { return !Shown(menu->id); }, kReact)) << "the menu stayed open after its choice";
     // While the modal dialog is up, a right-click on the caption band opens no menu.
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY, 3));
+    ASSERT_TRUE(ClickCaption(*m_main, 3));
     EXPECT_FALSE(WaitFor(
         [&] {
             for (const XWindowInfo& w : m_x->WindowsOf(m_client.Pid())) {
@@ -107,7 +109,7 @@ TEST_F(FrameMenuJourney, RightClickOnThePageOpensNothing)
     // is open opens no second one.
     auto menu = RightClickCaption();
     ASSERT_TRUE(menu.has_value());
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX - 200, MainPlaces::kCaptionY, 3));
+    ASSERT_TRUE(ClickCaption(*m_main, 3, 0.25));
     std::this_thread::sleep_for(500ms);
     int menus = 0;
     for (const XWindowInfo& w : m_x->WindowsOf(m_client.Pid())) {
@@ -123,7 +125,7 @@ TEST_F(FrameMenuJourney, RightClickOnThePageOpensNothing)
 TEST_F(FrameMenuJourney, ShiftF10OpensTheFrameMenu)
 {
     // The key goes to the focused window of the main window.
-    ASSERT_TRUE(ClickIn(*m_main, MainPlaces::kCaptionX, MainPlaces::kCaptionY));
+    ASSERT_TRUE(ClickCaption(*m_main));
     ASSERT_EQ(Xdotool("windowfocus --sync " + std::to_string(m_main->id)), 0);
     ASSERT_EQ(Xdotool("key shift+F10"), 0);
     auto menu = WaitPopupMenu(m_client.Pid());

@@ -32,7 +32,8 @@ class WindowJourney : public ShownClientJourney {
 protected:
     std::optional<Hue> CaptionHue()
     {
-        auto c = m_screen->Pixel(m_main->x + MainPlaces::kCaptionX, m_main->y + MainPlaces::kCaptionY);
+        const auto point = CaptionPoint(*m_main);
+        auto c = point ? m_screen->Pixel(m_main->x + point->x, m_main->y + point->y) : std::nullopt;
         if (!c)
             return std::nullopt;
         return HueOf(*c);

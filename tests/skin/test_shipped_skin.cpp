@@ -126,10 +126,38 @@ TEST_F(ShippedSkin, CaptionButtonPlacesAreWhereTheLaidOutSkinDrawsTheButtons)
     }
 }
 
+// The journeys click the caption band where CaptionStretchPlace finds it plain: inside the band,
+// clear of every image and button the window lays out in it.
+TEST_F(ShippedSkin, TheCaptionStretchIsInTheBandAndClearOfItsImagesAndButtons)
+{
+    for (const auto& [width, height] : {std::pair{1024, 700}, std::pair{1280, 800}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        art::LayoutTitleBar(skin, window.GetSurface(), width, height);
+        const auto place = testing::CaptionStretchPlace(kDemo, width, height);
+        ASSERT_TRUE(place.has_value());
+        const Rect stretch{place->x, place->y, place->x + place->width, place->y + place->height};
+        EXPECT_GT(stretch.Width(), 100);
+        EXPECT_EQ(stretch.top, 0);
+        EXPECT_EQ(stretch.bottom, art::kTopBarHeight);
+        const auto apart = [&](const Rect& drawn) {
+            return drawn.right <= stretch.left || drawn.left >= stretch.right || drawn.top >= stretch.bottom;
+        };
+        for (int i = 4; i <= 9; ++i) {
+            if (skin.HasImage(i)) {
+                EXPECT_TRUE(apart(skin.GetImage(i).Bounds())) << "image " << i;
+            }
+        }
+        for (int i = 0; i < skin.GetBtnCount(); ++i) {
+            EXPECT_TRUE(apart(skin.GetButton(i).Bounds())) << "button " << i;
+        }
+    }
+}
+
 TEST(CaptionButtonPlace, NoneWithoutASkin)
 {
     const testing::TempFolder empty("telvara-no-skin");
     EXPECT_FALSE(testing::CaptionButtonPlace(empty.Root(), testing::CaptionButton::Close, 1024, 700).has_value());
+    EXPECT_FALSE(testing::CaptionStretchPlace(empty.Root(), 1024, 700).has_value());
 }
 
 } // namespace

@@ -17,6 +17,11 @@ enum class CaptionButton { More, Minimise, Maximise, Restore, Close };
 std::optional<ScreenPlace> CaptionButtonPlace(const std::filesystem::path& installFolder, CaptionButton button,
                                               int width, int height);
 
+// The caption band's plain stretch in a main window of width x height, from the window's top-left
+// corner: the band between the skin's images and buttons on its left and those on its right, where
+// a click lands on the caption itself. None when the skin cannot be read or leaves no room.
+std::optional<ScreenPlace> CaptionStretchPlace(const std::filesystem::path& installFolder, int width, int height);
+
 // Where the main page starts inside a main window that draws its own caption: below the skin's
 // caption band, inside its left edge.
 ScreenPlace MainPageOrigin();
