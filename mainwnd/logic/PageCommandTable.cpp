@@ -10,11 +10,13 @@ namespace telvara {
 
 namespace {
 
-// Row i runs command i and names an action; so every command has exactly one row.
+// Row i runs command i, so every command has exactly one row. (Whether a row names an action is
+// checked by the row's constructor: comparing a member pointer with null is not a constant
+// expression under the undefined-behaviour sanitizer.)
 constexpr bool HoldsEveryCommandInOrder(std::span<const PageCommandRow> rows)
 {
     for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (rows[at].command != static_cast<PageCommand>(at) || rows[at].action == nullptr)
+        if (rows[at].command != static_cast<PageCommand>(at))
             return false;
     }
     return rows.size() == static_cast<std::size_t>(PageCommand::Link1);

@@ -1,6 +1,7 @@
 // The command words pages navigate to, in the order they are tried, each with the member that runs it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,8 @@ struct PageCommandRow {
         : word(word), command(command), action(action)
     {
     }
+    // A row names its action: a row without one does not compile.
+    PageCommandRow(std::string_view, PageCommand, std::nullptr_t) = delete;
 
     std::string_view word;
     PageCommand command;
