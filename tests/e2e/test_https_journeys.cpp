@@ -180,7 +180,15 @@ TEST_F(HttpsJourney, CertificateNobodyVouchesForEndsOnTheLocalErrorPage)
         kReact))
         << "a window besides the main window stays up";
     EXPECT_FALSE(ViewableNamed(pid, "提示信息").has_value());
-    EXPECT_TRUE(ErrorPageShown(*main));
+    // Read where the window is now and give a frame being drawn its time: the check is that the
+    // error page is what the window still shows, not the timing of one screen read.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto now = MainWindow(pid);
+            return now && now->viewable && ErrorPageShown(*now);
+        },
+        kReact))
+        << "the local error page did not stay";
     EXPECT_TRUE(ProcessAlive(pid));
 }
 
