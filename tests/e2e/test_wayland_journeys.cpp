@@ -165,10 +165,17 @@ TEST_F(WaylandJourney, AfterASignInTheTipsWindowShowsWhereTheCompositorPlacesIt)
 // The tray menu, one of the owner-drawn menus, opens as a pop-up of the main window, anchored in
 // it. A seatless compositor can neither click outside the menu nor press Escape, so the journey
 // ends the client from the host's own menu while the owner-drawn one is open: the open menu's
-// nested loop keeps the client answering.
+// nested loop keeps the client answering. The main page is a still one: with the demo's page,
+// whose ticker moves all the time, weston's headless output went on showing the window's first,
+// empty frame for up to half a minute in about one start in twenty, though the client answered
+// and committed a frame every 25 ms (sway, with the same page, showed it within two seconds in
+// every run).
 TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillAnswers)
 {
     ASSERT_TRUE(m_install.StartService());
+    const std::string base = m_install.HomeLink().substr(0, m_install.HomeLink().rfind('/'));
+    ASSERT_TRUE(WriteHostFile(m_install.Folder(), base + "/journeys/wayland.html?still", base + "/login.html",
+                              base + "/regist.html"));
     ASSERT_TRUE(CommandOutput(CtlPath() + " autorun enable").has_value());
     ASSERT_NO_FATAL_FAILURE(StartClient());
     const std::string service = StartWatcherAndWaitForTheItem();
@@ -179,7 +186,7 @@ TEST_F(WaylandJourney, TheTrayMenuOpensAsAPopupOfTheMainWindowAndTheClientStillA
     ASSERT_TRUE(Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "0 0")));
     std::optional<fs::path> shot;
     ASSERT_TRUE(WaitOutput(
-        "main", kWhite, [](long pixels) { return pixels > 150000; }, shot))
+        "main", kPageNavy, [](long pixels) { return pixels > 150000; }, shot))
         << "Activate did not show the main window";
     ASSERT_TRUE(
         Answered(HostCall(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", "-- 900 790")));
