@@ -11,6 +11,23 @@
 
 namespace telvara {
 
+namespace {
+
+// Raises a flag for a scope and gives it back its earlier value however the scope ends.
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : m_flag(flag), m_earlier(flag) { flag = true; }
+    ~RaisedFlag() { m_flag = m_earlier; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& m_flag;
+    const bool m_earlier;
+};
+
+} // namespace
+
 PageCommandHooks PageCommandHooks::Defaults()
 {
     PageCommandHooks hooks;
@@ -31,14 +48,12 @@ PageCommandProtocol::PageCommandProtocol(PageBridge& pages, MainWindowActions& w
 void PageCommandProtocol::HandlePageCommand(const std::string& address, std::optional<PageCommand> command)
 {
     // Commands arrive while the browser decides a navigation; modal steps wait until it is over.
-    const bool outer = m_decidingNavigation;
-    m_decidingNavigation = true;
+    const RaisedFlag deciding(m_decidingNavigation);
     // Only command words go to the trace; the "app:" address is no command word.
     if (command != PageCommand::Link1 && m_hooks.debugLog)
         m_hooks.debugLog(address);
     if (command)
         (this->*PageCommandRowOf(*command).action)(address);
-    m_decidingNavigation = outer;
 }
 
 void PageCommandProtocol::CloseDialogPages(const std::string&)
@@ -125,7 +140,22 @@ void PageCommandProtocol::ShowLink1Message(const std::string&)
 
 HandoffOutcome PageCommandProtocol::HandleHandoff(std::span<const std::uint8_t> record)
 {
-    return DeliverExternalHandoff(m_pages, record);
+    ExternalHandoff handoff;
+    const HandoffOutcome outcome = CheckExternalHandoff(record, handoff);
+    if (outcome != HandoffOutcome::Delivered)
+        return outcome;
+    m_pendingHandoffs.push_back(std::move(handoff));
+    if (m_deliveringHandoffs)
+        return outcome;
+    // Cleared however the delivery ends, so a failed script call does not hold back the records
+    // after it.
+    const RaisedFlag delivering(m_deliveringHandoffs);
+    while (!m_pendingHandoffs.empty()) {
+        const ExternalHandoff next = std::move(m_pendingHandoffs.front());
+        m_pendingHandoffs.pop_front();
+        CallHandoffScript(m_pages, next);
+    }
+    return outcome;
 }
 
 } // namespace telvara
