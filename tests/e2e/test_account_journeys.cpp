@@ -1,6 +1,8 @@
 // Journeys of signing in: the login dialog with "remember" on and off, the remembered account
-// after a restart, and an external-account hand-off reaching the main page; the remembered
+// after a restart, and external-account hand-offs reaching the main page; the remembered
 // password in GNOME Keyring on a bus of the journey's own, and on a bus without a Secret Service.
+#include "platform/instance/InstanceProtocol.h"
+#include "platform/instance/SingleInstance.h"
 #include "tests/e2e/JourneyFixture.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/IniFile.h"
@@ -187,6 +189,40 @@ TEST_F(AccountJourney, ExternalAccountHandOffReachesTheMainPagesFrame)
         },
         kReact))
         << "the frame's state line did not change (" << changed << " pixels)";
+    EXPECT_TRUE(ProcessAlive(m_client.Pid()));
+}
+
+// A burst of hand-offs while the page keeps the client busy with its commands: each record
+// reaches the frame once. The soak page answers its commands, counts the frame's DoThirdLogin
+// calls, and stores "answered/received" through the exit page once it has them all.
+TEST_F(Journey, ABurstOfHandOffsReachesTheFrameOnceEachWhileThePageSendsCommands)
+{
+    constexpr int kCommands = 200;
+    constexpr int kHandoffs = 40;
+    ASSERT_TRUE(m_install.StartService());
+    const std::string base = m_install.HomeLink().substr(0, m_install.HomeLink().rfind('/'));
+    ASSERT_TRUE(WriteHostFile(m_install.Folder(),
+                              base + "/soak.html#" + std::to_string(kCommands) + "/" + std::to_string(kHandoffs),
+                              base + "/login.html", base + "/regist.html"));
+    m_client = StartClient();
+    ASSERT_NO_FATAL_FAILURE(WaitReady());
+
+    const auto paths = InstancePathsFor("Telvara", m_install.FolderText());
+    ASSERT_TRUE(paths.has_value());
+    for (int i = 0; i < kHandoffs; ++i) {
+        const auto record = BuildHandoffRecord(3, "burst-" + std::to_string(i));
+        ASSERT_TRUE(record.has_value());
+        ASSERT_EQ(SendToRunningInstance(*paths, InstanceMessageKind::Handoff, *record), SendResult::Delivered) << i;
+    }
+    std::string counts;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            counts = StoredSettings(m_install.Folder())["tipAgain"];
+            return !counts.empty();
+        },
+        kReact))
+        << "the page did not receive every hand-off";
+    EXPECT_EQ(counts, std::to_string(kCommands) + "/" + std::to_string(kHandoffs));
     EXPECT_TRUE(ProcessAlive(m_client.Pid()));
 }
 
