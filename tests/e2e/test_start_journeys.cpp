@@ -49,6 +49,9 @@ TEST_F(StartJourney, FirstStartShowsTheStartUpWindowThenTheMainWindowCentredAtTh
         kReact))
         << "placed at " << (main ? main->x : -1) << "," << (main ? main->y : -1);
     EXPECT_TRUE(WaitStartupWindowGone(pid)) << "the start-up window stays after the main page";
+    // The start-up picture (a JPEG) and the skin's pictures (PNG) came through the toolkit's image
+    // loader: the general image library, and the many format libraries it brings, stay unloaded.
+    EXPECT_EQ(ReadText("/proc/" + std::to_string(pid) + "/maps").find("libfreeimage"), std::string::npos);
 }
 
 // Whichever page finishes first, the start-up page's bar ends on "装载完成..." before the main

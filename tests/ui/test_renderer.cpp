@@ -10,6 +10,7 @@
 #include "tests/ui/PixelTools.h"
 #include "tests/ui/PngWriter.h"
 #include "ui/window/DirtyRegion.h"
+#include "ui/picture/ImageLibrary.h"
 #include "ui/window/ImageDecoder.h"
 #include "ui/window/Renderer.h"
 
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ImageFiles, BmpLoadsTopDown)
 {
-    InitialiseImageDecoders();
+    ASSERT_NE(ImageLibrary(), nullptr);
     FIBITMAP* bitmap = FreeImage_Allocate(2, 2, 24);
     ASSERT_NE(bitmap, nullptr);
     RGBQUAD red{0, 0, 255, 0}; // blue, green, red, reserved

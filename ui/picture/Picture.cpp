@@ -1,17 +1,17 @@
-// CPicture: loading with the image library and stretched drawing with cairo.
+// CPicture: loading with the toolkit's decoder or the general image library, and stretched
+// drawing with cairo.
 #include "ui/picture/Picture.h"
-
-#include <FreeImage.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
 #include "platform/CairoHolders.h"
+#include "ui/picture/CommonPictureDecoder.h"
+#include "ui/picture/ImageLibrary.h"
 
 namespace telvara {
 
@@ -28,28 +28,34 @@ std::string SystemErrorText(int error)
     return text;
 }
 
-void EnsureImageLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
-}
+// A memory stream of the image library, given back to it when dropped.
+class LibraryMemory {
+public:
+    LibraryMemory(const ImageLibraryCalls& library, FIMEMORY* memory) : m_library(library), m_memory(memory) {}
+    ~LibraryMemory()
+    {
+        if (m_memory != nullptr)
+            m_library.CloseMemory(m_memory);
+    }
+    LibraryMemory(const LibraryMemory&) = delete;
+    LibraryMemory& operator=(const LibraryMemory&) = delete;
+    FIMEMORY* get() const { return m_memory; }
 
-struct MemoryRelease {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+private:
+    const ImageLibraryCalls& m_library;
+    FIMEMORY* m_memory;
 };
-struct BitmapRelease {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
+
 struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 // Copies a 32-bit bitmap (bottom-up rows, blue-green-red-alpha bytes) into a new cairo image
 // surface (top-down rows, alpha-premultiplied native 32-bit pixels).
-cairo_surface_t* SurfaceFromBitmap(FIBITMAP* bitmap)
+cairo_surface_t* SurfaceFromBitmap(const ImageLibraryCalls& library, FIBITMAP* bitmap)
 {
-    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
-    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    const int width = static_cast<int>(library.GetWidth(bitmap));
+    const int height = static_cast<int>(library.GetHeight(bitmap));
     SurfacePtr created(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(created.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
@@ -58,7 +64,7 @@ cairo_surface_t* SurfaceFromBitmap(FIBITMAP* bitmap)
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
-        const BYTE* source = FreeImage_GetScanLine(bitmap, height - 1 - y);
+        const BYTE* source = library.GetScanLine(bitmap, height - 1 - y);
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width; ++x) {
             const BYTE* pixel = source + x * 4;
@@ -130,30 +136,40 @@ bool CPicture::LoadFromBuffer(const std::uint8_t* bytes, std::size_t length)
     m_height = 0;
     if (bytes == nullptr || length == 0 || length > static_cast<std::size_t>(INT_MAX))
         return false;
-    EnsureImageLibrary();
-    // The image library reads from its memory stream without writing to it.
-    std::unique_ptr<FIMEMORY, MemoryRelease> memory(
-        FreeImage_OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(length)));
-    if (!memory) {
-        Report(kPictureNoMemoryText);
-        return false;
+    cairo_surface_t* surface = nullptr;
+    if (IsCommonPictureFormat(bytes, length)) {
+        surface = DecodeCommonPicture(bytes, length);
+        if (surface == nullptr)
+            return false;
+    } else {
+        const ImageLibraryCalls* library = ImageLibrary();
+        if (library == nullptr) {
+            Report(kPictureNotSupportedText);
+            return false;
+        }
+        // The image library reads from its memory stream without writing to it.
+        const LibraryMemory memory(*library, library->OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(length)));
+        if (!memory.get()) {
+            Report(kPictureNoMemoryText);
+            return false;
+        }
+        const FREE_IMAGE_FORMAT format = library->GetFileTypeFromMemory(memory.get(), static_cast<int>(length));
+        if (format == FIF_UNKNOWN)
+            return false;
+        if (!library->FIFSupportsReading(format)) {
+            Report(kPictureNotSupportedText);
+            return false;
+        }
+        const LibraryBitmap bitmap(*library, library->LoadFromMemory(format, memory.get(), 0));
+        if (!bitmap.get() || library->GetWidth(bitmap.get()) == 0 || library->GetHeight(bitmap.get()) == 0)
+            return false;
+        const LibraryBitmap converted(*library, library->ConvertTo32Bits(bitmap.get()));
+        if (!converted.get()) {
+            Report(kPictureNoMemoryText);
+            return false;
+        }
+        surface = SurfaceFromBitmap(*library, converted.get());
     }
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), static_cast<int>(length));
-    if (format == FIF_UNKNOWN)
-        return false;
-    if (!FreeImage_FIFSupportsReading(format)) {
-        Report(kPictureNotSupportedText);
-        return false;
-    }
-    std::unique_ptr<FIBITMAP, BitmapRelease> bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
-    if (!bitmap || FreeImage_GetWidth(bitmap.get()) == 0 || FreeImage_GetHeight(bitmap.get()) == 0)
-        return false;
-    std::unique_ptr<FIBITMAP, BitmapRelease> converted(FreeImage_ConvertTo32Bits(bitmap.get()));
-    if (!converted) {
-        Report(kPictureNoMemoryText);
-        return false;
-    }
-    cairo_surface_t* surface = SurfaceFromBitmap(converted.get());
     if (surface == nullptr) {
         Report(kPictureNoMemoryText);
         return false;

@@ -1,14 +1,14 @@
-// PNG decoding with libpng and BMP decoding with FreeImage into cairo surfaces.
+// PNG decoding with libpng and BMP decoding with the general image library into cairo surfaces.
 #include "ui/window/ImageDecoder.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
-#include <FreeImage.h>
 #include <png.h>
+
+#include "ui/picture/ImageLibrary.h"
 
 namespace telvara {
 
@@ -70,23 +70,20 @@ SurfacePtr DecodePng(const std::string& path)
     return surface;
 }
 
-struct BitmapRelease {
-    void operator()(FIBITMAP* b) const { FreeImage_Unload(b); }
-};
-using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapRelease>;
-
 SurfacePtr DecodeBmp(const std::string& path)
 {
-    InitialiseImageDecoders();
-    BitmapPtr loaded(FreeImage_Load(FIF_BMP, path.c_str(), 0));
-    if (!loaded)
+    const ImageLibraryCalls* library = ImageLibrary();
+    if (library == nullptr)
         return nullptr;
-    const bool hasAlpha = FreeImage_GetBPP(loaded.get()) == 32;
-    BitmapPtr bitmap(FreeImage_ConvertTo32Bits(loaded.get()));
-    if (!bitmap)
+    const LibraryBitmap loaded(*library, library->Load(FIF_BMP, path.c_str(), 0));
+    if (!loaded.get())
         return nullptr;
-    const int width = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
+    const bool hasAlpha = library->GetBPP(loaded.get()) == 32;
+    const LibraryBitmap bitmap(*library, library->ConvertTo32Bits(loaded.get()));
+    if (!bitmap.get())
+        return nullptr;
+    const int width = static_cast<int>(library->GetWidth(bitmap.get()));
+    const int height = static_cast<int>(library->GetHeight(bitmap.get()));
     SurfacePtr surface = MakeImageSurface(width, height);
     if (!surface)
         return nullptr;
@@ -94,8 +91,8 @@ SurfacePtr DecodeBmp(const std::string& path)
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y) {
-        // FreeImage keeps its rows bottom-up.
-        const BYTE* in = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+        // The library keeps its rows bottom-up.
+        const BYTE* in = library->GetScanLine(bitmap.get(), height - 1 - y);
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < width; ++x, in += 4) {
             const uint8_t alpha = hasAlpha ? in[FI_RGBA_ALPHA] : 0xFF;
@@ -107,12 +104,6 @@ SurfacePtr DecodeBmp(const std::string& path)
 }
 
 } // namespace
-
-void InitialiseImageDecoders()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
-}
 
 ImageType ImageTypeFromPath(const std::string& path)
 {

@@ -22,7 +22,4 @@ ImageType ImageTypeFromPath(const std::string& path);
 // type 3 as PNG. TGA and JPEG are recognised but not decoded: they, and every failure, give null.
 SurfacePtr DecodeImageFile(const std::string& path, int type);
 
-// Starts the BMP decoder library once per process.
-void InitialiseImageDecoders();
-
 } // namespace telvara

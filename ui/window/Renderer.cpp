@@ -49,10 +49,7 @@ Size DrawingSize(cairo_surface_t* surface)
 
 } // namespace
 
-Renderer::Renderer()
-{
-    InitialiseImageDecoders();
-}
+Renderer::Renderer() = default;
 
 Renderer::~Renderer() = default;
 

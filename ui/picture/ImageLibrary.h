@@ -1,0 +1,48 @@
+// The general image library, loaded the first time a picture needs it. Most starts decode only
+// JPEG and PNG pictures, which the toolkit's own decoder reads; the library and the many format
+// libraries it pulls in (OpenEXR, LibRaw, JPEG XR, TIFF and more) then stay out of the process.
+#pragma once
+
+#include <FreeImage.h>
+
+namespace telvara {
+
+// The library's calls the client makes, each with the library's own signature.
+struct ImageLibraryCalls {
+    decltype(&FreeImage_Load) Load;
+    decltype(&FreeImage_LoadFromMemory) LoadFromMemory;
+    decltype(&FreeImage_OpenMemory) OpenMemory;
+    decltype(&FreeImage_CloseMemory) CloseMemory;
+    decltype(&FreeImage_GetFileTypeFromMemory) GetFileTypeFromMemory;
+    decltype(&FreeImage_FIFSupportsReading) FIFSupportsReading;
+    decltype(&FreeImage_ConvertTo32Bits) ConvertTo32Bits;
+    decltype(&FreeImage_Unload) Unload;
+    decltype(&FreeImage_GetWidth) GetWidth;
+    decltype(&FreeImage_GetHeight) GetHeight;
+    decltype(&FreeImage_GetBPP) GetBPP;
+    decltype(&FreeImage_GetScanLine) GetScanLine;
+};
+
+// A bitmap of the library, given back to it when dropped.
+class LibraryBitmap {
+public:
+    LibraryBitmap(const ImageLibraryCalls& library, FIBITMAP* bitmap) : m_library(library), m_bitmap(bitmap) {}
+    ~LibraryBitmap()
+    {
+        if (m_bitmap != nullptr)
+            m_library.Unload(m_bitmap);
+    }
+    LibraryBitmap(const LibraryBitmap&) = delete;
+    LibraryBitmap& operator=(const LibraryBitmap&) = delete;
+    FIBITMAP* get() const { return m_bitmap; }
+
+private:
+    const ImageLibraryCalls& m_library;
+    FIBITMAP* m_bitmap;
+};
+
+// The library's calls, the library loaded and initialised on the first call; none when it cannot
+// be loaded (reported once as a warning with the loader's reason).
+const ImageLibraryCalls* ImageLibrary();
+
+} // namespace telvara
