@@ -9,24 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/NotificationsInterface.h"
+
 namespace {
 
-constexpr const char* kInterface = R"(<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="Notify">
-      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
-    </method>
-    <method name="CloseNotification"><arg type="u" direction="in"/></method>
-    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
-    <method name="GetServerInformation">
-      <arg type="s" direction="out"/><arg type="s" direction="out"/><arg type="s" direction="out"/><arg type="s" direction="out"/>
-    </method>
-    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
-    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
-  </interface>
-</node>)";
+using telvara::testing::kNotificationsInterfaceXml;
 
 std::string g_logFile;
 std::string g_answer;
@@ -103,7 +90,7 @@ int main(int argc, char** argv)
     g_logFile = argv[1];
     if (argc > 2)
         g_answer = argv[2];
-    g_info = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+    g_info = g_dbus_node_info_new_for_xml(kNotificationsInterfaceXml, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE, OnBus, OnName,
                    OnLost, loop, nullptr);

@@ -21,6 +21,7 @@
 #include "platform/tray/TrayIcon.h"
 #include "tests/support/ChoosingPresenter.h"
 #include "tests/support/Display.h"
+#include "tests/support/NotificationsInterface.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateSessionBus.h"
 
@@ -341,16 +342,7 @@ public:
 
     explicit FakeNotificationService(GDBusConnection* bus) : m_bus(bus)
     {
-        m_info = g_dbus_node_info_new_for_xml(R"xml(<node>
- <interface name="org.freedesktop.Notifications">
-  <method name="Notify">
-   <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-   <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-   <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
-  </method>
- </interface>
-</node>)xml",
-                                              nullptr);
+        m_info = g_dbus_node_info_new_for_xml(testing::kNotificationsInterfaceXml, nullptr);
         static const GDBusInterfaceVTable table = {&FakeNotificationService::OnCall, nullptr, nullptr, {}};
         m_object = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", m_info->interfaces[0],
                                                      &table, this, nullptr, nullptr);
@@ -374,10 +366,15 @@ public:
     std::vector<Notice> notices;
 
 private:
-    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                       GDBusMethodInvocation* invocation, gpointer self)
+    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
     {
         auto* service = static_cast<FakeNotificationService*>(self);
+        if (g_strcmp0(method, "Notify") != 0) {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.NotSupported",
+                                                       "the test's service only shows notices");
+            return;
+        }
         const gchar* icon = nullptr;
         const gchar* summary = nullptr;
         const gchar* body = nullptr;
