@@ -23,23 +23,26 @@ struct ImageLibraryCalls {
     decltype(&FreeImage_GetScanLine) GetScanLine;
 };
 
-// A bitmap of the library, given back to it when dropped.
-class LibraryBitmap {
+// A bitmap or memory stream of the library, given back to it (through Release) when dropped.
+template <typename Handle, auto Release>
+class LibraryHandle {
 public:
-    LibraryBitmap(const ImageLibraryCalls& library, FIBITMAP* bitmap) : m_library(library), m_bitmap(bitmap) {}
-    ~LibraryBitmap()
+    LibraryHandle(const ImageLibraryCalls& library, Handle* handle) : m_library(library), m_handle(handle) {}
+    ~LibraryHandle()
     {
-        if (m_bitmap != nullptr)
-            m_library.Unload(m_bitmap);
+        if (m_handle != nullptr)
+            (m_library.*Release)(m_handle);
     }
-    LibraryBitmap(const LibraryBitmap&) = delete;
-    LibraryBitmap& operator=(const LibraryBitmap&) = delete;
-    FIBITMAP* get() const { return m_bitmap; }
+    LibraryHandle(const LibraryHandle&) = delete;
+    LibraryHandle& operator=(const LibraryHandle&) = delete;
+    Handle* get() const { return m_handle; }
 
 private:
     const ImageLibraryCalls& m_library;
-    FIBITMAP* m_bitmap;
+    Handle* m_handle;
 };
+using LibraryBitmap = LibraryHandle<FIBITMAP, &ImageLibraryCalls::Unload>;
+using LibraryMemory = LibraryHandle<FIMEMORY, &ImageLibraryCalls::CloseMemory>;
 
 // The library's calls, the library loaded and initialised on the first call; none when it cannot
 // be loaded (reported once as a warning with the loader's reason).

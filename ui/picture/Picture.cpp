@@ -28,24 +28,6 @@ std::string SystemErrorText(int error)
     return text;
 }
 
-// A memory stream of the image library, given back to it when dropped.
-class LibraryMemory {
-public:
-    LibraryMemory(const ImageLibraryCalls& library, FIMEMORY* memory) : m_library(library), m_memory(memory) {}
-    ~LibraryMemory()
-    {
-        if (m_memory != nullptr)
-            m_library.CloseMemory(m_memory);
-    }
-    LibraryMemory(const LibraryMemory&) = delete;
-    LibraryMemory& operator=(const LibraryMemory&) = delete;
-    FIMEMORY* get() const { return m_memory; }
-
-private:
-    const ImageLibraryCalls& m_library;
-    FIMEMORY* m_memory;
-};
-
 struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
