@@ -213,19 +213,17 @@ void BM_SoakClientAgainstBareWebView(benchmark::State& state)
         }
         if (!NothingLost(client, setUp.commands, setUp.frameCalls) ||
             !NothingLost(floor, setUp.commands, setUp.frameCalls)) {
-            std::fprintf(stderr, "client %d/%d, bare %d/%d of %d/%d\n", client.commandsAnswered,
-                         client.frameCallsSeen, floor.commandsAnswered, floor.frameCallsSeen, setUp.commands,
-                         setUp.frameCalls);
+            std::fprintf(stderr, "client %d/%d, bare %d/%d of %d/%d\n", client.commandsAnswered, client.frameCallsSeen,
+                         floor.commandsAnswered, floor.frameCallsSeen, setUp.commands, setUp.frameCalls);
             state.SkipWithError("commands or frame calls were lost, or the soak page did not finish");
             return;
         }
         std::fprintf(stderr,
                      "%s run %zu client %6.1f -> %6.1f MiB (growth %5.1f, peak %6.1f)   bare %6.1f -> %6.1f MiB "
                      "(growth %5.1f, peak %6.1f)\n",
-                     CompositingName(compositing), clientGrowth.size(), client.start.privateMiB,
-                     client.end.privateMiB, client.end.privateMiB - client.start.privateMiB, client.peakPrivate,
-                     floor.start.privateMiB, floor.end.privateMiB, floor.end.privateMiB - floor.start.privateMiB,
-                     floor.peakPrivate);
+                     CompositingName(compositing), clientGrowth.size(), client.start.privateMiB, client.end.privateMiB,
+                     client.end.privateMiB - client.start.privateMiB, client.peakPrivate, floor.start.privateMiB,
+                     floor.end.privateMiB, floor.end.privateMiB - floor.start.privateMiB, floor.peakPrivate);
         clientGrowth.push_back(client.end.privateMiB - client.start.privateMiB);
         bareGrowth.push_back(floor.end.privateMiB - floor.start.privateMiB);
         clientStart.push_back(client.start.privateMiB);

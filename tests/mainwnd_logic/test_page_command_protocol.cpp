@@ -270,7 +270,8 @@ std::vector<std::uint8_t> HandoffRecord(const std::string& text, std::int32_t ki
     std::vector<std::uint8_t> record(kExternalHandoffSize, 0);
     std::copy(text.begin(), text.end(), record.begin());
     for (std::size_t byte = 0; byte < 4; ++byte)
-        record[kExternalHandoffKindOffset + byte] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(kind) >> (8 * byte));
+        record[kExternalHandoffKindOffset + byte] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(kind) >> (8 * byte));
     return record;
 }
 
@@ -298,8 +299,8 @@ struct WaitingPages : testing::FakePageBridge {
 TEST_F(ProtocolTest, HandoffsThatComeDuringADeliveryFollowItInOrder)
 {
     WaitingPages waiting;
-    PageCommandProtocol protocol(waiting, window, settings, paths,
-                                 {testing::kMachineId, testing::kSid, testing::kTid}, hooks);
+    PageCommandProtocol protocol(waiting, window, settings, paths, {testing::kMachineId, testing::kSid, testing::kTid},
+                                 hooks);
     int depth = 0;
     int deepest = 0;
     int next = 1;
@@ -337,8 +338,8 @@ TEST_F(ProtocolTest, HandoffsThatComeDuringADeliveryFollowItInOrder)
 TEST_F(ProtocolTest, AFailedDeliveryHoldsBackNoLaterRecord)
 {
     WaitingPages waiting;
-    PageCommandProtocol protocol(waiting, window, settings, paths,
-                                 {testing::kMachineId, testing::kSid, testing::kTid}, hooks);
+    PageCommandProtocol protocol(waiting, window, settings, paths, {testing::kMachineId, testing::kSid, testing::kTid},
+                                 hooks);
     waiting.whileWaiting = [&](const std::string& text) {
         if (text != "fails")
             return;

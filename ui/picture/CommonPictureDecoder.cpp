@@ -60,9 +60,9 @@ bool IsCommonPictureFormat(const std::uint8_t* bytes, std::size_t length)
 
 cairo_surface_t* DecodeCommonPicture(const std::uint8_t* bytes, std::size_t length)
 {
-    const char* type = StartsWith(bytes, length, kJpegSignature) ? "jpeg"
+    const char* type = StartsWith(bytes, length, kJpegSignature)  ? "jpeg"
                        : StartsWith(bytes, length, kPngSignature) ? "png"
-                                                                   : nullptr;
+                                                                  : nullptr;
     if (type == nullptr)
         return nullptr;
     GError* failure = nullptr;

@@ -40,7 +40,8 @@ std::optional<ImageLibraryCalls> LoadCalls()
         Resolve(library, "FreeImage_FIFSupportsReading", calls.FIFSupportsReading) &&
         Resolve(library, "FreeImage_ConvertTo32Bits", calls.ConvertTo32Bits) &&
         Resolve(library, "FreeImage_Unload", calls.Unload) && Resolve(library, "FreeImage_GetWidth", calls.GetWidth) &&
-        Resolve(library, "FreeImage_GetHeight", calls.GetHeight) && Resolve(library, "FreeImage_GetBPP", calls.GetBPP) &&
+        Resolve(library, "FreeImage_GetHeight", calls.GetHeight) &&
+        Resolve(library, "FreeImage_GetBPP", calls.GetBPP) &&
         Resolve(library, "FreeImage_GetScanLine", calls.GetScanLine);
     if (!complete) {
         Report(ReportLevel::Warning, "the image library lacks a call: %s\n", dlerror());
