@@ -157,10 +157,10 @@ void CClientApp::PositionMainWindow(bool show)
 void CClientApp::OnInstanceMessage(const InstanceMessage& message)
 {
     if (message.kind == InstanceMessageKind::Handoff && m_frame != nullptr) {
-        // The window takes the record on its next turn, with the record's own bytes and length,
-        // so a short one is refused instead of read past.
-        CAppWnd& window = m_frame->AppWnd();
-        window.PostTask([&window, record = message.payload] { window.ReceiveHandoff(record); });
+        // Taken at once, with the record's own bytes and length, so a short one is refused
+        // instead of read past. The instance socket hands over one request at a time: a record
+        // that comes while this one waits for the page follows it.
+        m_frame->AppWnd().ReceiveHandoff(message.payload);
         return;
     }
     SingleInstanceApp::OnInstanceMessage(message);

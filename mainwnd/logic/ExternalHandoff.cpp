@@ -2,7 +2,6 @@
 #include "mainwnd/logic/ExternalHandoff.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace telvara {
 
@@ -21,34 +20,20 @@ std::optional<ExternalHandoff> ParseExternalHandoff(std::span<const std::uint8_t
     return handoff;
 }
 
-HandoffOutcome CheckExternalHandoff(std::span<const std::uint8_t> record, ExternalHandoff& handoff)
-{
-    auto parsed = ParseExternalHandoff(record);
-    if (!parsed)
-        return HandoffOutcome::Refused;
-    if (parsed->kind < 0)
-        return HandoffOutcome::Ignored;
-    handoff = std::move(*parsed);
-    return HandoffOutcome::Delivered;
-}
-
-void CallHandoffScript(PageBridge& pages, const ExternalHandoff& handoff)
-{
-    if (handoff.kind == 3)
-        pages.CallScript(PageId::InnerFrame, "DoThirdLogin", {handoff.text});
-    else if (handoff.kind == 2)
-        pages.CallScript(PageId::InnerFrame, "DoThirdLogin_MF", {handoff.text});
-    else
-        pages.CallScript(PageId::LoginPage, "DoThirdLogin", {handoff.text});
-}
-
 HandoffOutcome DeliverExternalHandoff(PageBridge& pages, std::span<const std::uint8_t> record)
 {
-    ExternalHandoff handoff;
-    const HandoffOutcome outcome = CheckExternalHandoff(record, handoff);
-    if (outcome == HandoffOutcome::Delivered)
-        CallHandoffScript(pages, handoff);
-    return outcome;
+    const auto handoff = ParseExternalHandoff(record);
+    if (!handoff)
+        return HandoffOutcome::Refused;
+    if (handoff->kind < 0)
+        return HandoffOutcome::Ignored;
+    if (handoff->kind == 3)
+        pages.CallScript(PageId::InnerFrame, "DoThirdLogin", {handoff->text});
+    else if (handoff->kind == 2)
+        pages.CallScript(PageId::InnerFrame, "DoThirdLogin_MF", {handoff->text});
+    else
+        pages.CallScript(PageId::LoginPage, "DoThirdLogin", {handoff->text});
+    return HandoffOutcome::Delivered;
 }
 
 } // namespace telvara

@@ -38,11 +38,4 @@ enum class HandoffOutcome {
 // frame; any other kind that is not negative: DoThirdLogin(text) on the login page.
 HandoffOutcome DeliverExternalHandoff(PageBridge& pages, std::span<const std::uint8_t> record);
 
-// The outcome a record gets before any script call: Refused, Ignored, or Delivered for a record
-// whose hand-off is to be made (handoff then holds it).
-HandoffOutcome CheckExternalHandoff(std::span<const std::uint8_t> record, ExternalHandoff& handoff);
-
-// The script call of a hand-off whose kind is not negative.
-void CallHandoffScript(PageBridge& pages, const ExternalHandoff& handoff);
-
 } // namespace telvara

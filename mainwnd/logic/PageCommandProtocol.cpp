@@ -140,22 +140,7 @@ void PageCommandProtocol::ShowLink1Message(const std::string&)
 
 HandoffOutcome PageCommandProtocol::HandleHandoff(std::span<const std::uint8_t> record)
 {
-    ExternalHandoff handoff;
-    const HandoffOutcome outcome = CheckExternalHandoff(record, handoff);
-    if (outcome != HandoffOutcome::Delivered)
-        return outcome;
-    m_pendingHandoffs.push_back(std::move(handoff));
-    if (m_deliveringHandoffs)
-        return outcome;
-    // Cleared however the delivery ends, so a failed script call does not hold back the records
-    // after it.
-    const RaisedFlag delivering(m_deliveringHandoffs);
-    while (!m_pendingHandoffs.empty()) {
-        const ExternalHandoff next = std::move(m_pendingHandoffs.front());
-        m_pendingHandoffs.pop_front();
-        CallHandoffScript(m_pages, next);
-    }
-    return outcome;
+    return DeliverExternalHandoff(m_pages, record);
 }
 
 } // namespace telvara

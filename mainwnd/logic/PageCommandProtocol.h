@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -67,9 +66,7 @@ public:
     // page (the main window was then shown if the client was starting up).
     bool RunKnownPageStep();
 
-    // The hand-off record received from another process. A record that comes while another is
-    // being delivered (its script call waits in a nested loop, where the next record's turn can
-    // come) is delivered after it: every record reaches the page once, in the order it came.
+    // The hand-off record received from another process.
     HandoffOutcome HandleHandoff(std::span<const std::uint8_t> record);
 
 private:
@@ -102,8 +99,6 @@ private:
     ClientIdentity m_identity;
     PageCommandHooks m_hooks;
     bool m_decidingNavigation = false;
-    std::deque<ExternalHandoff> m_pendingHandoffs;
-    bool m_deliveringHandoffs = false;
 };
 
 } // namespace telvara

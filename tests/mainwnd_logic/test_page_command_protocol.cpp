@@ -8,9 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 
 namespace telvara {
@@ -265,94 +263,14 @@ TEST_F(ProtocolTest, UntrustedPagesAreNeitherReadNorHandedTheIdentityOrACredenti
     }
 }
 
-std::vector<std::uint8_t> HandoffRecord(const std::string& text, std::int32_t kind)
-{
-    std::vector<std::uint8_t> record(kExternalHandoffSize, 0);
-    std::copy(text.begin(), text.end(), record.begin());
-    for (std::size_t byte = 0; byte < 4; ++byte)
-        record[kExternalHandoffKindOffset + byte] =
-            static_cast<std::uint8_t>(static_cast<std::uint32_t>(kind) >> (8 * byte));
-    return record;
-}
-
 TEST_F(ProtocolTest, HandoffOfKindThreeReachesTheInnerFrame)
 {
-    EXPECT_EQ(MakeProtocol().HandleHandoff(HandoffRecord("token=abc", 3)), HandoffOutcome::Delivered);
+    std::vector<std::uint8_t> record(kExternalHandoffSize, 0);
+    const std::string text = "token=abc";
+    std::copy(text.begin(), text.end(), record.begin());
+    record[100] = 3;
+    EXPECT_EQ(MakeProtocol().HandleHandoff(record), HandoffOutcome::Delivered);
     EXPECT_THAT(pages.calls, ElementsAre(ScriptCall{PageId::InnerFrame, "DoThirdLogin", {"token=abc"}}));
-}
-
-// Pages whose script calls can run something while they wait, as a call that waits for the page
-// in a nested loop lets the next record's turn come.
-struct WaitingPages : testing::FakePageBridge {
-    std::function<void(const std::string& text)> whileWaiting;
-    bool CallScript(PageId target, const std::string& function, const Strings& arguments) override
-    {
-        testing::FakePageBridge::CallScript(target, function, arguments);
-        if (whileWaiting)
-            whileWaiting(arguments.at(0));
-        return true;
-    }
-};
-
-// Records that come while one is being delivered wait for it: each reaches the page once, in the
-// order they came, and never from inside another's call.
-TEST_F(ProtocolTest, HandoffsThatComeDuringADeliveryFollowItInOrder)
-{
-    WaitingPages waiting;
-    PageCommandProtocol protocol(waiting, window, settings, paths, {testing::kMachineId, testing::kSid, testing::kTid},
-                                 hooks);
-    int depth = 0;
-    int deepest = 0;
-    int next = 1;
-    waiting.whileWaiting = [&](const std::string&) {
-        ++depth;
-        deepest = std::max(deepest, depth);
-        // Two more records come while each of the first three is being delivered.
-        for (int i = 0; i < 2 && next < 7; ++i, ++next)
-            EXPECT_EQ(protocol.HandleHandoff(HandoffRecord("r" + std::to_string(next), next % 2 == 0 ? 2 : 3)),
-                      HandoffOutcome::Delivered);
-        --depth;
-    };
-    EXPECT_EQ(protocol.HandleHandoff(HandoffRecord("r0", 3)), HandoffOutcome::Delivered);
-
-    Strings texts;
-    for (const ScriptCall& call : waiting.calls)
-        texts.push_back(call.arguments.at(0));
-    EXPECT_THAT(texts, ElementsAre("r0", "r1", "r2", "r3", "r4", "r5", "r6"));
-    EXPECT_EQ(waiting.calls[2], (ScriptCall{PageId::InnerFrame, "DoThirdLogin_MF", {"r2"}}));
-    EXPECT_EQ(deepest, 1) << "a record was delivered from inside another's script call";
-
-    // Refused and ignored records are answered at once, also during a delivery, and never queued.
-    waiting.whileWaiting = [&](const std::string&) {
-        waiting.whileWaiting = nullptr;
-        EXPECT_EQ(protocol.HandleHandoff(std::vector<std::uint8_t>(10, 0)), HandoffOutcome::Refused);
-        EXPECT_EQ(protocol.HandleHandoff(HandoffRecord("negative", -1)), HandoffOutcome::Ignored);
-    };
-    waiting.calls.clear();
-    EXPECT_EQ(protocol.HandleHandoff(HandoffRecord("last", 1)), HandoffOutcome::Delivered);
-    EXPECT_THAT(waiting.calls, ElementsAre(ScriptCall{PageId::LoginPage, "DoThirdLogin", {"last"}}));
-}
-
-// A delivery whose script call fails leaves the records after it waiting, not lost: the next
-// record delivers them first.
-TEST_F(ProtocolTest, AFailedDeliveryHoldsBackNoLaterRecord)
-{
-    WaitingPages waiting;
-    PageCommandProtocol protocol(waiting, window, settings, paths, {testing::kMachineId, testing::kSid, testing::kTid},
-                                 hooks);
-    waiting.whileWaiting = [&](const std::string& text) {
-        if (text != "fails")
-            return;
-        EXPECT_EQ(protocol.HandleHandoff(HandoffRecord("waits", 3)), HandoffOutcome::Delivered);
-        throw std::runtime_error("the page went away");
-    };
-    EXPECT_THROW(protocol.HandleHandoff(HandoffRecord("fails", 3)), std::runtime_error);
-    EXPECT_EQ(protocol.HandleHandoff(HandoffRecord("after", 3)), HandoffOutcome::Delivered);
-
-    Strings texts;
-    for (const ScriptCall& call : waiting.calls)
-        texts.push_back(call.arguments.at(0));
-    EXPECT_THAT(texts, ElementsAre("fails", "waits", "after"));
 }
 
 // Modal steps ask whether a navigation is being decided: they are, while a command runs, also when
