@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "platform/CairoHolders.h"
 #include "platform/GObjectHolders.h"
+#include "ui/picture/Premultiply.h"
 
 namespace telvara {
 
@@ -28,11 +30,10 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
     if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels != (alpha ? 4 : 3) || width <= 0 || height <= 0)
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    SurfacePtr made = MakeImageSurface(width, height);
+    if (!made)
         return nullptr;
-    }
+    cairo_surface_t* surface = made.get();
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -41,14 +42,11 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
     for (int y = 0; y < height; ++y) {
         const guchar* in = pixels + static_cast<std::ptrdiff_t>(y) * rowstride;
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x, in += channels) {
-            const std::uint32_t a = alpha ? in[3] : 0xFF;
-            const auto premultiply = [a](std::uint32_t channel) { return (channel * a + 127) / 255; };
-            row[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
-        }
+        for (int x = 0; x < width; ++x, in += channels)
+            row[x] = Premultiply(in[0], in[1], in[2], alpha ? in[3] : 0xFF);
     }
     cairo_surface_mark_dirty(surface);
-    return surface;
+    return made.release();
 }
 
 } // namespace

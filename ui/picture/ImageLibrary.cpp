@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "diag/Report.h"
+#include "ui/picture/Premultiply.h"
 
 namespace telvara {
 
@@ -62,6 +63,27 @@ const ImageLibraryCalls* ImageLibrary()
     static std::optional<ImageLibraryCalls> calls;
     std::call_once(once, [] { calls = LoadCalls(); });
     return calls ? &*calls : nullptr;
+}
+
+SurfacePtr SurfaceFromLibraryBitmap(const ImageLibraryCalls& library, FIBITMAP* bitmap, bool opaque)
+{
+    const int width = static_cast<int>(library.GetWidth(bitmap));
+    const int height = static_cast<int>(library.GetHeight(bitmap));
+    SurfacePtr surface = MakeImageSurface(width, height);
+    if (!surface)
+        return nullptr;
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const BYTE* in = library.GetScanLine(bitmap, height - 1 - y);
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x, in += 4)
+            row[x] =
+                Premultiply(in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE], opaque ? 0xFF : in[FI_RGBA_ALPHA]);
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
 }
 
 } // namespace telvara

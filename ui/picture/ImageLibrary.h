@@ -5,6 +5,8 @@
 
 #include <FreeImage.h>
 
+#include "platform/CairoHolders.h"
+
 namespace telvara {
 
 // The library's calls the client makes, each with the library's own signature.
@@ -43,6 +45,11 @@ private:
 };
 using LibraryBitmap = LibraryHandle<FIBITMAP, &ImageLibraryCalls::Unload>;
 using LibraryMemory = LibraryHandle<FIMEMORY, &ImageLibraryCalls::CloseMemory>;
+
+// A 32-bit bitmap of the library (rows bottom-up, blue-green-red-alpha bytes) as a premultiplied
+// ARGB32 surface with its rows top-down; opaque ignores the bitmap's alpha. Null when cairo
+// cannot make the surface.
+SurfacePtr SurfaceFromLibraryBitmap(const ImageLibraryCalls& library, FIBITMAP* bitmap, bool opaque);
 
 // The library's calls, the library loaded and initialised on the first call; none when it cannot
 // be loaded (reported once as a warning with the loader's reason).

@@ -32,34 +32,6 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Copies a 32-bit bitmap (bottom-up rows, blue-green-red-alpha bytes) into a new cairo image
-// surface (top-down rows, alpha-premultiplied native 32-bit pixels).
-cairo_surface_t* SurfaceFromBitmap(const ImageLibraryCalls& library, FIBITMAP* bitmap)
-{
-    const int width = static_cast<int>(library.GetWidth(bitmap));
-    const int height = static_cast<int>(library.GetHeight(bitmap));
-    SurfacePtr created(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(created.get()) != CAIRO_STATUS_SUCCESS)
-        return nullptr;
-    cairo_surface_t* surface = created.get();
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        const BYTE* source = library.GetScanLine(bitmap, height - 1 - y);
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const BYTE* pixel = source + x * 4;
-            const std::uint32_t alpha = pixel[FI_RGBA_ALPHA];
-            const auto premultiply = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
-            row[x] = (alpha << 24) | (premultiply(pixel[FI_RGBA_RED]) << 16) |
-                     (premultiply(pixel[FI_RGBA_GREEN]) << 8) | premultiply(pixel[FI_RGBA_BLUE]);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return created.release();
-}
-
 } // namespace
 
 CPicture::CPicture(PictureErrorReporter reporter) : m_reporter(std::move(reporter)) {}
@@ -150,7 +122,7 @@ bool CPicture::LoadFromBuffer(const std::uint8_t* bytes, std::size_t length)
             Report(kPictureNoMemoryText);
             return false;
         }
-        surface = SurfaceFromBitmap(*library, converted.get());
+        surface = SurfaceFromLibraryBitmap(*library, converted.get(), false).release();
     }
     if (surface == nullptr) {
         Report(kPictureNoMemoryText);

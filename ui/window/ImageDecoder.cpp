@@ -9,16 +9,11 @@
 #include <png.h>
 
 #include "ui/picture/ImageLibrary.h"
+#include "ui/picture/Premultiply.h"
 
 namespace telvara {
 
 namespace {
-
-uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
-    auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
-    return static_cast<uint32_t>(a) << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -82,25 +77,7 @@ SurfacePtr DecodeBmp(const std::string& path)
     const LibraryBitmap bitmap(*library, library->ConvertTo32Bits(loaded.get()));
     if (!bitmap.get())
         return nullptr;
-    const int width = static_cast<int>(library->GetWidth(bitmap.get()));
-    const int height = static_cast<int>(library->GetHeight(bitmap.get()));
-    SurfacePtr surface = MakeImageSurface(width, height);
-    if (!surface)
-        return nullptr;
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < height; ++y) {
-        // The library keeps its rows bottom-up.
-        const BYTE* in = library->GetScanLine(bitmap.get(), height - 1 - y);
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x, in += 4) {
-            const uint8_t alpha = hasAlpha ? in[FI_RGBA_ALPHA] : 0xFF;
-            row[x] = Premultiply(in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE], alpha);
-        }
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
+    return SurfaceFromLibraryBitmap(*library, bitmap.get(), !hasAlpha);
 }
 
 } // namespace
